@@ -1,0 +1,84 @@
+#pragma once
+// The catalog in memory: entries indexed by the first line of their message id (the
+// search key), walked in the key order of Collation.h, loaded from and saved to PO files
+// in the charset their header declares.
+
+#include "PoParser.h"
+
+#include <QHash>
+#include <QString>
+#include <QVarLengthArray>
+
+#include <deque>
+#include <vector>
+
+class TPoEntryList {
+public:
+    TPoEntryList() = default;
+    virtual ~TPoEntryList() = default;
+    TPoEntryList(const TPoEntryList&) = delete;
+    TPoEntryList& operator=(const TPoEntryList&) = delete;
+
+    static QString SearchKey(const QString& msgId);
+
+    void Clear();
+    // 0 on success, otherwise the line at which reading failed. A duplicate message id
+    // and a file that cannot be opened are thrown as errors.
+    qint32 LoadFromFile(const QString& filename);
+    // Written through a temporary file, so a failed save leaves the old file as it was.
+    void SaveToFile(const QString& filename, bool OrgOrder);
+    void AddEntry(TPoEntry& entry);
+
+    TPoEntry* FindEntry(const QString& MsgId) const;
+    bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
+    TPoEntry* FindNoCaseEntry(const QString& MsgId) const;
+    TPoEntry* FindSoundEntry(const QString& MsgId) const;
+    TPoEntry* FindFirst() const;
+    TPoEntry* FindNext(const TPoEntry* po) const;
+    TPoEntry* GetItem(qsizetype Index) const;
+
+    qsizetype TotalEntries() const;
+    bool Loaded() const { return FLoaded; }
+    int SimMeasure() const { return FSimMeasure; }
+    void SetSimMeasure(int value);
+    // The charset the catalog was read in ("UTF-8" when it was not read from a file).
+    QString Charset() const { return FCharset; }
+
+    QString GetHeader(TPoHeaderIds Index) const { return FHeader.GetValue(Index); }
+    void SetHeader(TPoHeaderIds Index, const QString& Val);
+    void UpdateHeader(TPoEntry& pe);
+    bool HdChanged = false;
+
+private:
+    struct KeyBucket {
+        QString Key;
+        QVarLengthArray<TPoEntry*, 1> Entries;
+        qsizetype SortPos = -1;
+    };
+
+    KeyBucket* Bucket(const QString& msgId) const;
+    void Store(TPoEntry&& entry);
+    const std::vector<KeyBucket*>& SortedKeys() const;
+    void BuildLookupIndexes() const;
+    [[noreturn]] static void ThrowEmptySubList();
+
+    // The primary index: one bucket per search key, found by hash; the key order is
+    // derived on demand, since loading and looking up never need it.
+    std::deque<TPoEntry> FEntries; // every stored entry, in the order added
+    std::deque<KeyBucket> FBuckets;
+    QHash<QString, KeyBucket*> list;
+    mutable std::vector<KeyBucket*> FSorted;
+    mutable bool FSortedValid = true;
+
+    // Built from the key order on the first look-up that needs them.
+    mutable QHash<QString, KeyBucket*> SoundList; // Soundex code -> first key with it
+    mutable QHash<QString, KeyBucket*> CiList;    // case-folded key -> first key with it
+    mutable bool FLookupValid = false;
+
+    int FSimMeasure = 5;
+    TPoHeader FHeader;
+    bool FLoaded = false;
+    bool FSoundActive = false; // a load succeeded since the last Clear
+    bool FHasHeaderEntry = false;
+    QString FCharset = QStringLiteral("UTF-8");
+};

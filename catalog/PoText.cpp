@@ -1,0 +1,372 @@
+#include "PoText.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "Translate.h"
+
+#include <QTimeZone>
+
+const std::array<QString, PoHeaderCount> PoHeaderKeys = {
+    QStringLiteral("Project-Id-Version:"),
+    QStringLiteral("POT-Creation-Date:"),
+    QStringLiteral("PO-Revision-Date:"),
+    QStringLiteral("Last-Translator:"),
+    QStringLiteral("Language-Team:"),
+    QStringLiteral("Language:"),
+    QStringLiteral("MIME-Version:"),
+    QStringLiteral("Content-Type:"),
+    QStringLiteral("Content-Transfer-Encoding:"),
+    QStringLiteral("Plural-Forms:"),
+    QStringLiteral("X-Generator:"),
+    QStringLiteral("X-Poedit-SourceCharset:"),
+};
+
+namespace {
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
+
+QStringView TrimControls(QStringView s) {
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && IsBlankOrControl(s[begin]))
+        ++begin;
+    while (end > begin && IsBlankOrControl(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+int HexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+// ---------------------------------------------------------------- header
+
+void TPoHeader::SetValue(TPoHeaderIds id, const QString& value) {
+    if (FHeaderItems[id] != value)
+        FHeaderItems[id] = value;
+}
+
+void TPoHeader::FromText(QStringView text) {
+    for (QString& item : FHeaderItems)
+        item.clear();
+    FExtraLines.clear();
+    while (!text.isEmpty()) {
+        const qsizetype lf = text.indexOf(u'\n');
+        const QStringView line = lf < 0 ? text : text.first(lf);
+        text = lf < 0 ? QStringView() : text.sliced(lf + 1);
+        bool known = false;
+        for (int id = 0; id < PoHeaderCount; ++id) {
+            const QString& key = PoHeaderKeys[id];
+            if (line.startsWith(key, Qt::CaseInsensitive)) {
+                FHeaderItems[id] = TrimControls(line.sliced(key.size())).toString();
+                known = true;
+            }
+        }
+        if (!known && !TrimControls(line).isEmpty())
+            FExtraLines.append(line.toString());
+    }
+}
+
+QString TPoHeader::ToText() const {
+    QString text;
+    for (int id = 0; id < PoHeaderCount; ++id) {
+        if (FHeaderItems[id].isEmpty())
+            continue;
+        text += PoHeaderKeys[id];
+        text += u' ';
+        text += FHeaderItems[id];
+        text += u'\n';
+    }
+    for (const QString& line : FExtraLines) {
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
+QString CharsetOfContentType(QStringView contentType) {
+    const qsizetype at = contentType.indexOf(u"charset=", 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QStringView rest = contentType.sliced(at + 8);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != u';' && !IsBlankOrControl(rest[end]))
+        ++end;
+    return rest.first(end).toString();
+}
+
+// ---------------------------------------------------------------- literal form
+
+void AppendEscaped(QString& out, QStringView text, bool quoted) {
+    if (quoted)
+        out += u'"';
+    bool afterNumericEscape = false;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == 0) {
+            out += u"\\0";
+            afterNumericEscape = true;
+        } else if (c == 13) {
+            continue;
+        } else if (c == 9) {
+            out += u"\\t";
+            afterNumericEscape = false;
+        } else if (c == 10) {
+            out += u"\\n";
+            afterNumericEscape = false;
+        } else if (c < 32) {
+            out += u"\\x";
+            out += QLatin1Char(HexDigits[c >> 4]);
+            out += QLatin1Char(HexDigits[c & 15]);
+            afterNumericEscape = true;
+        } else if (c == u'"') {
+            out += u"\\\"";
+            afterNumericEscape = false;
+        } else if (c == u'\\') {
+            out += u"\\\\";
+            afterNumericEscape = false;
+        } else {
+            // A character right after a numeric escape would read as a further digit.
+            if (afterNumericEscape)
+                out += u'\\';
+            out += qc;
+            afterNumericEscape = false;
+        }
+    }
+    if (quoted)
+        out += u'"';
+}
+
+QString EscapeText(QStringView text, bool quoted) {
+    QString out;
+    out.reserve(text.size() + (quoted ? 2 : 0));
+    AppendEscaped(out, text, quoted);
+    return out;
+}
+
+void AppendUnescaped(QString& out, QStringView inner) {
+    const qsizetype n = inner.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype plain = inner.indexOf(u'\\', i);
+        // A backslash that is the last character is not an escape and stays.
+        if (plain < 0 || plain == n - 1) {
+            out += inner.sliced(i);
+            return;
+        }
+        out += inner.sliced(i, plain - i);
+        const QChar c = inner[plain + 1];
+        i = plain + 2;
+        switch (c.unicode()) {
+        case u'0':
+            out += QChar(0);
+            break;
+        case u'n':
+            out += QChar(10);
+            break;
+        case u't':
+            out += QChar(9);
+            break;
+        case u'x': {
+            const QStringView digits = inner.sliced(i, std::min<qsizetype>(2, n - i));
+            int value = 0;
+            bool ok = !digits.isEmpty();
+            for (const QChar d : digits) {
+                const int v = HexValue(d);
+                ok = ok && v >= 0;
+                value = value * 16 + v;
+            }
+            if (!ok)
+                throw EConvertError(Format(Translate("'%s' is not a valid hexadecimal number"),
+                                           QStringLiteral("$") + digits.toString()));
+            out += QChar(char16_t(value));
+            i += digits.size();
+            break;
+        }
+        default:
+            out += c;
+        }
+    }
+}
+
+QString UnescapeText(QStringView inner) {
+    QString out;
+    out.reserve(inner.size());
+    AppendUnescaped(out, inner);
+    return out;
+}
+
+int FindLineBreak(QStringView text, int width) {
+    if (text.isEmpty())
+        return 0;
+    const qsizetype n = std::min<qsizetype>(width, text.size());
+    const qsizetype p = text.indexOf(u'\n') + 1; // 1-based, 0 when absent
+    if (p >= 3 && p < n)
+        return int(p);
+
+    qsizetype lf = 0, blank = 0;
+    for (qsizetype pos = n; pos >= 1; --pos) {
+        const QChar c = text[pos - 1];
+        if (c == u'\n') {
+            lf = pos;
+            break;
+        }
+        if (blank == 0 && c == u' ')
+            blank = pos;
+    }
+    if (lf > 0)
+        return int(lf);
+
+    qsizetype r = blank > width / 2 ? blank : n;
+    // Both halves of a surrogate pair go on the same line: a lone half cannot be encoded.
+    if (r > 1 && r < text.size() && text[r - 1].isHighSurrogate() && text[r].isLowSurrogate())
+        --r;
+    if (r < 2)
+        return int(r);
+    auto printableOrLf = [&](qsizetype pos) {
+        const QChar c = text[pos - 1];
+        return c.unicode() >= 32 || c == u'\n';
+    };
+    if (printableOrLf(r))
+        return int(r);
+    // A run of control characters goes whole to the next line.
+    for (qsizetype pos = r - 1; pos >= 1; --pos)
+        if (printableOrLf(pos))
+            return int(pos);
+    return int(r);
+}
+
+// ---------------------------------------------------------------- stream output
+
+namespace {
+constexpr qsizetype StreamBlock = 1 << 20;
+
+QStringEncoder MakeEncoder(const QString& charset, QString& name) {
+    if (!charset.isEmpty()) {
+        QStringEncoder encoder(charset.toLatin1().constData());
+        if (encoder.isValid()) {
+            name = QString::fromLatin1(encoder.name());
+            return encoder;
+        }
+    }
+    name = QStringLiteral("UTF-8");
+    return QStringEncoder(QStringEncoder::Utf8);
+}
+} // namespace
+
+TPoStream::TPoStream(QIODevice& device, const QString& charset)
+    : FDevice(device), FEncoder(MakeEncoder(charset, FCharsetName)) {
+    FBuffer.resize(StreamBlock);
+}
+
+TPoStream::~TPoStream() = default;
+
+void TPoStream::Write(QStringView text) {
+    if (text.isEmpty())
+        return;
+    const qsizetype need = FEncoder.requiredSpace(text.size());
+    if (FUsed + need > FBuffer.size()) {
+        Flush();
+        if (need > FBuffer.size())
+            FBuffer.resize(need);
+    }
+    char* end = FEncoder.appendToBuffer(FBuffer.data() + FUsed, text);
+    if (FEncoder.hasError())
+        ThrowUnencodable(text);
+    FUsed = end - FBuffer.data();
+}
+
+void TPoStream::Flush() {
+    if (FUsed == 0)
+        return;
+    const qsizetype size = FUsed;
+    FUsed = 0;
+    if (FDevice.write(FBuffer.constData(), size) != size)
+        throw EInOutError(Translate("Error when writing to stream."));
+}
+
+void TPoStream::ThrowUnencodable(QStringView text) const {
+    QString character;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder probe(FCharsetName.toLatin1().constData());
+        const QByteArray bytes = probe.encode(text.sliced(i, len));
+        if (probe.hasError()) {
+            character = text.sliced(i, len).toString();
+            break;
+        }
+        i += len - 1;
+    }
+    const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+    throw EInOutError(Format(Translate("The character \"%s\" (U+%s) cannot be written in the "
+                                       "charset %s of this catalog."),
+                             character, QString::number(code, 16).toUpper().rightJustified(4, u'0'),
+                             FCharsetName));
+}
+
+void StreamWrite(TPoStream& stream, QStringView text) { stream.Write(text); }
+
+void StreamWriteln(TPoStream& stream, QStringView text) {
+    stream.Write(text);
+    stream.Write(u"\r\n");
+}
+
+void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm) {
+    QString line;
+    line.reserve(keyword.size() + 1 + std::min<qsizetype>(text.size(), 80) + 16);
+    line += keyword;
+    line += u' ';
+    if (headerForm) {
+        line += u"\"\"\r\n";
+        stream.Write(line);
+        line.clear();
+    }
+    do {
+        const int take = FindLineBreak(text, 70);
+        AppendEscaped(line, text.first(take), true);
+        line += u"\r\n";
+        stream.Write(line);
+        line.clear();
+        text = text.sliced(take);
+    } while (!text.isEmpty());
+}
+
+// ---------------------------------------------------------------- dates
+
+namespace {
+PoClock& InstalledClock() {
+    static PoClock clock;
+    return clock;
+}
+QDateTime Now() {
+    const PoClock& clock = InstalledClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+QString OffsetText(const QDateTime& when) {
+    const int seconds = when.offsetFromUtc();
+    const int h = seconds / 3600;
+    const int m = (seconds % 3600) / 60;
+    const int value = h * 100 + m;
+    QString digits = QString::number(std::abs(value)).rightJustified(4, u'0');
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) + digits;
+}
+} // namespace
+
+void SetPoClock(PoClock clock) { InstalledClock() = std::move(clock); }
+
+QString GetTimeZoneOffset() { return OffsetText(Now()); }
+
+QString GetPoDateTime() {
+    const QDateTime now = Now();
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + OffsetText(now);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Low-level text rules of PO files: the quoted and escaped literal form, line breaking,
+// byte output in the catalog's charset, the header fields, and the PO date stamp.
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// The header fields the catalog knows; their order is the order in which they are written.
+enum TPoHeaderIds {
+    hiProjectId,
+    hiCreationDate,
+    hiRevisionDate,
+    hiLastTranslator,
+    hiLanguageTeam,
+    hiLanguage,
+    hiMIMEVersion,
+    hiContentType,
+    hiContentEncoding,
+    hiPluralForms,
+    hiXGenerator,
+    hiXSourceCharset,
+};
+inline constexpr int PoHeaderCount = hiXSourceCharset + 1;
+
+// The keys that begin the header lines, colon included, indexed by TPoHeaderIds.
+extern const std::array<QString, PoHeaderCount> PoHeaderKeys;
+
+// The header entry's translation split into the known fields. Lines with other keys are
+// kept in the order read and written back after the known fields.
+struct TPoHeader {
+    std::array<QString, PoHeaderCount> FHeaderItems;
+    QStringList FExtraLines;
+
+    QString GetValue(TPoHeaderIds id) const { return FHeaderItems[id]; }
+    void SetValue(TPoHeaderIds id, const QString& value);
+    void FromText(QStringView text);
+    QString ToText() const;
+};
+
+// The charset named by a Content-Type value ("text/plain; charset=ISO-8859-2"), or empty.
+QString CharsetOfContentType(QStringView contentType);
+
+// Literal form.
+QString EscapeText(QStringView text, bool quoted);
+void AppendEscaped(QString& out, QStringView text, bool quoted);
+QString UnescapeText(QStringView inner); // throws EConvertError on a bad "\x" escape
+void AppendUnescaped(QString& out, QStringView inner);
+int FindLineBreak(QStringView text, int width);
+
+// Byte output of PO text: encodes into the catalog's charset and writes in large blocks.
+// A character the charset cannot hold and a write the device does not take are errors.
+class TPoStream {
+public:
+    // An invalid or empty charset name means UTF-8.
+    explicit TPoStream(QIODevice& device, const QString& charset = QString());
+    ~TPoStream();
+    TPoStream(const TPoStream&) = delete;
+    TPoStream& operator=(const TPoStream&) = delete;
+
+    void Write(QStringView text);
+    void Flush();
+    QString CharsetName() const { return FCharsetName; }
+
+private:
+    void ThrowUnencodable(QStringView text) const;
+
+    QIODevice& FDevice;
+    QString FCharsetName;
+    QStringEncoder FEncoder;
+    QByteArray FBuffer;
+    qsizetype FUsed = 0;
+};
+
+void StreamWrite(TPoStream& stream, QStringView text);
+void StreamWriteln(TPoStream& stream, QStringView text);
+void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm);
+
+// Dates in PO header form. The clock is replaceable so that tests can fix "now".
+using PoClock = std::function<QDateTime()>;
+void SetPoClock(PoClock clock); // an empty function restores the system clock
+QString GetTimeZoneOffset();
+QString GetPoDateTime();

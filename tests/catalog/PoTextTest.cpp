@@ -1,0 +1,240 @@
+#include "Exception.h"
+#include "PoText.h"
+
+#include <QBuffer>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(std::initializer_list<char16_t> units) {
+    QString s;
+    for (char16_t u : units)
+        s += QChar(u);
+    return s;
+}
+
+struct EscapeCase {
+    const char* name;
+    QString text;
+    bool quoted;
+    QString expected;
+};
+
+class EscapeTextTest : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeTextTest, WritesTheLiteralForm) {
+    EXPECT_EQ(EscapeText(GetParam().text, GetParam().quoted), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeTextTest,
+    testing::Values(
+        EscapeCase{"Empty", "", true, "\"\""},
+        EscapeCase{"EmptyUnquoted", "", false, ""},
+        EscapeCase{"CodeOneThenLetter", Text({1, u'A'}), false, "\\x01\\A"},
+        EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
+        EscapeCase{"NulThenDigit", Text({0, u'7'}), false, "\\0\\7"},
+        EscapeCase{"Escape", Text({27}), false, "\\x1B"},
+        EscapeCase{"CrDropped", "a\r\nb", true, "\"a\\nb\""},
+        EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\A"},
+        EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
+        EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
+                   QString::fromUtf8("Größe ß €")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnescapeCase {
+    const char* name;
+    QString inner;
+    QString expected;
+};
+
+class UnescapeTextTest : public testing::TestWithParam<UnescapeCase> {};
+
+TEST_P(UnescapeTextTest, ReadsTheLiteralForm) {
+    EXPECT_EQ(UnescapeText(GetParam().inner), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnescapeTextTest,
+    testing::Values(UnescapeCase{"Hex", "a\\x41b", "aAb"},
+                    UnescapeCase{"HexLowerCase", "\\x1b", Text({27})},
+                    UnescapeCase{"HexOneDigitAtEnd", "\\x4", Text({4})},
+                    UnescapeCase{"BackslashThenN", "\\\\n", "\\n"},
+                    UnescapeCase{"BackslashR", "\\r", "r"},
+                    UnescapeCase{"TrailingBackslashKept", "ab\\", "ab\\"},
+                    UnescapeCase{"Quote", "\\\"x\\\"", "\"x\""},
+                    UnescapeCase{"NulTabLf", "\\0\\t\\n", Text({0, 9, 10})},
+                    UnescapeCase{"EscapedLetterAfterNumeric", "\\x01\\A", Text({1, u'A'})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnescapeText, BadHexEscapeIsAConversionError) {
+    for (const char* inner : {"\\x", "\\xG1", "a\\x4G"})
+        EXPECT_THROW(UnescapeText(QString::fromLatin1(inner)), EConvertError) << inner;
+}
+
+TEST(EscapeText, RoundTripsEveryControlAndSpecialCharacter) {
+    QString text;
+    for (char16_t c = 0; c < 128; ++c)
+        if (c != 13)
+            text += QChar(c);
+    text += QString::fromUtf8("ä€😀");
+    EXPECT_EQ(UnescapeText(EscapeText(text, false)), text);
+}
+
+QString Repeat(QChar c, int n) { return QString(n, c); }
+
+struct BreakCase {
+    const char* name;
+    QString text;
+    int expected;
+};
+
+class FindLineBreakTest : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(FindLineBreakTest, CutsWhereTheRulesSay) {
+    EXPECT_EQ(FindLineBreak(GetParam().text, 70), GetParam().expected);
+}
+
+QString WithAt(QString text, int position1, QChar c) {
+    text[position1 - 1] = c;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindLineBreakTest,
+    testing::Values(
+        BreakCase{"Empty", "", 0},
+        BreakCase{"LongWithoutBlanks", Repeat(u'a', 100), 70},
+        BreakCase{"FirstLfAt30", WithAt(Repeat(u'a', 100), 30, u'\n'), 30},
+        BreakCase{"LfsAt1And20", WithAt(WithAt(Repeat(u'a', 60), 1, u'\n'), 20, u'\n'), 20},
+        BreakCase{"LastBlankAt40", WithAt(Repeat(u'a', 50), 40, u' '), 40},
+        BreakCase{"LastBlankAt30", WithAt(Repeat(u'a', 50), 30, u' '), 50},
+        BreakCase{"ShortText", "abc", 3},
+        BreakCase{"ControlRunGoesWhole", Repeat(u'a', 68) + Text({1, 2}) + Repeat(u'b', 10), 68},
+        BreakCase{"SurrogatePairNotSplit",
+                  Repeat(u'a', 69) + QString::fromUtf8("😀") + Repeat(u'b', 10), 69}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray Written(const std::function<void(TPoStream&)>& write, const QString& charset = {}) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TPoStream stream(buffer, charset);
+        write(stream);
+        stream.Flush();
+    }
+    return buffer.data();
+}
+
+TEST(WriteKeyText, BreaksAfterTheLastBlankBeyondHalfTheWidth) {
+    const QString text = WithAt(Repeat(u'a', 50), 40, u' ');
+    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", text, false); }),
+              "msgid \"" + QByteArray(39, 'a') + " \"\r\n\"" + QByteArray(10, 'a') + "\"\r\n");
+    const QString oneLine = WithAt(Repeat(u'a', 50), 30, u' ');
+    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", oneLine, false); }),
+              "msgid \"" + oneLine.toLatin1() + "\"\r\n");
+}
+
+TEST(WriteKeyText, HeaderFormPutsTheTextBelowTheKeyword) {
+    EXPECT_EQ(Written([](TPoStream& s) {
+                  WriteKeyText(s, u"msgstr", u"Language: de\nMIME-Version: 1.0\n", true);
+              }),
+              "msgstr \"\"\r\n\"Language: de\\n\"\r\n\"MIME-Version: 1.0\\n\"\r\n");
+    EXPECT_EQ(Written([](TPoStream& s) { WriteKeyText(s, u"msgstr", u"", false); }),
+              "msgstr \"\"\r\n");
+}
+
+TEST(TPoStream, EncodesInTheCatalogCharsetAndRefusesWhatItCannotHold) {
+    EXPECT_EQ(Written([](TPoStream& s) { StreamWrite(s, QString::fromUtf8("Größe")); },
+                      "ISO-8859-1"),
+              QByteArray("Gr\xF6\xDF" "e"));
+    EXPECT_EQ(Written([](TPoStream& s) { StreamWriteln(s, QString::fromUtf8("€")); }),
+              QByteArray("\xE2\x82\xAC\r\n"));
+    try {
+        Written([](TPoStream& s) { StreamWrite(s, QString::fromUtf8("x € y")); }, "ISO-8859-1");
+        FAIL() << "no error for a character outside the charset";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8("€"))) << e.what();
+        EXPECT_TRUE(e.Message().contains("ISO-8859-1")) << e.what();
+    }
+}
+
+class RefusingDevice : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override { return len > 3 ? 3 : len; }
+};
+
+TEST(TPoStream, ReportsAShortWrite) {
+    RefusingDevice device;
+    device.open(QIODevice::WriteOnly);
+    TPoStream stream(device);
+    StreamWrite(stream, u"more than three bytes");
+    try {
+        stream.Flush();
+        FAIL() << "a short write went unnoticed";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Error when writing to stream.");
+    }
+}
+
+TEST(TPoHeader, ReadsKnownFieldsAndKeepsOthersInOrder) {
+    TPoHeader header;
+    header.FromText(u"language: de\nLanguage-Team:  German \nX-Poedit-Basepath: ..\n"
+                    u"Report-Msgid-Bugs-To: bugs@example.org\nPROJECT-ID-VERSION: demo 1.0");
+    EXPECT_EQ(header.GetValue(hiLanguage), "de");
+    EXPECT_EQ(header.GetValue(hiLanguageTeam), "German");
+    EXPECT_EQ(header.GetValue(hiProjectId), "demo 1.0");
+    EXPECT_EQ(header.FExtraLines,
+              QStringList({"X-Poedit-Basepath: ..", "Report-Msgid-Bugs-To: bugs@example.org"}));
+    EXPECT_EQ(header.ToText(), "Project-Id-Version: demo 1.0\nLanguage-Team: German\n"
+                               "Language: de\nX-Poedit-Basepath: ..\n"
+                               "Report-Msgid-Bugs-To: bugs@example.org\n");
+}
+
+TEST(TPoHeader, LaterLineWinsAndEmptyFieldsWriteNothing) {
+    TPoHeader header;
+    header.FromText(u"Language: fr\nLanguage: de\n");
+    EXPECT_EQ(header.GetValue(hiLanguage), "de");
+    TPoHeader only;
+    only.SetValue(hiProjectId, "demo 1.0");
+    EXPECT_EQ(only.ToText(), "Project-Id-Version: demo 1.0\n");
+    TPoHeader empty;
+    empty.FromText(u"");
+    EXPECT_EQ(empty.ToText(), "");
+}
+
+TEST(CharsetOfContentType, FindsTheCharsetParameter) {
+    EXPECT_EQ(CharsetOfContentType(u"text/plain; charset=ISO-8859-2"), "ISO-8859-2");
+    EXPECT_EQ(CharsetOfContentType(u"text/plain; CHARSET=utf-8; x=y"), "utf-8");
+    EXPECT_EQ(CharsetOfContentType(u"text/plain"), "");
+}
+
+struct ZoneCase {
+    const char* zone;
+    const char* offset;
+};
+
+class PoDateTimeTest : public testing::TestWithParam<ZoneCase> {
+protected:
+    void TearDown() override { SetPoClock({}); }
+};
+
+TEST_P(PoDateTimeTest, WritesTheOffsetOfTheZone) {
+    const QTimeZone zone(GetParam().zone);
+    ASSERT_TRUE(zone.isValid()) << GetParam().zone;
+    SetPoClock([zone] { return QDateTime(QDate(2026, 1, 14), QTime(16, 39, 12), zone); });
+    EXPECT_EQ(GetTimeZoneOffset(), GetParam().offset);
+    EXPECT_EQ(GetPoDateTime(), QString("2026-01-14 16:39") + GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PoDateTimeTest,
+                         testing::Values(ZoneCase{"Asia/Kolkata", "+0530"},
+                                         ZoneCase{"America/St_Johns", "-0330"},
+                                         ZoneCase{"Europe/Berlin", "+0100"},
+                                         ZoneCase{"UTC", "+0000"},
+                                         ZoneCase{"America/New_York", "-0500"}));
+
+} // namespace
