@@ -161,32 +161,35 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
 QString DetectPoCharset(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF"))
         return {};
+    // A head shorter than the probe is the whole file: its last line and its end count.
+    const bool wholeFile = head.size() < CharsetProbe;
     // Every charset a PO file may declare keeps ASCII as it is, so the header can be
     // read as Latin-1 before the charset is known.
     const QString text = QString::fromLatin1(head.first(std::min(head.size(), CharsetProbe)));
     TPoParser parser;
+    auto charsetOf = [](const TPoEntry& po) {
+        if (!po.MsgId.isEmpty())
+            return QString();
+        TPoHeader header;
+        header.FromText(po.MsgStr);
+        return CharsetOfContentType(header.GetValue(hiContentType));
+    };
     try {
         qsizetype pos = 0;
         while (pos < text.size()) {
             qsizetype nl = text.indexOf(u'\n', pos);
+            if (nl < 0 && !wholeFile)
+                return {}; // the header goes on beyond the probe
             if (nl < 0)
-                break; // the header goes on beyond the probe: give up
+                nl = text.size();
             const TPoEntry* po = parser.AddLine(QStringView(text).sliced(pos, nl - pos));
             pos = nl + 1;
-            if (po) {
-                if (!po->MsgId.isEmpty())
-                    return {};
-                TPoHeader header;
-                header.FromText(po->MsgStr);
-                return CharsetOfContentType(header.GetValue(hiContentType));
-            }
+            if (po)
+                return charsetOf(*po);
         }
-        if (const TPoEntry* po = parser.AddLine(QStringView()); po && po->MsgId.isEmpty() &&
-                                                                 pos >= text.size()) {
-            TPoHeader header;
-            header.FromText(po->MsgStr);
-            return CharsetOfContentType(header.GetValue(hiContentType));
-        }
+        if (wholeFile)
+            if (const TPoEntry* po = parser.AddLine(QStringView()))
+                return charsetOf(*po);
     } catch (const Exception&) {
         // The real parse reports the error with its line.
     }
@@ -194,22 +197,20 @@ QString DetectPoCharset(QByteArrayView head) {
 }
 
 namespace {
-QStringDecoder MakeDecoder(const QString& charset, QString& name) {
+// Built in place from the name: a moved converter forgets the errors it meets.
+QString ResolveDecoderName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.toLatin1().constData());
-        if (decoder.isValid()) {
-            name = QString::fromLatin1(decoder.name());
-            return decoder;
-        }
+        if (decoder.isValid())
+            return QString::fromLatin1(decoder.name());
     }
-    name = QStringLiteral("UTF-8");
-    return QStringDecoder(QStringDecoder::Utf8);
+    return QStringLiteral("UTF-8");
 }
 } // namespace
 
 TPoLineReader::TPoLineReader(QIODevice& device)
-    : FDevice(device), FDecoder(MakeDecoder(DetectPoCharset(device.peek(CharsetProbe)),
-                                            FCharsetName)) {}
+    : FDevice(device), FCharsetName(ResolveDecoderName(DetectPoCharset(device.peek(CharsetProbe)))),
+      FDecoder(FCharsetName.toLatin1().constData()) {}
 
 bool TPoLineReader::Fill() {
     if (FEof)

@@ -251,21 +251,21 @@ int FindLineBreak(QStringView text, int width) {
 namespace {
 constexpr qsizetype StreamBlock = 1 << 20;
 
-QStringEncoder MakeEncoder(const QString& charset, QString& name) {
+// The encoder's own name for a charset, "UTF-8" when the name is empty or unknown.
+// The encoder is then built in place: a moved encoder forgets the errors it meets.
+QString ResolveEncoderName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringEncoder encoder(charset.toLatin1().constData());
-        if (encoder.isValid()) {
-            name = QString::fromLatin1(encoder.name());
-            return encoder;
-        }
+        if (encoder.isValid())
+            return QString::fromLatin1(encoder.name());
     }
-    name = QStringLiteral("UTF-8");
-    return QStringEncoder(QStringEncoder::Utf8);
+    return QStringLiteral("UTF-8");
 }
 } // namespace
 
 TPoStream::TPoStream(QIODevice& device, const QString& charset)
-    : FDevice(device), FEncoder(MakeEncoder(charset, FCharsetName)) {
+    : FDevice(device), FCharsetName(ResolveEncoderName(charset)),
+      FEncoder(FCharsetName.toLatin1().constData()) {
     FBuffer.resize(StreamBlock);
 }
 

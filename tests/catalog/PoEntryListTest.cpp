@@ -1,1 +1,357 @@
+#include "Collation.h"
+#include "Exception.h"
+#include "PoEntryList.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+QString Fixture(const char* name) { return FixtureDir() + "/" + name; }
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList WalkIds(const TPoEntryList& list) {
+    QStringList ids;
+    for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po))
+        ids.append(po->MsgId);
+    return ids;
+}
+
+// The message ids of a saved file, in the order written.
+QStringList SavedIds(const QString& path) {
+    TPoEntryList list;
+    EXPECT_EQ(list.LoadFromFile(path), 0);
+    std::vector<const TPoEntry*> byLine;
+    for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po))
+        byLine.push_back(po);
+    std::sort(byLine.begin(), byLine.end(),
+              [](auto a, auto b) { return a->IdEntry < b->IdEntry; });
+    QStringList ids;
+    for (const TPoEntry* po : byLine)
+        ids.append(po->MsgId);
+    return ids;
+}
+
+class CatalogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ResetKeyCollation();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        ResetKeyCollation();
+    }
+    QString Temp(const char* name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(CatalogTest, LoadsEntriesHeaderAndCounts) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    EXPECT_TRUE(list.Loaded());
+    // Header, four ordinary entries, one that begins with a line break, one obsolete.
+    EXPECT_EQ(list.TotalEntries(), 6);
+    EXPECT_EQ(list.GetHeader(hiLanguage), "de");
+    EXPECT_EQ(list.GetHeader(hiProjectId), "demo 1.0");
+    const TPoEntry* usage = list.FindEntry("\nUsage: demo [options]\n");
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->MsgStr, "\nAufruf: demo [Optionen]\n");
+    EXPECT_TRUE(list.IsEntry("#*1"));
+    const TPoEntry* open = list.FindEntry("Open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->Fuzzy);
+    EXPECT_EQ(open->IdEntry, 4);
+    EXPECT_EQ(open->IdLine, 37);
+    EXPECT_EQ(list.FindEntry("open"), nullptr);
+}
+
+TEST_F(CatalogTest, KeyOrderFollowsTheLocaleWithCaseAndAccents) {
+    TPoEntryList list;
+    for (const char* id : {"zebra", "Apple", "apple", "Äpfel", "Apfel", "Zebra", "éclair", "eclair"}) {
+        TPoEntry po;
+        po.MsgId = QString::fromUtf8(id);
+        list.AddEntry(po);
+    }
+    EXPECT_EQ(WalkIds(list), QStringList({"Apfel", QString::fromUtf8("Äpfel"), "apple", "Apple",
+                                          "eclair", QString::fromUtf8("éclair"), "zebra",
+                                          "Zebra"}));
+    EXPECT_EQ(list.GetItem(1)->MsgId, QString::fromUtf8("Äpfel"));
+    EXPECT_EQ(list.GetItem(8), nullptr);
+    EXPECT_EQ(list.GetItem(-1), nullptr);
+}
+
+TEST_F(CatalogTest, IdsThatTheLocaleHoldsEqualStayDistinct) {
+    TPoEntryList list;
+    for (QString id : {QString("a"), QString("a") + QChar(1)}) {
+        TPoEntry po;
+        po.MsgId = id;
+        po.MsgStr = "t:" + id;
+        list.AddEntry(po);
+    }
+    EXPECT_EQ(list.FindEntry("a")->MsgStr, "t:a");
+    EXPECT_EQ(list.FindEntry(QString("a") + QChar(1))->MsgStr, QString("t:a") + QChar(1));
+    EXPECT_EQ(WalkIds(list).size(), 2);
+}
+
+TEST_F(CatalogTest, IdsSharingTheirFirstLineShareAKey) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("shared-key.po")), 0);
+    EXPECT_EQ(list.FindEntry("Line one\nsecond A")->MsgStr, "Zeile eins\nzweite A");
+    EXPECT_EQ(list.FindEntry("Line one\nsecond B")->MsgStr, "Zeile eins\nzweite B");
+    EXPECT_EQ(list.FindEntry("Line one")->MsgStr, "Zeile eins");
+    // Ids differing in case have keys of their own; one key's entries come in file order.
+    EXPECT_EQ(WalkIds(list),
+              QStringList({"line one", "Line one\nsecond B", "Line one\nsecond A", "Line one"}));
+    EXPECT_EQ(list.FindNoCaseEntry("LINE ONE")->MsgStr, "zeile eins");
+    EXPECT_EQ(list.FindNoCaseEntry("line two"), nullptr);
+}
+
+TEST_F(CatalogTest, DuplicateIdFailsTheLoadNamingIt) {
+    TPoEntryList list;
+    try {
+        list.LoadFromFile(Fixture("duplicate.po"));
+        FAIL() << "duplicate accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "This list of translations cannot handle MsgId duplicates. "
+                               "Please remove the duplicate of \"Save\".");
+    }
+    EXPECT_EQ(list.TotalEntries(), 2);
+    EXPECT_FALSE(list.Loaded());
+}
+
+TEST_F(CatalogTest, CommentBlockBeforeTheHeaderIsADuplicateOfTheEmptyId) {
+    TPoEntryList list;
+    try {
+        list.LoadFromFile(Fixture("comment-before-header.po"));
+        FAIL() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().endsWith("duplicate of \"\".")) << e.what();
+    }
+}
+
+TEST_F(CatalogTest, ParseErrorGivesItsLineAndKeepsWhatCameBefore) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    EXPECT_EQ(list.LoadFromFile(Fixture("error-line-17.po")), 17);
+    EXPECT_FALSE(list.Loaded());
+    EXPECT_EQ(list.TotalEntries(), 3);
+    EXPECT_NE(list.FindEntry("id2"), nullptr);
+    EXPECT_EQ(list.FindEntry("Zebra"), nullptr);
+}
+
+TEST_F(CatalogTest, MissingFileIsAnErrorAndLeavesTheCatalogEmpty) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    EXPECT_THROW(list.LoadFromFile(Temp("absent.po")), EInOutError);
+    EXPECT_EQ(list.FindFirst(), nullptr);
+    EXPECT_EQ(list.TotalEntries(), 0);
+}
+
+TEST_F(CatalogTest, SecondLoadReplacesEveryIndex) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("sound.po")), 0);
+    EXPECT_NE(list.FindSoundEntry("Rupert"), nullptr);
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    EXPECT_EQ(list.FindSoundEntry("Rupert"), nullptr);
+    EXPECT_EQ(list.FindEntry("Rupert"), nullptr);
+    EXPECT_EQ(list.FindNoCaseEntry("rupert"), nullptr);
+    EXPECT_EQ(list.FindNoCaseEntry("zebra")->MsgId, "Zebra");
+}
+
+TEST_F(CatalogTest, SoundLookUpTakesTheFirstTranslatedEntryOfTheFirstMatchingKey) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("sound.po")), 0);
+    // Robert and Rupert both sound R163; the code points to the first key, Robert, whose
+    // first entry has no translation.
+    const TPoEntry* po = list.FindSoundEntry("Robbert");
+    ASSERT_NE(po, nullptr);
+    EXPECT_EQ(po->MsgId, "Robert\ntranslated");
+    // Both Tymczak entries are untranslated, the plural one with empty forms only.
+    EXPECT_EQ(list.FindSoundEntry("Tymczak"), nullptr);
+    EXPECT_EQ(list.FindSoundEntry("Xavier"), nullptr);
+    EXPECT_EQ(list.FindSoundEntry("Rob"), nullptr); // R100
+    list.SetSimMeasure(2);
+    EXPECT_EQ(list.FindSoundEntry("Rob")->MsgId, "Robert\ntranslated"); // R1
+}
+
+TEST_F(CatalogTest, SoundLookUpNeedsASuccessfulLoad) {
+    TPoEntryList list;
+    TPoEntry po;
+    po.MsgId = "Rupert";
+    po.MsgStr = "Ruprecht";
+    list.AddEntry(po);
+    EXPECT_EQ(list.FindSoundEntry("Rupert"), nullptr);
+    EXPECT_EQ(list.FindNoCaseEntry("RUPERT")->MsgStr, "Ruprecht");
+}
+
+TEST_F(CatalogTest, AddEntryNumbersNewEntriesAndRefusesDuplicates) {
+    TPoEntryList list;
+    TPoEntry header;
+    header.MsgStr = "Language: de\n";
+    list.AddEntry(header);
+    EXPECT_EQ(header.IdEntry, 1);
+    EXPECT_EQ(list.GetHeader(hiLanguage), "de");
+    TPoEntry po;
+    po.MsgId = "a";
+    list.AddEntry(po);
+    EXPECT_EQ(po.IdEntry, 1);
+    TPoEntry second;
+    second.MsgId = "b";
+    list.AddEntry(second);
+    EXPECT_EQ(second.IdEntry, 2);
+    EXPECT_EQ(list.TotalEntries(), 2);
+    TPoEntry again;
+    again.MsgId = "a";
+    EXPECT_THROW(list.AddEntry(again), Exception);
+    EXPECT_EQ(list.TotalEntries(), 2);
+}
+
+TEST_F(CatalogTest, WalkRefusesAnEntryOfAnotherCatalog) {
+    TPoEntryList list, other;
+    ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
+    ASSERT_EQ(other.LoadFromFile(Fixture("no-header.po")), 0);
+    try {
+        list.FindNext(other.FindFirst());
+        FAIL() << "foreign entry accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Error: Specified TPoEntry was not found in list.");
+    }
+    TPoEntry stranger;
+    stranger.MsgId = "not stored";
+    EXPECT_EQ(list.FindNext(&stranger), nullptr);
+}
+
+TEST_F(CatalogTest, IdThatBeginsWithALineBreakLeavesTheHeaderAlone) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    // "\nUsage..." shares the header's empty key but is an entry of its own.
+    EXPECT_EQ(list.GetHeader(hiProjectId), "demo 1.0");
+    EXPECT_EQ(list.GetHeader(hiContentType), "text/plain; charset=UTF-8");
+}
+
+TEST_F(CatalogTest, SaveInFileOrderAndInKeyOrder) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    list.SaveToFile(Temp("org.po"), true);
+    EXPECT_EQ(SavedIds(Temp("org.po")),
+              QStringList({"", "Zebra", "apple %d", "\nUsage: demo [options]\n", "Open",
+                           QString::fromUtf8("Äpfel"), "#*1"}));
+    list.SaveToFile(Temp("sorted.po"), false);
+    TPoEntryList sorted;
+    ASSERT_EQ(sorted.LoadFromFile(Temp("sorted.po")), 0);
+    QStringList fileOrder;
+    for (const TPoEntry* po = sorted.FindFirst(); po; po = sorted.FindNext(po))
+        fileOrder.append(QString::number(po->IdEntry) + ":" + po->MsgId);
+    // The header comes first, then the keys in collation order ("#*1" sorts first).
+    EXPECT_EQ(fileOrder.first(), "0:");
+    EXPECT_EQ(SavedIds(Temp("sorted.po")),
+              QStringList({"", "\nUsage: demo [options]\n", "#*1", QString::fromUtf8("Äpfel"),
+                           "apple %d", "Open", "Zebra"}));
+}
+
+TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
+    list.SaveToFile(Temp("out.po"), true);
+    EXPECT_EQ(ReadAll(Temp("out.po")),
+              "msgid \"b\"\r\nmsgstr \"B\"\r\n\r\nmsgid \"a\"\r\nmsgstr \"A\"\r\n\r\n");
+}
+
+TEST_F(CatalogTest, EntriesMarkedWithDoubleHashGoLast) {
+    TPoEntryList list;
+    for (const char* id : {"## note", "b", "a"}) {
+        TPoEntry po;
+        po.MsgId = id;
+        list.AddEntry(po);
+    }
+    list.SaveToFile(Temp("out.po"), true);
+    EXPECT_EQ(ReadAll(Temp("out.po")), "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
+                                        "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
+                                        "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
+}
+
+TEST_F(CatalogTest, HeaderChangeRebuildsKnownFieldsAndKeepsTheOthers) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
+    list.SetHeader(hiLanguage, "de");
+    EXPECT_FALSE(list.HdChanged);
+    list.SaveToFile(Temp("same.po"), true);
+    TPoEntryList same;
+    ASSERT_EQ(same.LoadFromFile(Temp("same.po")), 0);
+    EXPECT_EQ(same.FindEntry("")->MsgStr, list.FindEntry("")->MsgStr);
+    EXPECT_TRUE(same.FindEntry("")->MsgStr.startsWith("Project-Id-Version: demo 1.0\n"
+                                                       "Report-Msgid-Bugs-To:"));
+
+    list.SetHeader(hiLanguage, "de_AT");
+    EXPECT_TRUE(list.HdChanged);
+    list.SaveToFile(Temp("changed.po"), true);
+    EXPECT_FALSE(list.HdChanged);
+    TPoEntryList changed;
+    ASSERT_EQ(changed.LoadFromFile(Temp("changed.po")), 0);
+    EXPECT_EQ(changed.FindEntry("")->MsgStr,
+              "Project-Id-Version: demo 1.0\nPOT-Creation-Date: 2026-01-02 10:00+0100\n"
+              "PO-Revision-Date: 2026-01-05 12:00+0100\n"
+              "Last-Translator: Jane Doe <jane@example.org>\n"
+              "Language-Team: German <de@example.org>\nLanguage: de_AT\nMIME-Version: 1.0\n"
+              "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n"
+              "Plural-Forms: nplurals=2; plural=(n != 1);\n"
+              "Report-Msgid-Bugs-To: bugs@example.org\nX-Poedit-Basepath: ..\n");
+}
+
+TEST_F(CatalogTest, SavedFileReadsAndWritesToTheSameBytes) {
+    for (bool orgOrder : {true, false}) {
+        TPoEntryList first;
+        ASSERT_EQ(first.LoadFromFile(Fixture("basic.po")), 0);
+        first.SaveToFile(Temp("a.po"), orgOrder);
+        TPoEntryList second;
+        ASSERT_EQ(second.LoadFromFile(Temp("a.po")), 0);
+        second.SaveToFile(Temp("b.po"), orgOrder);
+        EXPECT_EQ(ReadAll(Temp("a.po")), ReadAll(Temp("b.po"))) << orgOrder;
+    }
+}
+
+TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
+    EXPECT_EQ(list.Charset(), "ISO-8859-2");
+    EXPECT_EQ(list.FindEntry("Close")->MsgStr, QString::fromUtf8("Zamknij okno żółw"));
+    list.SaveToFile(Temp("out.po"), true);
+    QByteArray expected = ReadAll(Fixture("latin2.po"));
+    expected.replace("\n", "\r\n");
+    EXPECT_EQ(ReadAll(Temp("out.po")), expected);
+}
+
+TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
+    QFile::copy(Fixture("latin2.po"), Temp("out.po"));
+    const QByteArray before = ReadAll(Temp("out.po"));
+    list.FindEntry("Size")->MsgStr = QString::fromUtf8("Größe €");
+    try {
+        list.SaveToFile(Temp("out.po"), true);
+        FAIL() << "lossy save reported as success";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains("ISO-8859-2")) << e.what();
+    }
+    EXPECT_EQ(ReadAll(Temp("out.po")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.po"});
+}
+
+TEST_F(CatalogTest, SaveIntoAMissingFolderIsAnError) {
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
+    EXPECT_THROW(list.SaveToFile(Temp("no/such/folder/out.po"), true), EInOutError);
+}
+
+} // namespace

@@ -1,1 +1,244 @@
+#include "Exception.h"
+#include "PoParser.h"
+
+#include <QBuffer>
+
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// Feeds the lines of a text to a parser and returns every entry it completes.
+std::vector<TPoEntry> Parse(const QString& text, TPoParser& parser) {
+    std::vector<TPoEntry> entries;
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TPoLineReader reader(buffer);
+    while (TPoEntry* po = parser.ReadNextEntry(reader))
+        entries.push_back(*po);
+    return entries;
+}
+
+std::vector<TPoEntry> Parse(const QString& text) {
+    TPoParser parser;
+    return Parse(text, parser);
+}
+
+QByteArray Write(const TPoEntry& po) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPoStream stream(buffer);
+    po.WriteToStream(stream, true);
+    stream.Flush();
+    return buffer.data();
+}
+
+TEST(TPoParser, KeywordsIgnoreLetterCase) {
+    const auto entries = Parse("msgid \"a\"\nmsgstr \"A\"\n\nMsgId \"b\"\nMSGSTR \"B\"\n\n"
+                               "MSGID \"c\"\nMsgStr \"C\"\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].MsgId, "b");
+    EXPECT_EQ(entries[1].MsgStr, "B");
+    EXPECT_EQ(entries[2].MsgId, "c");
+    EXPECT_EQ(entries[2].IdLine, 7);
+}
+
+struct IllegalCase {
+    const char* name;
+    const char* text;
+    int line;
+    const char* detail;
+};
+
+class IllegalLineTest : public testing::TestWithParam<IllegalCase> {};
+
+TEST_P(IllegalLineTest, IsReportedWithItsLineNumber) {
+    TPoParser parser;
+    try {
+        Parse(QString::fromUtf8(GetParam().text), parser);
+        FAIL() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(parser.CurrentLineNumber(), GetParam().line);
+        EXPECT_TRUE(e.Message().startsWith(QString("Exception ")));
+        EXPECT_TRUE(e.Message().contains(QString("in line %1:\r\n").arg(GetParam().line)))
+            << e.what();
+        EXPECT_TRUE(e.Message().endsWith(QString::fromUtf8(GetParam().detail))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IllegalLineTest,
+    testing::Values(
+        IllegalCase{"Msgctxt", "msgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"menu\"\nmsgid \"b\"\n", 4,
+                    "Illegal line: msgctxt \"menu\""},
+        IllegalCase{"TwoDigitIndex", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[10] \"x\"\n", 3,
+                    "Illegal line: ] \"x\""},
+        IllegalCase{"MissingClosingQuote", "msgid \"a\nmsgstr \"\"\n", 1, "Illegal line: \"a"},
+        IllegalCase{"BadHexEscape", "msgid \"a\"\nmsgstr \"\\xZZ\"\n", 2,
+                    "is not a valid hexadecimal number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TPoParser, BadEscapeNamesTheConversionError) {
+    TPoParser parser;
+    try {
+        Parse("msgid \"\\xq1\"\n", parser);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("Exception EConvertError in line 1:")) << e.what();
+    }
+}
+
+struct FlagCase {
+    const char* line;
+    bool fuzzy;
+};
+
+class FlagLineTest : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(FlagLineTest, SetsFuzzyAndIsWrittenBackAsRead) {
+    const QString line = QString::fromUtf8(GetParam().line);
+    const auto entries = Parse(line + "\nmsgid \"a\"\nmsgstr \"b\"\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Fuzzy, GetParam().fuzzy);
+    EXPECT_EQ(Write(entries[0]),
+              line.trimmed().toUtf8() + "\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FlagLineTest,
+                         testing::Values(FlagCase{"#, fuzzy", true}, FlagCase{"#, FUZZY   ", true},
+                                         FlagCase{"#,fuzzy", true}, FlagCase{"#,  fuzzy", true},
+                                         FlagCase{"#, fuzzy, c-format", true},
+                                         FlagCase{"#, c-format, fuzzy", true},
+                                         FlagCase{"#, c-format", false},
+                                         FlagCase{"#, python-format", false},
+                                         FlagCase{"#, fuzzyish", false}));
+
+TEST(TPoEntry, ChangingFuzzyTouchesOnlyTheFuzzyFlag) {
+    auto entries = Parse("#, fuzzy, c-format\nmsgid \"a\"\nmsgstr \"b\"\n\n"
+                         "#, c-format\nmsgid \"c\"\nmsgstr \"d\"\n\n"
+                         "#, fuzzy\nmsgid \"e\"\nmsgstr \"f\"\n\n"
+                         "msgid \"g\"\nmsgstr \"h\"\n");
+    ASSERT_EQ(entries.size(), 4u);
+    entries[0].Fuzzy = false;
+    EXPECT_EQ(entries[0].FlagLines(), QStringList{"#, c-format"});
+    entries[1].Fuzzy = true;
+    EXPECT_EQ(entries[1].FlagLines(), QStringList{"#, fuzzy, c-format"});
+    entries[2].Fuzzy = false;
+    EXPECT_EQ(entries[2].FlagLines(), QStringList{});
+    EXPECT_EQ(Write(entries[2]), "msgid \"e\"\r\nmsgstr \"f\"\r\n\r\n");
+    entries[3].Fuzzy = true;
+    EXPECT_EQ(Write(entries[3]), "#, fuzzy\r\nmsgid \"g\"\r\nmsgstr \"h\"\r\n\r\n");
+}
+
+TEST(TPoParser, PluralFormsAreJoinedByNul) {
+    const auto entries = Parse("msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
+                               "msgstr[1] \"Dateien\"\nmsgstr[2] \"\"\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].MsgId, QString("file") + QChar(0) + "files");
+    EXPECT_EQ(entries[0].MsgStr, QString("Datei") + QChar(0) + "Dateien" + QChar(0));
+    const QByteArray once = Write(entries[0]);
+    EXPECT_EQ(once, "msgid \"file\"\r\nmsgid_plural \"files\"\r\nmsgstr[0] \"Datei\"\r\n"
+                    "msgstr[1] \"Dateien\"\r\nmsgstr[2] \"\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[0]), once);
+}
+
+TEST(TPoEntry, PluralWithoutTranslationGetsOneEmptyForm) {
+    TPoEntry po;
+    po.MsgId = QString("one") + QChar(0) + "many";
+    EXPECT_EQ(Write(po), "msgid \"one\"\r\nmsgid_plural \"many\"\r\nmsgstr[0] \"\"\r\n\r\n");
+}
+
+TEST(IsEmptyTranslation, OnlyNulSeparatorsCountAsEmpty) {
+    EXPECT_TRUE(IsEmptyTranslation(u""));
+    EXPECT_TRUE(IsEmptyTranslation(QString(QChar(0))));
+    EXPECT_TRUE(IsEmptyTranslation(QString(2, QChar(0))));
+    EXPECT_FALSE(IsEmptyTranslation(QString(QChar(0)) + "x"));
+    EXPECT_FALSE(IsEmptyTranslation(u" "));
+    const auto entries = Parse("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].HasTranslation());
+}
+
+TEST(TPoParser, UnescapedQuoteInsideALineIsKept) {
+    const auto entries = Parse("msgid \"say \"hi\" now\"\nmsgstr \"\"\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].MsgId, "say \"hi\" now");
+}
+
+TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
+    const QString body = "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"";
+    const auto plain = Parse(body);
+    const auto marked = Parse(QString(QChar(0xFEFF)) + body);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(marked.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(marked[i].MsgId, plain[i].MsgId);
+        EXPECT_EQ(marked[i].MsgStr, plain[i].MsgStr);
+    }
+    EXPECT_EQ(plain[1].MsgStr, "d");
+}
+
+TEST(TPoParser, CommentsBeforeAnEmptyLineMakeTheirOwnEntry) {
+    const auto entries = Parse("# a lone comment\n\n# translator\nmsgid \"\"\nmsgstr \"\"\n"
+                               "\"Language: de\\n\"\n");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].MsgId, "");
+    EXPECT_EQ(entries[0].UserCommentList, QStringList{"# a lone comment"});
+    EXPECT_EQ(entries[1].MsgId, "");
+    EXPECT_EQ(entries[1].MsgStr, "Language: de\n");
+}
+
+TEST(TPoParser, ObsoleteEntriesAreNumberedAndWrittenFromTheirLines) {
+    const auto entries = Parse("#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
+                               "#, fuzzy\n#~ msgid \"older\"\n#~ msgstr \"aelter\"\n");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].MsgId, "#*1");
+    EXPECT_EQ(entries[1].MsgId, "#*2");
+    EXPECT_TRUE(entries[1].Fuzzy);
+    EXPECT_EQ(Write(entries[0]), "#~ msgid \"old\"\r\n#~ msgstr \"alt\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[1]),
+              "#, fuzzy\r\n#~ msgid \"older\"\r\n#~ msgstr \"aelter\"\r\n\r\n");
+}
+
+TEST(TPoEntry, CommentsAreWrittenInGettextOrder) {
+    const auto entries = Parse("# translator note\n#. extracted\n#: src/a.c:1\n"
+                               "#, fuzzy, c-format\n#| msgid \"old %d\"\nmsgid \"new %d\"\n"
+                               "msgstr \"neu %d\"\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].AutoCommentList,
+              QStringList({"#. extracted", "#: src/a.c:1", "#| msgid \"old %d\""}));
+    EXPECT_EQ(Write(entries[0]), "# translator note\r\n#. extracted\r\n#: src/a.c:1\r\n"
+                                 "#, fuzzy, c-format\r\n#| msgid \"old %d\"\r\n"
+                                 "msgid \"new %d\"\r\nmsgstr \"neu %d\"\r\n\r\n");
+}
+
+TEST(TPoEntry, EmptyEntryIsWrittenWithHeaderForm) {
+    TPoEntry po;
+    EXPECT_EQ(Write(po), "msgid \"\"\r\nmsgstr \"\"\r\n\"\"\r\n\r\n");
+}
+
+TEST(TPoEntry, LongIdContinuesOnQuotedLines) {
+    TPoEntry po;
+    po.MsgId = QString(30, u'a') + " " + QString(50, u'b');
+    EXPECT_EQ(Write(po), "msgid \"" + QByteArray(30, 'a') + " " + QByteArray(39, 'b') +
+                             "\"\r\n\"" + QByteArray(11, 'b') + "\"\r\nmsgstr \"\"\r\n\r\n");
+}
+
+TEST(DetectPoCharset, ReadsTheHeaderBeforeTheCharsetIsKnown) {
+    EXPECT_EQ(DetectPoCharset("# c\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+                              "charset=ISO-8859-2\\n\"\n\nmsgid \"a\"\n"),
+              "ISO-8859-2");
+    EXPECT_EQ(DetectPoCharset("\xEF\xBB\xBFmsgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                              "charset=ISO-8859-2\\n\"\n\n"),
+              "");
+    EXPECT_EQ(DetectPoCharset("msgid \"Content-Type: text/plain; charset=KOI8-R\"\n"
+                              "msgstr \"\"\n\n"),
+              "");
+    EXPECT_EQ(DetectPoCharset("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                              "charset=ISO-8859-15\\n\""),
+              "ISO-8859-15");
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QTimeZone>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
