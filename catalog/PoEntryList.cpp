@@ -225,6 +225,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
         po->IdEntry = n++;
         Store(std::move(*po));
     }
+    FLineBreak = reader.LineBreak();
     FLoaded = result == 0;
     FSoundActive = FLoaded;
     return result;
@@ -284,7 +285,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(
             Format(Translate("Cannot create file \"%s\": %s"), filename, file.errorString()));
-    TPoStream stream(file, charset);
+    TPoStream stream(file, charset, FLineBreak);
     if (header)
         header->WriteToStream(stream, true);
     for (const TPoEntry* po : body)

@@ -43,6 +43,8 @@ public:
     void SetSimMeasure(int value);
     // The charset the catalog was read in ("UTF-8" when it was not read from a file).
     QString Charset() const { return FCharset; }
+    // The line end it is written with: that of the file it was read from, else CR LF.
+    QString LineBreak() const { return FLineBreak; }
 
     QString GetHeader(TPoHeaderIds Index) const { return FHeader.GetValue(Index); }
     void SetHeader(TPoHeaderIds Index, const QString& Val);
@@ -81,4 +83,5 @@ private:
     bool FSoundActive = false; // a load succeeded since the last Clear
     bool FHasHeaderEntry = false;
     QString FCharset = QStringLiteral("UTF-8");
+    QString FLineBreak = QStringLiteral("\r\n");
 };

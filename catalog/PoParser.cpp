@@ -40,12 +40,18 @@ QString JoinFlags(const QList<QStringView>& flags) {
     return line;
 }
 
+// The lines of a comment list as one block, without empty lines around it; the last
+// line keeps its trailing blanks.
 void WriteCommentList(TPoStream& str, const QStringList& list) {
     if (list.isEmpty())
         return;
-    const QString block = list.join(QStringLiteral("\r\n"));
-    const QStringView trimmed = Trim(block);
-    if (!trimmed.isEmpty())
+    const QString block = list.join(str.LineBreak());
+    QStringView trimmed = block;
+    while (!trimmed.isEmpty() && trimmed.front().unicode() <= 32)
+        trimmed = trimmed.sliced(1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u'\r' || trimmed.back() == u'\n'))
+        trimmed.chop(1);
+    if (!Trim(trimmed).isEmpty())
         StreamWriteln(str, trimmed);
 }
 
@@ -243,8 +249,13 @@ QStringView TPoLineReader::ReadLine() {
         if (nl >= 0) {
             QStringView line = QStringView(FBuffer).sliced(FPos, nl - FPos);
             FPos = nl + 1;
-            if (line.endsWith(u'\r'))
+            const bool crLf = line.endsWith(u'\r');
+            if (crLf)
                 line.chop(1);
+            if (!FLineBreakKnown) {
+                FLineBreak = crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+                FLineBreakKnown = true;
+            }
             return line;
         }
         const qsizetype scanned = FBuffer.size() - FPos;
@@ -268,7 +279,7 @@ TPoEntry* TPoParser::AddLine(QStringView line) {
         if (!entryhasdata)
             entry.Clear();
         try {
-            ProcessLine(trimmed);
+            ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
         } catch (const Exception& e) {
             throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
                                    LineNumber, e.Message()));
@@ -279,13 +290,16 @@ TPoEntry* TPoParser::AddLine(QStringView line) {
     return result;
 }
 
-void TPoParser::ProcessLine(QStringView line) {
+void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     if (line.startsWith(u'#')) {
+        // Comments keep trailing blanks: they are the translator's text.
+        line = comment;
         if (line.startsWith(u"#,")) {
             entry.FlagCommentList.append(line.toString());
             if (FlagLineHasFuzzy(line))
                 entry.Fuzzy = true;
-        } else if (line.startsWith(u"# ")) {
+        } else if (line.startsWith(u"# ") || line.startsWith(u"#\t") || Trim(line).size() == 1) {
+            // A bare "#" is an empty translator comment; it stays among its neighbours.
             entry.UserCommentList.append(line.toString());
         } else if (line.startsWith(u"#~")) {
             if (entry.MsgId.isEmpty())

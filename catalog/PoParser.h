@@ -20,8 +20,8 @@ bool IsEmptyTranslation(QStringView msgStr);
 
 class TPoEntry {
 public:
-    QStringList UserCommentList; // "# " lines
-    QStringList AutoCommentList; // "#.", "#:", "#|", bare "#" and other comment lines
+    QStringList UserCommentList; // "# " lines and bare "#" lines
+    QStringList AutoCommentList; // "#.", "#:", "#|" and other comment lines
     QStringList HistCommentList; // "#~" lines of an obsolete entry
     QStringList FlagCommentList; // "#," lines, kept as read
     qint32 IdEntry = -1;
@@ -45,7 +45,8 @@ bool FlagLineHasFuzzy(QStringView line);
 
 // Reads a PO file line by line in the charset of its header. The charset is taken from
 // the header entry at the start of the file; a UTF-8 byte-order mark or no declared
-// charset means UTF-8.
+// charset means UTF-8. The line end of the first line is noted, so that a catalog is
+// written back with the line ends it was read with.
 class TPoLineReader {
 public:
     explicit TPoLineReader(QIODevice& device);
@@ -53,6 +54,8 @@ public:
     // The next line without its line end; the view is valid until the next call.
     QStringView ReadLine();
     QString CharsetName() const { return FCharsetName; }
+    // The line end of the first line read: "\n" or "\r\n" ("\r\n" until one was read).
+    QString LineBreak() const { return FLineBreak; }
 
 private:
     bool Fill();
@@ -63,6 +66,8 @@ private:
     QString FBuffer;
     qsizetype FPos = 0;
     bool FEof = false;
+    QString FLineBreak = QStringLiteral("\r\n");
+    bool FLineBreakKnown = false;
 };
 
 // The charset a PO file's bytes declare ("" when none); head is the start of the file.
@@ -80,7 +85,7 @@ public:
     qint32 CurrentLineNumber() const { return LineNumber; }
 
 private:
-    void ProcessLine(QStringView trimmed);
+    void ProcessLine(QStringView line, QStringView comment);
 
     qint32 HistCount = 0;
     qint32 LineNumber = 0;

@@ -263,8 +263,8 @@ QString ResolveEncoderName(const QString& charset) {
 }
 } // namespace
 
-TPoStream::TPoStream(QIODevice& device, const QString& charset)
-    : FDevice(device), FCharsetName(ResolveEncoderName(charset)),
+TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView lineBreak)
+    : FDevice(device), FCharsetName(ResolveEncoderName(charset)), FLineBreak(lineBreak.toString()),
       FEncoder(FCharsetName.toLatin1().constData()) {
     FBuffer.resize(StreamBlock);
 }
@@ -318,7 +318,7 @@ void StreamWrite(TPoStream& stream, QStringView text) { stream.Write(text); }
 
 void StreamWriteln(TPoStream& stream, QStringView text) {
     stream.Write(text);
-    stream.Write(u"\r\n");
+    stream.Write(stream.LineBreak());
 }
 
 void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm) {
@@ -327,14 +327,15 @@ void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool
     line += keyword;
     line += u' ';
     if (headerForm) {
-        line += u"\"\"\r\n";
+        line += u"\"\"";
+        line += stream.LineBreak();
         stream.Write(line);
         line.clear();
     }
     do {
         const int take = FindLineBreak(text, 70);
         AppendEscaped(line, text.first(take), true);
-        line += u"\r\n";
+        line += stream.LineBreak();
         stream.Write(line);
         line.clear();
         text = text.sliced(take);

@@ -57,8 +57,9 @@ int FindLineBreak(QStringView text, int width);
 // A character the charset cannot hold and a write the device does not take are errors.
 class TPoStream {
 public:
-    // An invalid or empty charset name means UTF-8.
-    explicit TPoStream(QIODevice& device, const QString& charset = QString());
+    // An invalid or empty charset name means UTF-8. Lines end with lineBreak.
+    explicit TPoStream(QIODevice& device, const QString& charset = QString(),
+                       QStringView lineBreak = u"\r\n");
     ~TPoStream();
     TPoStream(const TPoStream&) = delete;
     TPoStream& operator=(const TPoStream&) = delete;
@@ -66,12 +67,14 @@ public:
     void Write(QStringView text);
     void Flush();
     QString CharsetName() const { return FCharsetName; }
+    QStringView LineBreak() const { return FLineBreak; }
 
 private:
     void ThrowUnencodable(QStringView text) const;
 
     QIODevice& FDevice;
     QString FCharsetName;
+    QString FLineBreak;
     QStringEncoder FEncoder;
     QByteArray FBuffer;
     qsizetype FUsed = 0;

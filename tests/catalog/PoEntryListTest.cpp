@@ -264,8 +264,24 @@ TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")),
-              "msgid \"b\"\r\nmsgstr \"B\"\r\n\r\nmsgid \"a\"\r\nmsgstr \"A\"\r\n\r\n");
+    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("no-header.po")) + "\n");
+}
+
+TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
+    const QByteArray lf = "# note \n#\n#. extracted\nmsgid \"a\"\nmsgstr \"b\"\n\n";
+    QByteArray crLf = lf;
+    crLf.replace("\n", "\r\n");
+    for (const QByteArray& bytes : {lf, crLf}) {
+        QFile file(Temp("in.po"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+        EXPECT_EQ(list.FindEntry("a")->UserCommentList, QStringList({"# note ", "#"}));
+        list.SaveToFile(Temp("out.po"), true);
+        EXPECT_EQ(ReadAll(Temp("out.po")), bytes);
+    }
 }
 
 TEST_F(CatalogTest, EntriesMarkedWithDoubleHashGoLast) {
@@ -327,9 +343,7 @@ TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     EXPECT_EQ(list.Charset(), "ISO-8859-2");
     EXPECT_EQ(list.FindEntry("Close")->MsgStr, QString::fromUtf8("Zamknij okno żółw"));
     list.SaveToFile(Temp("out.po"), true);
-    QByteArray expected = ReadAll(Fixture("latin2.po"));
-    expected.replace("\n", "\r\n");
-    EXPECT_EQ(ReadAll(Temp("out.po")), expected);
+    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("latin2.po")));
 }
 
 TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {

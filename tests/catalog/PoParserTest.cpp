@@ -102,8 +102,7 @@ TEST_P(FlagLineTest, SetsFuzzyAndIsWrittenBackAsRead) {
     const auto entries = Parse(line + "\nmsgid \"a\"\nmsgstr \"b\"\n");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Fuzzy, GetParam().fuzzy);
-    EXPECT_EQ(Write(entries[0]),
-              line.trimmed().toUtf8() + "\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[0]), line.toUtf8() + "\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FlagLineTest,
