@@ -11,6 +11,29 @@
 
 #include <algorithm>
 
+TPoEntryList::KeyEntries::~KeyEntries() {
+    if (FSize > 1)
+        delete[] FMany;
+}
+
+void TPoEntryList::KeyEntries::append(TPoEntry* po) {
+    if (FSize == 0) {
+        FOne = po;
+    } else {
+        if (FSize == FCapacity) {
+            const qint32 capacity = FCapacity * 2;
+            auto* many = new TPoEntry*[capacity];
+            std::copy(begin(), end(), many);
+            if (FSize > 1)
+                delete[] FMany;
+            FMany = many;
+            FCapacity = capacity;
+        }
+        FMany[FSize] = po;
+    }
+    ++FSize;
+}
+
 QString TPoEntryList::SearchKey(const QString& msgId) {
     const qsizetype lf = msgId.indexOf(u'\n');
     return lf < 0 ? msgId : msgId.first(lf);
@@ -50,7 +73,6 @@ void TPoEntryList::Store(TPoEntry&& entry) {
                                        entry.MsgId));
     } else {
         bucket = &FBuckets.emplace_back();
-        bucket->Key = key;
         list.insert(key, bucket);
         FSortedValid = false;
         FLookupValid = false;
@@ -63,6 +85,36 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     }
     bucket->Entries.append(&FEntries.emplace_back(std::move(entry)));
 }
+
+namespace {
+// A copy that holds no spare capacity: the parser grows its texts line by line, and a
+// large catalog would otherwise keep all that slack.
+QString Exact(const QString& text) {
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+QStringList Exact(const QStringList& lines) {
+    QStringList copy;
+    if (!lines.isEmpty()) {
+        copy.reserve(lines.size());
+        copy.append(lines);
+    }
+    return copy;
+}
+TPoEntry ExactCopy(const TPoEntry& po) {
+    TPoEntry copy;
+    copy.UserCommentList = Exact(po.UserCommentList);
+    copy.AutoCommentList = Exact(po.AutoCommentList);
+    copy.HistCommentList = Exact(po.HistCommentList);
+    copy.FlagCommentList = Exact(po.FlagCommentList);
+    copy.IdEntry = po.IdEntry;
+    copy.IdLine = po.IdLine;
+    copy.MsgId = Exact(po.MsgId);
+    copy.MsgStr = Exact(po.MsgStr);
+    copy.Merged = po.Merged;
+    copy.Fuzzy = po.Fuzzy;
+    return copy;
+}
+} // namespace
 
 void TPoEntryList::AddEntry(TPoEntry& entry) {
     if (entry.IdEntry < 0)
@@ -86,13 +138,13 @@ const std::vector<TPoEntryList::KeyBucket*>& TPoEntryList::SortedKeys() const {
         std::vector<QString> keys;
         keys.reserve(FBuckets.size());
         for (const KeyBucket& bucket : FBuckets)
-            keys.push_back(bucket.Key);
+            keys.push_back(bucket.Key());
         const std::vector<qsizetype> order = SortedKeyOrder(keys);
         FSorted.clear();
         FSorted.reserve(order.size());
         for (qsizetype index : order) {
             KeyBucket* bucket = const_cast<KeyBucket*>(&FBuckets[index]);
-            bucket->SortPos = qsizetype(FSorted.size());
+            bucket->SortPos = qint32(FSorted.size());
             FSorted.push_back(bucket);
         }
         FSortedValid = true;
@@ -106,10 +158,11 @@ void TPoEntryList::BuildLookupIndexes() const {
     SoundList.clear();
     CiList.clear();
     for (KeyBucket* bucket : SortedKeys()) {
-        const QString code = Soundex(bucket->Key, FSimMeasure);
+        const QString key = bucket->Key();
+        const QString code = Soundex(key, FSimMeasure);
         if (!SoundList.contains(code))
             SoundList.insert(code, bucket);
-        const QString folded = bucket->Key.toCaseFolded();
+        const QString folded = key.toCaseFolded();
         if (!CiList.contains(folded))
             CiList.insert(folded, bucket);
     }
@@ -223,7 +276,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
         if (!po)
             break;
         po->IdEntry = n++;
-        Store(std::move(*po));
+        Store(ExactCopy(*po));
     }
     FLineBreak = reader.LineBreak();
     FLoaded = result == 0;

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 
 #include <deque>
 #include <vector>
@@ -52,10 +51,32 @@ public:
     bool HdChanged = false;
 
 private:
+    // The entries of one key, in the order added. Nearly every key has one entry, held
+    // inline; a catalog has hundreds of thousands of keys.
+    class KeyEntries {
+    public:
+        KeyEntries() = default;
+        KeyEntries(const KeyEntries&) = delete;
+        KeyEntries& operator=(const KeyEntries&) = delete;
+        ~KeyEntries();
+        void append(TPoEntry* po);
+        TPoEntry* const* begin() const { return FSize <= 1 ? &FOne : FMany; }
+        TPoEntry* const* end() const { return begin() + FSize; }
+        bool isEmpty() const { return FSize == 0; }
+        TPoEntry* front() const { return *begin(); }
+
+    private:
+        union {
+            TPoEntry* FOne = nullptr;
+            TPoEntry** FMany;
+        };
+        qint32 FSize = 0;
+        qint32 FCapacity = 1;
+    };
     struct KeyBucket {
-        QString Key;
-        QVarLengthArray<TPoEntry*, 1> Entries;
-        qsizetype SortPos = -1;
+        KeyEntries Entries;
+        qint32 SortPos = -1;
+        QString Key() const { return SearchKey(Entries.front()->MsgId); }
     };
 
     KeyBucket* Bucket(const QString& msgId) const;

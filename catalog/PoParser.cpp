@@ -272,12 +272,27 @@ QStringView TPoLineReader::ReadLine() {
 
 // ---------------------------------------------------------------- TPoParser
 
+// Clear, but the texts keep their buffers: the parser builds one entry after another in
+// the same object.
+void TPoParser::ClearKeepingCapacity() {
+    entry.UserCommentList.clear();
+    entry.AutoCommentList.clear();
+    entry.HistCommentList.clear();
+    entry.FlagCommentList.clear();
+    entry.IdEntry = -1;
+    entry.IdLine = 0;
+    entry.MsgId.truncate(0);
+    entry.MsgStr.truncate(0);
+    entry.Merged = false;
+    entry.Fuzzy = false;
+}
+
 TPoEntry* TPoParser::AddLine(QStringView line) {
     ++LineNumber;
     const QStringView trimmed = Trim(line);
     if (!trimmed.isEmpty()) {
         if (!entryhasdata)
-            entry.Clear();
+            ClearKeepingCapacity();
         try {
             ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
         } catch (const Exception& e) {
@@ -290,17 +305,29 @@ TPoEntry* TPoParser::AddLine(QStringView line) {
     return result;
 }
 
+// Flag lines and bare comment lines repeat thousands of times in a large catalog; they
+// share one text.
+QString TPoParser::Interned(QStringView line) {
+    for (const QString& known : FInterned)
+        if (known == line)
+            return known;
+    QString text = line.toString();
+    if (FInterned.size() < 64)
+        FInterned.append(text);
+    return text;
+}
+
 void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     if (line.startsWith(u'#')) {
         // Comments keep trailing blanks: they are the translator's text.
         line = comment;
         if (line.startsWith(u"#,")) {
-            entry.FlagCommentList.append(line.toString());
+            entry.FlagCommentList.append(Interned(line));
             if (FlagLineHasFuzzy(line))
                 entry.Fuzzy = true;
         } else if (line.startsWith(u"# ") || line.startsWith(u"#\t") || Trim(line).size() == 1) {
             // A bare "#" is an empty translator comment; it stays among its neighbours.
-            entry.UserCommentList.append(line.toString());
+            entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
         } else if (line.startsWith(u"#~")) {
             if (entry.MsgId.isEmpty())
                 entry.MsgId = QStringLiteral("#*") + QString::number(++HistCount);

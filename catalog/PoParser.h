@@ -86,10 +86,13 @@ public:
 
 private:
     void ProcessLine(QStringView line, QStringView comment);
+    void ClearKeepingCapacity();
+    QString Interned(QStringView line);
 
     qint32 HistCount = 0;
     qint32 LineNumber = 0;
     bool IsMsgId = false;
     TPoEntry entry;
     bool entryhasdata = false;
+    QStringList FInterned;
 };
