@@ -225,6 +225,8 @@ bool TPoLineReader::Fill() {
     FPos = 0;
     QByteArray bytes = FDevice.read(ReadBlock);
     if (bytes.isEmpty()) {
+        if (!FDevice.atEnd())
+            throw EInOutError(Format(Translate("Error reading file: %s"), FDevice.errorString()));
         FEof = true;
         return false;
     }
