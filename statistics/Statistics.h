@@ -1,0 +1,46 @@
+#pragma once
+// The counts of one catalog, as the statistics window and the headless mode show them.
+
+#include "PoEntryList.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+struct TPoStatistics {
+    qsizetype Entries = 0;
+    qsizetype Translated = 0;
+    qsizetype NotTranslated = 0;
+    qsizetype Fuzzy = 0;            // entries needing revision, translated or not
+    qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
+    qsizetype TranslationChars = 0; // and of the translations, plural separators included
+    std::array<QString, PoHeaderCount> Header;
+};
+
+// One walk over the catalog. The header entry, obsolete entries and comment-only entries
+// are not counted.
+TPoStatistics CountEntries(const TPoEntryList& list);
+
+// count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.
+std::optional<int> Percentage(qsizetype count, qsizetype total);
+
+// The values of the five rows, as the window's labels show them ("7 (70%)"); the
+// characters row has its two parts joined by lineBreak.
+struct TStatisticsTexts {
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars;
+};
+TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak);
+
+// The captions of the five rows and of the header list.
+struct TStatisticsCaptions {
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Header;
+};
+TStatisticsCaptions StatisticsCaptions();
+
+// How a catalog file was counted: the counts, or the message of why it could not be.
+struct TCountResult {
+    std::optional<TPoStatistics> Stats;
+    QString Error;
+};
+TCountResult CountCatalogFile(const QString& path);
