@@ -231,6 +231,14 @@ TPoEntry* TPoEntryList::GetItem(qsizetype Index) const {
     return sorted[Index]->Entries.front();
 }
 
+bool TPoEntryList::KeyOrderLess(const TPoEntry* a, const TPoEntry* b) {
+    auto keyOf = [](const QString& id) {
+        const qsizetype lf = id.indexOf(u'\n');
+        return lf < 0 ? QStringView(id) : QStringView(id).first(lf);
+    };
+    return CompareKeys(keyOf(a->MsgId), keyOf(b->MsgId)) < 0;
+}
+
 qsizetype TPoEntryList::TotalEntries() const {
     return qsizetype(FEntries.size()) - (FHasHeaderEntry ? 1 : 0);
 }

@@ -36,6 +36,16 @@ public:
     TPoEntry* FindNext(const TPoEntry* po) const;
     TPoEntry* GetItem(qsizetype Index) const;
 
+    // Every stored entry in the order added: the file's order for a loaded catalog. Unlike
+    // the walk it needs no key order, so it is the cheap way to visit every entry.
+    template <typename Visit> void ForEachEntry(Visit&& visit) const {
+        for (const TPoEntry& po : FEntries)
+            visit(const_cast<TPoEntry&>(po));
+    }
+    // The walk's order of two entries of different keys; a stable sort with it of entries
+    // taken in the order added gives the walk order.
+    static bool KeyOrderLess(const TPoEntry* a, const TPoEntry* b);
+
     qsizetype TotalEntries() const;
     bool Loaded() const { return FLoaded; }
     int SimMeasure() const { return FSimMeasure; }

@@ -8,19 +8,20 @@
 
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
-    for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-        if (po->MsgId.isEmpty() || po->MsgId.startsWith(u"#*"))
-            continue;
+    // Counting needs no order, so the entries are visited as stored.
+    list.ForEachEntry([&stats](const TPoEntry& po) {
+        if (po.MsgId.isEmpty() || po.MsgId.startsWith(u"#*"))
+            return;
         ++stats.Entries;
-        if (po->HasTranslation())
+        if (po.HasTranslation())
             ++stats.Translated;
         else
             ++stats.NotTranslated;
-        if (po->Fuzzy)
+        if (po.Fuzzy)
             ++stats.Fuzzy;
-        stats.TemplateChars += po->MsgId.size();
-        stats.TranslationChars += po->MsgStr.size();
-    }
+        stats.TemplateChars += po.MsgId.size();
+        stats.TranslationChars += po.MsgStr.size();
+    });
     for (int id = 0; id < PoHeaderCount; ++id)
         stats.Header[id] = list.GetHeader(TPoHeaderIds(id));
     return stats;

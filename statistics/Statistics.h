@@ -18,7 +18,7 @@ struct TPoStatistics {
     std::array<QString, PoHeaderCount> Header;
 };
 
-// One walk over the catalog. The header entry, obsolete entries and comment-only entries
+// One pass over the catalog. The header entry, obsolete entries and comment-only entries
 // are not counted.
 TPoStatistics CountEntries(const TPoEntryList& list);
 

@@ -1,0 +1,49 @@
+#include "CodePage.h"
+
+#include "IniFile.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QString DefaultCodePage = QStringLiteral("windows-1252");
+
+QString& Current() {
+    static QString name = DefaultCodePage;
+    return name;
+}
+
+bool IsKnown(const QString& name) {
+    return !name.isEmpty() && QStringDecoder(name.toLatin1().constData()).isValid();
+}
+
+} // namespace
+
+QString AnsiCodePage() {
+    return Current();
+}
+
+bool SetAnsiCodePage(const QString& name) {
+    const bool known = IsKnown(name.trimmed());
+    Current() = known ? name.trimmed() : DefaultCodePage;
+    return known;
+}
+
+void LoadAnsiCodePage(const QString& configFileName) {
+    const IniFile ini(configFileName);
+    SetAnsiCodePage(
+        ini.ReadString(QStringLiteral("Config"), QStringLiteral("AnsiCodePage"), DefaultCodePage));
+}
+
+QString DecodeAnsi(const QByteArray& bytes) {
+    QStringDecoder decoder(Current().toLatin1().constData());
+    return decoder.decode(bytes);
+}
+
+QByteArray EncodeAnsi(const QString& text, bool* lossless) {
+    QStringEncoder encoder(Current().toLatin1().constData());
+    QByteArray bytes = encoder.encode(text);
+    if (lossless) *lossless = !encoder.hasError();
+    return bytes;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The one single-byte code page in which Pascal units and form files are read and written.
+// Its name comes from the shared configuration file (section "Config", key "AnsiCodePage");
+// without one, or when the name is unknown, it is "windows-1252".
+
+#include <QByteArray>
+#include <QString>
+
+QString AnsiCodePage();
+// An unknown name selects the default and returns false.
+bool SetAnsiCodePage(const QString& name);
+// Reads the name from the shared configuration file; a missing file or key selects the default.
+void LoadAnsiCodePage(const QString& configFileName);
+
+QString DecodeAnsi(const QByteArray& bytes);
+// Characters the code page cannot hold come out as a substitute byte; lossless (when given)
+// tells whether that happened.
+QByteArray EncodeAnsi(const QString& text, bool* lossless = nullptr);

@@ -1,0 +1,282 @@
+// The headless mode, run as the real program on files in a temporary folder.
+#include "CompareTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int code = -1;
+    QString out, err;
+};
+
+TRun Tessaly(const QStringList& args, int timeoutMs = 120000) {
+    QProcess process;
+    process.start(QStringLiteral(TESSALY_EXE), args);
+    TRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "tessaly did not finish: " << args.join(' ').toStdString();
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QString kOrange = QStringLiteral("Orange") + QChar(0) + QStringLiteral("Oranges");
+
+class CompareCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        dir = QDir(temp.path());
+        editPath = CopyInto(Fixture("edit.po"), dir, "edit.po");
+        compPath = CopyInto(Fixture("comp.po"), dir, "comp.po");
+    }
+    QTemporaryDir temp;
+    QDir dir;
+    QString editPath, compPath;
+};
+
+TEST_F(CompareCommandTest, DiffPrintsListedIdsOneALine) {
+    const TRun run = Tessaly({"--diff", editPath, compPath});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Banana\nCherry\nElder\nGrape\nLemon\nOrange\\0Oranges\n");
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
+    const TRun run = Tessaly({"--diff", "--json", editPath, compPath});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    const QJsonObject root = doc.object();
+    EXPECT_EQ(root["edit"].toString(), editPath);
+    EXPECT_EQ(root["comparison"].toString(), compPath);
+    EXPECT_EQ(root["entries"].toInt(), 12);
+    const QJsonArray different = root["different"].toArray();
+    ASSERT_EQ(different.size(), 6);
+
+    QStringList ids;
+    for (const QJsonValue& v : different)
+        ids.append(v.toObject()["id"].toString());
+    EXPECT_EQ(ids, (QStringList{"Banana", "Cherry", "Elder", "Grape", "Lemon", kOrange}));
+
+    const QJsonObject elder = different[2].toObject();
+    EXPECT_EQ(elder["edit"].toString(), "Holunder alt");
+    EXPECT_EQ(elder["comparison"].toString(), "Holunder");
+    EXPECT_EQ(elder["editLine"].toInt(), 28);
+    EXPECT_EQ(elder["comparisonLine"].toInt(), 26);
+    EXPECT_TRUE(elder["editFuzzy"].toBool());
+    EXPECT_FALSE(different[0].toObject()["editFuzzy"].toBool());
+    EXPECT_EQ(different[4].toObject()["comparison"].toString(), "Zitrone\nneu");
+    const QJsonObject orange = different[5].toObject();
+    EXPECT_EQ(orange["edit"].toString(), QStringLiteral("Orange") + QChar(0) + "Orangen");
+    EXPECT_EQ(orange["comparison"].toString(),
+              QStringLiteral("Apfelsine") + QChar(0) + "Apfelsinen");
+    EXPECT_TRUE(run.out.contains("Orange\\u0000Orangen"));
+}
+
+TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {
+    const TRun text = Tessaly({"--diff", editPath, editPath});
+    EXPECT_EQ(text.code, 0);
+    EXPECT_TRUE(text.out.isEmpty()) << text.out.toStdString();
+    const TRun json = Tessaly({"--diff", "--json", editPath, editPath});
+    EXPECT_EQ(json.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(root["entries"].toInt(), 12);
+    EXPECT_TRUE(root["different"].isArray());
+    EXPECT_TRUE(root["different"].toArray().isEmpty());
+}
+
+TEST_F(CompareCommandTest, DiffJsonReportsTheStatusLineOnFailure) {
+    const QString broken = CopyInto(Fixture("broken.po"), dir, "broken.po");
+    const QString missing = dir.filePath("missing.po");
+    const struct {
+        QString edit, comp, error;
+    } table[] = {
+        {missing, compPath, "File not found: " + missing},
+        {broken, compPath, "Error in line 10 of edit file!"},
+        {editPath, broken, "Error in line 10 of comparison file!"},
+        {editPath, missing, "Error reading po files!"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.error.toStdString());
+        const TRun json = Tessaly({"--diff", "--json", row.edit, row.comp});
+        EXPECT_EQ(json.code, 1);
+        const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        EXPECT_EQ(root.keys(), QStringList{"error"});
+        EXPECT_EQ(root["error"].toString(), row.error);
+        const TRun text = Tessaly({"--diff", row.edit, row.comp});
+        EXPECT_EQ(text.code, 1);
+        EXPECT_TRUE(text.out.isEmpty());
+        EXPECT_EQ(text.err.trimmed(), row.error);
+    }
+}
+
+TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
+    const QByteArray original = ReadBytes(editPath);
+    const TRun run = Tessaly({"--merge", editPath, compPath});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "6 translations copied\n");
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+
+    TPoEntryList before, comp, merged;
+    ASSERT_EQ(before.LoadFromFile(editPath + ".bak"), 0);
+    ASSERT_EQ(comp.LoadFromFile(compPath), 0);
+    ASSERT_EQ(merged.LoadFromFile(editPath), 0);
+    const QSet<QString> listed = {"Banana", "Cherry", "Elder", "Grape", "Lemon", kOrange};
+    for (const TPoEntry* po = before.FindFirst(); po; po = before.FindNext(po)) {
+        SCOPED_TRACE(po->MsgId.toStdString());
+        const TPoEntry* now = merged.FindEntry(po->MsgId);
+        ASSERT_NE(now, nullptr);
+        if (listed.contains(po->MsgId)) {
+            EXPECT_EQ(now->MsgStr, comp.FindEntry(po->MsgId)->MsgStr);
+            EXPECT_FALSE(now->Fuzzy);
+        } else {
+            EXPECT_EQ(now->MsgStr, po->MsgStr);
+            EXPECT_EQ(now->Fuzzy, po->Fuzzy);
+        }
+    }
+    EXPECT_EQ(merged.GetHeader(hiProjectId), "fruit 1.0") << "no header copy without --project";
+    EXPECT_TRUE(Tessaly({"--diff", editPath, compPath}).out.isEmpty());
+}
+
+TEST_F(CompareCommandTest, MergeWithProjectCopiesTheHeader) {
+    const TRun run = Tessaly({"--merge", "--project=fruit 9", editPath, compPath});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    TPoEntryList merged;
+    ASSERT_EQ(merged.LoadFromFile(editPath), 0);
+    EXPECT_EQ(merged.GetHeader(hiProjectId), "fruit 9");
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d[+-]\d{4}$)")
+                    .match(merged.GetHeader(hiRevisionDate))
+                    .hasMatch())
+        << merged.GetHeader(hiRevisionDate).toStdString();
+    EXPECT_NE(merged.GetHeader(hiRevisionDate), "2023-01-02 03:04+0100");
+    EXPECT_EQ(merged.GetHeader(hiLastTranslator), "");
+    EXPECT_EQ(merged.GetHeader(hiLanguageTeam), "Deutsch <team@example.org>");
+    EXPECT_EQ(merged.GetHeader(hiLanguage), "de_DE");
+}
+
+TEST_F(CompareCommandTest, MergeWithNothingToCopyWritesNothing) {
+    const QString same = CopyInto(Fixture("edit.po"), dir, "same.po");
+    const QByteArray original = ReadBytes(editPath);
+    const TRun run = Tessaly({"--merge", "--project=x", editPath, same});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "No different strings found!\n");
+    EXPECT_EQ(ReadBytes(editPath), original);
+    EXPECT_EQ(dir.entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
+    const QByteArray original = ReadBytes(editPath);
+    const QString broken = CopyInto(Fixture("broken.po"), dir, "broken.po");
+    const QByteArray brokenBytes = ReadBytes(broken);
+
+    TRun run = Tessaly({"--merge", broken, compPath});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.trimmed(), "Error in line 10 of edit file!");
+    EXPECT_EQ(ReadBytes(broken), brokenBytes);
+
+    ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
+    run = Tessaly({"--merge", editPath, compPath});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(editPath + ".tmp")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(ReadBytes(editPath), original);
+    EXPECT_FALSE(QFile::exists(editPath + ".bak"));
+}
+
+TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
+    TRun run = Tessaly({"--help"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.out.contains("--merge [--project=ID] EDITFILE COMPFILE"));
+    run = Tessaly({"--version"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(QRegularExpression(R"(^tessaly \d+\.\d+\.\d+\n$)").match(run.out).hasMatch())
+        << run.out.toStdString();
+
+    const QStringList bad[] = {
+        {"--diff", editPath},
+        {"--diff", "--merge", editPath, compPath},
+        {"--merge", "--json", editPath, compPath},
+        {"--diff", "--project=x", editPath, compPath},
+        {"--diff", "--frobnicate", editPath, compPath},
+    };
+    for (const QStringList& args : bad) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        run = Tessaly(args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains("tessaly --help"));
+    }
+    // The window's single-dash options are not taken for files.
+    run = Tessaly({"--diff", "-lang:de", editPath, compPath});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+}
+
+// Two states of the same real catalog: the older one takes over the newer translations.
+TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QDir dir(temp.path());
+    const QString edit = CopyInto(CorpusDir() + "/po/util-linux-man.fr.2024-04.po", dir, "fr.po");
+    const QString comp = CopyInto(CorpusDir() + "/po/util-linux-man.fr.po", dir, "fr-new.po");
+
+    const TRun diff = Tessaly({"--diff", "--json", edit, comp});
+    ASSERT_EQ(diff.code, 0) << diff.err.toStdString();
+    QSet<QString> listed;
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(diff.out.toUtf8()).object()["different"].toArray())
+        listed.insert(v.toObject()["id"].toString());
+    ASSERT_GT(listed.size(), 10);
+
+    const TRun merge = Tessaly({"--merge", edit, comp});
+    ASSERT_EQ(merge.code, 0) << merge.err.toStdString();
+    EXPECT_EQ(merge.out, QString("%1 translations copied\n").arg(listed.size()));
+
+    QProcess msgfmt;
+    msgfmt.start("msgfmt", {"-c", "-o", "/dev/null", edit});
+    ASSERT_TRUE(msgfmt.waitForFinished(60000));
+    EXPECT_EQ(msgfmt.exitCode(), 0) << msgfmt.readAllStandardError().toStdString();
+
+    TPoEntryList before, newer, merged;
+    ASSERT_EQ(before.LoadFromFile(edit + ".bak"), 0);
+    ASSERT_EQ(newer.LoadFromFile(comp), 0);
+    ASSERT_EQ(merged.LoadFromFile(edit), 0);
+    ASSERT_EQ(merged.TotalEntries(), before.TotalEntries());
+    int changed = 0;
+    for (const TPoEntry* po = before.FindFirst(); po; po = before.FindNext(po)) {
+        const TPoEntry* now = merged.FindEntry(po->MsgId);
+        ASSERT_NE(now, nullptr) << po->MsgId.toStdString();
+        EXPECT_EQ(now->UserCommentList, po->UserCommentList);
+        EXPECT_EQ(now->AutoCommentList, po->AutoCommentList);
+        if (listed.contains(po->MsgId)) {
+            EXPECT_EQ(now->MsgStr, newer.FindEntry(po->MsgId)->MsgStr) << po->MsgId.toStdString();
+            EXPECT_FALSE(now->Fuzzy);
+            ++changed;
+        } else {
+            EXPECT_EQ(now->MsgStr, po->MsgStr) << po->MsgId.toStdString();
+            EXPECT_EQ(now->Fuzzy, po->Fuzzy);
+            EXPECT_EQ(now->FlagCommentList, po->FlagCommentList);
+        }
+    }
+    EXPECT_EQ(changed, listed.size());
+    for (int h = 0; h < PoHeaderCount; ++h)
+        EXPECT_EQ(merged.GetHeader(TPoHeaderIds(h)), before.GetHeader(TPoHeaderIds(h)));
+}
+
+} // namespace

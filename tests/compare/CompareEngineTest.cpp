@@ -1,0 +1,653 @@
+#include "CompareTestSupport.h"
+
+#include "Exception.h"
+#include "PoText.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kOrange = QStringLiteral("Orange") + QChar(0) + QStringLiteral("Oranges");
+const QStringList kListed = {"Banana", "Cherry", "Elder", "Grape", "Lemon", kOrange};
+
+QStringList Ids(const TCompareEngine& engine) {
+    QStringList ids;
+    for (int i = 0; i < engine.IdCount(); ++i)
+        ids.append(engine.IdAt(i));
+    return ids;
+}
+
+QString Translation(const TPoEntryList& list, const QString& id) {
+    const TPoEntry* po = list.FindEntry(id);
+    return po ? po->MsgStr : QStringLiteral("<missing>");
+}
+
+class CompareEngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(QDir(temp.path()).mkdir("de"));
+        dir = QDir(temp.filePath("de"));
+        editPath = CopyInto(Fixture("edit.po"), dir, "edit.po");
+        compPath = CopyInto(Fixture("comp.po"), dir, "comp.po");
+        engine.EditFile = editPath;
+        engine.CompFile = compPath;
+    }
+
+    // Loads the two fixtures and goes to the entry of id.
+    void LoadAt(const QString& id) {
+        ASSERT_TRUE(engine.LoadFiles(true));
+        const int index = Ids(engine).indexOf(id);
+        ASSERT_GE(index, 0);
+        for (int i = 0; i < index; ++i)
+            engine.bbDownClick();
+        ASSERT_EQ(engine.View().meID, id);
+    }
+
+    QTemporaryDir temp;
+    QDir dir;
+    QString editPath, compPath;
+    TAnswers answers;
+    TCompareEngine engine{answers};
+};
+
+TEST_F(CompareEngineTest, ListsOnlyIdsWhoseComparisonTranslationDiffers) {
+    // Not listed: same text (Apple), empty comparison translation (Date), fuzzy in the
+    // comparison (Fig), "##" (Hidden), a plural with all forms empty (Kiwi), ids in one file
+    // only (Mango, Nut). Listed: a case difference (Grape), an untranslated entry (Cherry) and
+    // a fuzzy one (Elder) of the edited file.
+    ASSERT_TRUE(engine.LoadFiles(true));
+    EXPECT_EQ(Ids(engine), kListed);
+    for (int i = 0; i < engine.IdCount(); ++i)
+        EXPECT_EQ(engine.MarkAt(i), 0);
+    EXPECT_EQ(engine.IdIndex(), 0);
+    EXPECT_EQ(engine.View().laEntry, "Entry 1 of 6 different strings");
+    EXPECT_EQ(engine.View().laEditFile, "po file to be edited: (12 strings)");
+    EXPECT_FALSE(engine.View().bbSave);
+    EXPECT_FALSE(engine.Changed());
+}
+
+TEST_F(CompareEngineTest, IdenticalCatalogsHaveNoDifferentStrings) {
+    engine.CompFile = editPath;
+    ASSERT_TRUE(engine.LoadFiles(true));
+    EXPECT_EQ(engine.IdCount(), 0);
+    EXPECT_EQ(engine.View().laEntry, "No different strings found!");
+    EXPECT_EQ(engine.View().laEditFile, "po file to be edited: (12 strings)");
+}
+
+TEST_F(CompareEngineTest, ShowsBothTranslationsWithLineNumbersAndLook) {
+    struct Shown {
+        QString id, ref, edit, refLine, edLine;
+        quint32 color;
+        bool bold;
+    };
+    const Shown table[] = {
+        {"Banana", "Banane", "Banane!", "Line number: 18", "Line number: 17", clRefPlain, false},
+        {"Cherry", "", "Kirsche", "Line number: 21", "Line number: 20", clRefPlain, false},
+        {"Elder", "Holunder alt", "Holunder", "Line number: 28", "Line number: 26", clRefFuzzy,
+         true},
+        {"Grape", "traube", "Traube", "Line number: 34", "Line number: 33", clRefPlain, false},
+        {"Lemon", "Zitrone", "Zitrone\r\nneu", "Line number: 45", "Line number: 44", clRefPlain,
+         false},
+        {kOrange, QStringLiteral("Orange") + QChar(0) + "Orangen",
+         QStringLiteral("Apfelsine") + QChar(0) + "Apfelsinen", "Line number: 51",
+         "Line number: 52", clRefPlain, false},
+    };
+    ASSERT_TRUE(engine.LoadFiles(true));
+    for (int i = 0; i < 6; ++i) {
+        const Shown& row = table[i];
+        SCOPED_TRACE(row.id.toStdString());
+        if (i > 0) engine.bbDownClick();
+        const TCompareView& v = engine.View();
+        EXPECT_EQ(v.laEntry, QString("Entry %1 of 6 different strings").arg(i + 1));
+        EXPECT_EQ(v.meID, row.id);
+        EXPECT_EQ(v.meRef, row.ref);
+        EXPECT_EQ(v.meEdit, row.edit);
+        EXPECT_EQ(v.laRefLine, row.refLine);
+        EXPECT_EQ(v.laEdLine, row.edLine);
+        EXPECT_EQ(v.meRefColor, row.color);
+        EXPECT_EQ(v.meRefBold, row.bold);
+        EXPECT_FALSE(v.bbUndo);
+        EXPECT_FALSE(v.bbSaveChanges);
+        ASSERT_NE(engine.PeRef(), nullptr);
+        EXPECT_EQ(engine.PeRef()->MsgId, row.id);
+    }
+}
+
+struct NavCase {
+    const char* name;
+    int count;
+    int start;
+    void (TCompareEngine::*step)();
+    int expected;
+};
+
+class NavigationTest : public testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTest, MovesToTheExpectedIndex) {
+    const NavCase& c = GetParam();
+    QTemporaryDir temp;
+    const QString edit = temp.filePath("edit.po"), comp = temp.filePath("comp.po");
+    WriteBytes(edit, NumberedCatalog(c.count, [](int) { return QByteArray("alt"); }));
+    WriteBytes(comp,
+               NumberedCatalog(c.count, [](int i) { return "neu " + QByteArray::number(i); }));
+    TAnswers answers;
+    TCompareEngine engine(answers);
+    engine.EditFile = edit;
+    engine.CompFile = comp;
+    ASSERT_TRUE(engine.LoadFiles(true));
+    ASSERT_EQ(engine.IdCount(), c.count);
+    for (int i = 0; i < c.start; ++i)
+        engine.bbDownClick();
+    ASSERT_EQ(engine.IdIndex(), c.start);
+
+    (engine.*c.step)();
+    EXPECT_EQ(engine.IdIndex(), c.expected);
+    const QString id = QString("Id %1").arg(c.expected, 2, 10, QChar('0'));
+    EXPECT_EQ(engine.View().meID, id);
+    EXPECT_EQ(engine.View().laEntry,
+              QString("Entry %1 of %2 different strings").arg(c.expected + 1).arg(c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NavigationTest,
+    testing::Values(NavCase{"ForwardTenNearEnd", 12, 5, &TCompareEngine::bbMDnClick, 11},
+                    NavCase{"ForwardTen", 30, 3, &TCompareEngine::bbMDnClick, 13},
+                    NavCase{"ForwardTenAtLimit", 30, 18, &TCompareEngine::bbMDnClick, 28},
+                    NavCase{"ForwardTenPastLimit", 30, 19, &TCompareEngine::bbMDnClick, 29},
+                    NavCase{"BackTenFromTen", 12, 10, &TCompareEngine::bbMUpClick, 0},
+                    NavCase{"BackTenFromEleven", 12, 11, &TCompareEngine::bbMUpClick, 1},
+                    NavCase{"NextAtEndStays", 3, 2, &TCompareEngine::bbDownClick, 2},
+                    NavCase{"Next", 3, 1, &TCompareEngine::bbDownClick, 2},
+                    NavCase{"PreviousAtStartStays", 3, 0, &TCompareEngine::bbUpClick, 0},
+                    NavCase{"Previous", 3, 2, &TCompareEngine::bbUpClick, 1},
+                    NavCase{"First", 12, 7, &TCompareEngine::bbFirstClick, 0},
+                    NavCase{"Last", 12, 3, &TCompareEngine::bbLastClick, 11},
+                    NavCase{"LastOfOne", 1, 0, &TCompareEngine::bbLastClick, 0}),
+    [](const testing::TestParamInfo<NavCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CompareEngineTest, EmptyListLeavesCatalogsAndStatusAlone) {
+    engine.CompFile = editPath;
+    ASSERT_TRUE(engine.LoadFiles(true));
+    const QByteArray before = ReadBytes(editPath);
+    engine.bbDownClick();
+    engine.bbLastClick();
+    engine.bbMUpClick();
+    engine.bbCopyIdClick();
+    engine.bbCopyAndNextClick();
+    EXPECT_EQ(engine.bbCopyAllClick(), 0);
+    engine.meRefChange();
+    engine.bbSaveChangesClick("hand made");
+    engine.bbUndoClick();
+    EXPECT_EQ(engine.View().laEntry, "No different strings found!");
+    EXPECT_FALSE(engine.View().bbSaveChanges);
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_FALSE(engine.View().bbSave);
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane");
+    EXPECT_EQ(ReadBytes(editPath), before);
+}
+
+TEST_F(CompareEngineTest, CopyIntoUntranslatedEntryCannotBeUndone) {
+    LoadAt("Cherry");
+    engine.bbCopyIdClick();
+    EXPECT_EQ(Translation(engine.RefList(), "Cherry"), "Kirsche");
+    const TCompareView& v = engine.View();
+    EXPECT_EQ(v.meRef, "Kirsche");
+    EXPECT_EQ(v.meRefColor, clRefChanged);
+    EXPECT_TRUE(v.meRefBold);
+    EXPECT_EQ(engine.MarkAt(1), 1);
+    EXPECT_FALSE(v.bbUndo) << "the replaced translation was empty";
+    EXPECT_TRUE(v.bbSave);
+    EXPECT_TRUE(engine.Changed());
+}
+
+TEST_F(CompareEngineTest, CopyClearsFuzzyAndUndoRestoresOnlyTheText) {
+    LoadAt("Elder");
+    engine.bbCopyIdClick();
+    ASSERT_NE(engine.PeRef(), nullptr);
+    EXPECT_EQ(engine.PeRef()->MsgStr, "Holunder");
+    EXPECT_FALSE(engine.PeRef()->Fuzzy);
+    EXPECT_EQ(engine.View().meRefColor, clRefChanged);
+    EXPECT_TRUE(engine.View().bbUndo);
+    EXPECT_EQ(engine.LastMsg(), "Holunder alt");
+
+    engine.bbUndoClick();
+    EXPECT_EQ(engine.PeRef()->MsgStr, "Holunder alt");
+    EXPECT_FALSE(engine.PeRef()->Fuzzy) << "undo does not bring the flag back";
+    EXPECT_EQ(engine.MarkAt(2), 0);
+    EXPECT_EQ(engine.View().meRefColor, clRefPlain);
+    EXPECT_FALSE(engine.View().meRefBold);
+    EXPECT_FALSE(engine.View().bbUndo);
+    EXPECT_TRUE(engine.Changed());
+    EXPECT_TRUE(engine.View().bbSave);
+
+    // The other flags of the entry survive the save.
+    ASSERT_TRUE(engine.bbSaveClick());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    const TPoEntry* elder = saved.FindEntry("Elder");
+    ASSERT_NE(elder, nullptr);
+    EXPECT_FALSE(elder->Fuzzy);
+    EXPECT_TRUE(ReadBytes(editPath).contains("#, c-format"));
+}
+
+TEST_F(CompareEngineTest, CopyAndNextMovesOnAndForgetsUndo) {
+    LoadAt("Banana");
+    engine.bbCopyAndNextClick();
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");
+    EXPECT_EQ(engine.MarkAt(0), 1);
+    EXPECT_EQ(engine.IdIndex(), 1);
+    EXPECT_EQ(engine.View().meID, "Cherry");
+    EXPECT_TRUE(engine.LastMsg().isEmpty());
+    EXPECT_FALSE(engine.View().bbUndo);
+    EXPECT_TRUE(engine.View().bbSave);
+}
+
+TEST_F(CompareEngineTest, NavigationForgetsUndo) {
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.View().bbUndo);
+    engine.bbDownClick();
+    engine.bbUpClick();
+    EXPECT_FALSE(engine.View().bbUndo);
+    engine.bbUndoClick();
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");
+    EXPECT_EQ(engine.MarkAt(0), 1);
+    EXPECT_EQ(engine.View().meRefColor, clRefChanged);
+}
+
+TEST_F(CompareEngineTest, CopyAllMarksEveryIdAndUndoReachesOnlyTheLast) {
+    ASSERT_TRUE(engine.LoadFiles(true));
+    EXPECT_EQ(engine.bbCopyAllClick(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(engine.MarkAt(i), 1) << i;
+    EXPECT_EQ(engine.IdIndex(), 5);
+    EXPECT_EQ(engine.View().meID, kOrange);
+    EXPECT_EQ(engine.View().laEntry, "Entry 6 of 6 different strings");
+    EXPECT_TRUE(engine.View().bbUndo);
+
+    engine.bbUndoClick();
+    EXPECT_EQ(Translation(engine.RefList(), kOrange),
+              QStringLiteral("Orange") + QChar(0) + "Orangen");
+    EXPECT_EQ(engine.MarkAt(5), 0);
+    for (const char* id : {"Banana", "Cherry", "Elder", "Grape", "Lemon"})
+        EXPECT_EQ(Translation(engine.RefList(), id), Translation(engine.EdList(), id)) << id;
+    // The all-empty plural of the comparison never replaced a translation.
+    EXPECT_EQ(Translation(engine.RefList(), "Kiwi" + QString(QChar(0)) + "Kiwis"),
+              QStringLiteral("Kiwi") + QChar(0) + "Kiwis");
+}
+
+TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
+    LoadAt("Elder");
+    engine.meRefChange();
+    EXPECT_TRUE(engine.View().bbSaveChanges);
+    engine.bbSaveChangesClick("Zeile eins\r\nZeile zwei");
+    ASSERT_NE(engine.PeRef(), nullptr);
+    EXPECT_EQ(engine.PeRef()->MsgStr, "Zeile eins\nZeile zwei");
+    EXPECT_FALSE(engine.PeRef()->Fuzzy);
+    EXPECT_EQ(engine.LastMsg(), "Holunder alt");
+    EXPECT_EQ(engine.MarkAt(2), 1);
+    const TCompareView& v = engine.View();
+    EXPECT_EQ(v.meRef, "Zeile eins\r\nZeile zwei");
+    EXPECT_EQ(v.meRefColor, clRefChanged);
+    EXPECT_FALSE(v.bbSaveChanges) << "showing the entry again disables it";
+    EXPECT_TRUE(v.bbUndo);
+    EXPECT_TRUE(v.bbSave);
+    EXPECT_TRUE(engine.Changed());
+}
+
+TEST_F(CompareEngineTest, HeaderCopyTakesFieldsFromComparisonWithFixedClock) {
+    SetPoClock(
+        [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
+    ASSERT_TRUE(engine.LoadFiles(true));
+    engine.LastPrj = "fruit 1.5";
+
+    answers.InputAnswer = false;
+    EXPECT_FALSE(engine.bbHeaderClick(editPath));
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_EQ(engine.RefList().GetHeader(hiProjectId), "fruit 1.0");
+
+    answers.InputAnswer = true;
+    answers.InputText = "fruit 3.0";
+    ASSERT_TRUE(engine.bbHeaderClick(editPath));
+    SetPoClock({});
+    EXPECT_EQ(answers.InputTitle, "edit.po - Language: DE");
+    EXPECT_EQ(answers.InputLabel, "Project-ID:");
+    EXPECT_EQ(answers.InputProposed, "fruit 1.5");
+    EXPECT_EQ(engine.LastPrj, "fruit 3.0");
+    EXPECT_TRUE(engine.Changed());
+    EXPECT_TRUE(engine.View().bbSave);
+
+    ASSERT_TRUE(engine.bbSaveClick());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    EXPECT_EQ(saved.GetHeader(hiProjectId), "fruit 3.0");
+    EXPECT_EQ(saved.GetHeader(hiRevisionDate), "2024-05-06 07:08+0200");
+    EXPECT_EQ(saved.GetHeader(hiLastTranslator), "") << "copied even when empty there";
+    EXPECT_EQ(saved.GetHeader(hiLanguageTeam), "Deutsch <team@example.org>");
+    EXPECT_EQ(saved.GetHeader(hiLanguage), "de_DE");
+    EXPECT_EQ(saved.GetHeader(hiPluralForms), "nplurals=2; plural=(n != 1);");
+}
+
+TEST(CompareHeaderTitle, NamesFileAndFolderInUpperCase) {
+    EXPECT_EQ(TCompareEngine::HeaderTitle("/work/po/de/app.po"), "app.po - Language: DE");
+    EXPECT_EQ(TCompareEngine::HeaderTitle("/work/po/pt_br//app.po"), "app.po - Language: PT_BR");
+    EXPECT_EQ(TCompareEngine::HeaderTitle("app.po"), "app.po - Language: ");
+}
+
+TEST_F(CompareEngineTest, TwoSavesLeaveOneBackupOfTheStateBefore) {
+    const QByteArray original = ReadBytes(editPath);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick());
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_FALSE(engine.View().bbSave);
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+    const QByteArray first = ReadBytes(editPath);
+
+    engine.bbDownClick();
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), first);
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+    EXPECT_EQ(dir.entryList(QDir::Files).size(), 3)
+        << dir.entryList(QDir::Files).join(' ').toStdString();
+
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    EXPECT_EQ(Translation(saved, "Cherry"), "Kirsche");
+    EXPECT_EQ(Translation(saved, "Grape"), "traube");
+    EXPECT_TRUE(answers.Errors.isEmpty()) << answers.Errors.join('\n').toStdString();
+}
+
+TEST_F(CompareEngineTest, SaveRecreatesAFileRemovedMeanwhile) {
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    WriteBytes(editPath + ".bak", "old backup\n");
+    ASSERT_TRUE(QFile::remove(editPath));
+    ASSERT_TRUE(engine.bbSaveClick()) << answers.Errors.join('\n').toStdString();
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), "old backup\n") << "no old state to back up";
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+}
+
+TEST_F(CompareEngineTest, ReloadingTheComparisonOnlyKeepsCopies) {
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    engine.bbDownClick();
+    engine.bbCopyIdClick(); // Cherry
+    ASSERT_TRUE(engine.Changed());
+
+    ASSERT_TRUE(engine.LoadFiles(false));
+    EXPECT_EQ(Ids(engine), (QStringList{"Elder", "Grape", "Lemon", kOrange}));
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");
+    EXPECT_EQ(Translation(engine.RefList(), "Cherry"), "Kirsche");
+    EXPECT_TRUE(engine.Changed());
+    EXPECT_TRUE(engine.View().bbSave) << "the kept copies are still unsaved";
+    EXPECT_TRUE(answers.Confirms.isEmpty());
+    EXPECT_EQ(engine.View().meID, "Elder");
+}
+
+TEST_F(CompareEngineTest, FullReloadAsksAndSavesIntoTheFileTheChangesBelongTo) {
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    const QString other = CopyInto(Fixture("comp.po"), dir, "other.po");
+    const QByteArray otherBefore = ReadBytes(other);
+    engine.EditFile = other;
+
+    answers.ConfirmAnswer = true;
+    ASSERT_TRUE(engine.LoadFiles(true));
+    EXPECT_EQ(answers.Confirms, QStringList{"Save changed po file?"});
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    EXPECT_FALSE(engine.Changed());
+}
+
+TEST_F(CompareEngineTest, NoToSavingLosesNothingOnDisk) {
+    const QByteArray original = ReadBytes(editPath);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    answers.ConfirmAnswer = false;
+    EXPECT_TRUE(engine.AskForSaving());
+    EXPECT_TRUE(engine.Changed());
+    ASSERT_TRUE(engine.LoadFiles(true));
+    EXPECT_EQ(ReadBytes(editPath), original);
+    EXPECT_FALSE(QFile::exists(editPath + ".bak"));
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_EQ(answers.Confirms.size(), 2);
+}
+
+TEST_F(CompareEngineTest, EditPoSavesOpensAndReloads) {
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    engine.bbEditPoClick();
+    EXPECT_EQ(answers.Opened, QStringList{editPath});
+    EXPECT_TRUE(answers.Confirms.isEmpty());
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_EQ(Ids(engine), (QStringList{"Cherry", "Elder", "Grape", "Lemon", kOrange}));
+    EXPECT_TRUE(QFile::exists(editPath + ".bak"));
+}
+
+// Failures of loading, each with its status line; the caption keeps its count only when
+// the failure happened before reading.
+struct LoadFailure {
+    const char* name;
+    const char* edit; // fixture name, or a name that does not exist
+    const char* comp;
+    const char* status;
+    bool captionReset;
+};
+
+class LoadFailureTest : public testing::TestWithParam<LoadFailure> {};
+
+TEST_P(LoadFailureTest, ReportsInStatusLine) {
+    const LoadFailure& c = GetParam();
+    QTemporaryDir temp;
+    QDir dir(temp.path());
+    auto place = [&](const char* name) {
+        return QFile::exists(Fixture(name)) ? CopyInto(Fixture(name), dir, name)
+                                            : dir.filePath(name);
+    };
+    TAnswers answers;
+    TCompareEngine engine(answers);
+    engine.EditFile = CopyInto(Fixture("edit.po"), dir, "first.po");
+    engine.CompFile = CopyInto(Fixture("comp.po"), dir, "second.po");
+    ASSERT_TRUE(engine.LoadFiles(true));
+    ASSERT_EQ(engine.View().laEditFile, "po file to be edited: (12 strings)");
+
+    engine.EditFile = place(c.edit);
+    engine.CompFile = place(c.comp);
+    EXPECT_FALSE(engine.LoadFiles(true));
+    EXPECT_EQ(engine.View().laEntry, QString(c.status).replace("%s", engine.EditFile));
+    EXPECT_EQ(engine.View().laEditFile, c.captionReset
+                                            ? QString("po file to be edited:")
+                                            : QString("po file to be edited: (12 strings)"));
+    EXPECT_EQ(engine.IdCount(), 0);
+    EXPECT_EQ(engine.PeRef(), nullptr);
+    EXPECT_TRUE(engine.View().meRef.isEmpty());
+    EXPECT_FALSE(engine.View().bbSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadFailureTest,
+    testing::Values(
+        LoadFailure{"EditMissing", "missing.po", "comp.po", "File not found: %s", false},
+        LoadFailure{"EditBroken", "broken.po", "comp.po", "Error in line 10 of edit file!", false},
+        LoadFailure{"CompBroken", "edit.po", "broken.po", "Error in line 10 of comparison file!",
+                    false},
+        LoadFailure{"CompMissing", "edit.po", "missing.po", "Error reading po files!", true},
+        LoadFailure{"EditDuplicate", "duplicate.po", "comp.po", "Error reading po files!", true},
+        LoadFailure{"CompDuplicate", "edit.po", "duplicate.po", "Error reading po files!", true}),
+    [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(CompareEngineTest, CatalogThatFailedToLoadIsNeverWrittenOver) {
+    // Fault 2: after a failed load the partial catalog must not replace the file.
+    const QString broken = CopyInto(Fixture("broken.po"), dir, "broken.po");
+    const QByteArray before = ReadBytes(broken);
+    engine.EditFile = broken;
+    ASSERT_FALSE(engine.LoadFiles(true));
+    EXPECT_TRUE(engine.LoadedEditFile().isEmpty());
+    EXPECT_FALSE(engine.View().bbSave);
+
+    EXPECT_THROW(engine.SaveEditFile(), EInOutError);
+    EXPECT_FALSE(engine.bbSaveClick());
+    ASSERT_EQ(answers.Errors.size(), 1);
+    EXPECT_TRUE(answers.Errors[0].contains(broken)) << answers.Errors[0].toStdString();
+    EXPECT_FALSE(engine.bbHeaderClick(broken));
+    EXPECT_FALSE(engine.Changed());
+
+    // A comparison reload lists ids of the part that was read; copies stay unsaveable.
+    ASSERT_TRUE(engine.LoadFiles(false));
+    engine.bbCopyAllClick();
+    EXPECT_FALSE(engine.bbSaveClick());
+
+    // "Edit po file" hands the broken file to the editor without writing it.
+    answers.ConfirmAnswer = false;
+    engine.bbEditPoClick();
+    EXPECT_EQ(answers.Opened, QStringList{broken});
+    EXPECT_EQ(ReadBytes(broken), before);
+    EXPECT_FALSE(QFile::exists(broken + ".bak"));
+    EXPECT_FALSE(QFile::exists(broken + ".tmp"));
+}
+
+TEST(CompareEngineSave, NothingLoadedNothingSaved) {
+    TAnswers answers;
+    TCompareEngine engine(answers);
+    EXPECT_FALSE(engine.View().bbSave);
+    EXPECT_EQ(engine.View().laEditFile, "po file to be edited:");
+    EXPECT_FALSE(engine.bbSaveClick());
+    EXPECT_EQ(answers.Errors, QStringList{"No po file loaded, nothing to save."});
+}
+
+// Fails the one rename it is told to, and optionally the rename that would undo it.
+class TFailingRename : public TFileOperations {
+public:
+    QString FailFrom, FailTo;
+    bool FailRollback = false;
+    bool Rename(const QString& from, const QString& to, QString& reason) override {
+        const bool rollback = FailRollback && to == FailTo && from.endsWith(".bak");
+        if ((from == FailFrom && to == FailTo) || rollback) {
+            reason = "injected failure";
+            return false;
+        }
+        return TFileOperations::Rename(from, to, reason);
+    }
+};
+
+class SaveFailureTest : public CompareEngineTest {
+protected:
+    void SetUp() override {
+        CompareEngineTest::SetUp();
+        WriteBytes(editPath + ".bak", "old backup\n");
+        originalEdit = ReadBytes(editPath);
+        ASSERT_TRUE(engine.LoadFiles(true));
+        engine.bbCopyIdClick();
+        ASSERT_TRUE(engine.Changed());
+    }
+
+    // The save failed, was reported with the path and reason, and changed nothing on disk.
+    void ExpectFailedAndUntouched(const QString& path, const QString& reason, bool bakKept = true) {
+        EXPECT_FALSE(engine.bbSaveClick());
+        ASSERT_EQ(answers.Errors.size(), 1);
+        const QString& message = answers.Errors[0];
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+        EXPECT_TRUE(engine.Changed());
+        EXPECT_TRUE(engine.View().bbSave);
+        EXPECT_EQ(ReadBytes(editPath), originalEdit);
+        if (bakKept) {
+            EXPECT_EQ(ReadBytes(editPath + ".bak"), "old backup\n");
+        }
+        EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!") << "changes stay in memory";
+    }
+
+    QByteArray originalEdit;
+};
+
+TEST_F(SaveFailureTest, TemporaryFileCannotBeWritten) {
+    ASSERT_TRUE(dir.mkdir("edit.po.tmp")); // a folder where the temporary file should go
+    ExpectFailedAndUntouched(editPath + ".tmp", "directory");
+    EXPECT_TRUE(QFileInfo(editPath + ".tmp").isDir());
+}
+
+TEST_F(SaveFailureTest, FolderIsReadOnly) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ExpectFailedAndUntouched(editPath + ".tmp", "Permission denied");
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(SaveFailureTest, OldBackupCannotBeDeleted) {
+    QFile::remove(editPath + ".bak");
+    ASSERT_TRUE(dir.mkpath("edit.po.bak/inside")); // a folder is not deleted as a backup
+    ExpectFailedAndUntouched(editPath + ".bak", "directory", false);
+    EXPECT_TRUE(QFileInfo(editPath + ".bak/inside").isDir());
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+}
+
+TEST_F(SaveFailureTest, EditedFileCannotBeRenamedToBackup) {
+    TFailingRename ops;
+    ops.FailFrom = editPath;
+    ops.FailTo = editPath + ".bak";
+    engine.SetFileOperations(&ops);
+    ExpectFailedAndUntouched(editPath + ".bak", "injected failure", false);
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+}
+
+TEST_F(SaveFailureTest, TemporaryFileCannotTakeTheNameBackupGoesBack) {
+    TFailingRename ops;
+    ops.FailFrom = editPath + ".tmp";
+    ops.FailTo = editPath;
+    engine.SetFileOperations(&ops);
+    ExpectFailedAndUntouched(editPath + ".tmp", "injected failure", false);
+    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+    EXPECT_FALSE(QFile::exists(editPath + ".bak")) << "the backup went back to its name";
+
+    // Once the fault is gone, the same changes save.
+    answers.Errors.clear();
+    engine.SetFileOperations(nullptr);
+    EXPECT_TRUE(engine.bbSaveClick());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit);
+    EXPECT_FALSE(engine.Changed());
+}
+
+TEST_F(SaveFailureTest, BothStatesKeptWhenTheBackupCannotGoBack) {
+    TFailingRename ops;
+    ops.FailFrom = editPath + ".tmp";
+    ops.FailTo = editPath;
+    ops.FailRollback = true;
+    engine.SetFileOperations(&ops);
+    EXPECT_FALSE(engine.bbSaveClick());
+    ASSERT_EQ(answers.Errors.size(), 1);
+    EXPECT_TRUE(answers.Errors[0].contains(editPath + ".bak")) << answers.Errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit);
+    TPoEntryList tmp;
+    ASSERT_EQ(tmp.LoadFromFile(editPath + ".tmp"), 0) << "the new state is not deleted";
+    EXPECT_EQ(Translation(tmp, "Banana"), "Banane!");
+    EXPECT_TRUE(engine.Changed());
+}
+
+TEST_F(SaveFailureTest, FailedSaveOnReloadKeepsTheChanges) {
+    ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
+    answers.ConfirmAnswer = true;
+    EXPECT_FALSE(engine.LoadFiles(true));
+    EXPECT_EQ(answers.Errors.size(), 1);
+    EXPECT_TRUE(engine.Changed());
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");
+    EXPECT_EQ(engine.IdCount(), 6) << "the comparison stays as it was";
+    EXPECT_EQ(ReadBytes(editPath), originalEdit);
+}
+
+} // namespace

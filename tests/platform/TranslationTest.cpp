@@ -1,0 +1,92 @@
+#include "Translation.h"
+#include "Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Compiled by msgfmt at build time from fixtures/locale/<lang>/<domain>.po.
+const QString Locale = QStringLiteral(QLT_LOCALE_DIR);
+
+class TranslationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetTranslation();
+        SetLocaleDir(Locale);
+        SetTextDomain("app");
+        AddExtraDomain("units");
+        AddExtraDomain("later");
+    }
+    void TearDown() override { ResetTranslation(); }
+};
+
+struct LookupCase {
+    const char* Language;
+    const char* Text;
+    const char* Expected;
+};
+
+class TranslationLookup : public TranslationTest, public testing::WithParamInterface<LookupCase> {};
+
+TEST_P(TranslationLookup, DefaultDomainFirstThenExtraDomainsInOrder) {
+    UseLanguage(GetParam().Language);
+    EXPECT_EQ(Translate(GetParam().Text), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TranslationLookup,
+    testing::Values(LookupCase{"de", "Settings", "Einstellungen"},
+                    LookupCase{"de", "Shared", "Gemeinsam (Programm)"}, // default domain wins
+                    LookupCase{"de", "Only in units", "Nur in Units"},
+                    LookupCase{"de", "Later", "Später (Units)"}, // first extra domain wins
+                    LookupCase{"de", "Only in later", "Nur in Later"},
+                    LookupCase{"de", "Unknown text", "Unknown text"}, LookupCase{"de", "", ""},
+                    LookupCase{"DE", "Settings", "Einstellungen"},
+                    LookupCase{"pt_BR", "Settings", "Configurações"}, // regional falls back
+                    LookupCase{"fr", "Settings", "Settings"},         // no catalogs at all
+                    LookupCase{"", "Settings", "Settings"}));
+
+TEST_F(TranslationTest, OneDomainOnly) {
+    UseLanguage("de");
+    EXPECT_EQ(DGetText("dialogs", "&Close"), QString::fromUtf8("S&chließen (Dialog)"));
+    EXPECT_EQ(DGetText("", "&Close"), QString::fromUtf8("&Schließen"));
+    EXPECT_EQ(DGetText("dialogs", "Settings"), "Settings");
+    EXPECT_EQ(DGetText("nonexistent", "Settings"), "Settings");
+}
+
+TEST_F(TranslationTest, DamagedCatalogIsIgnoredAndOthersStillWork) {
+    QTemporaryDir dir;
+    const QString messages = dir.filePath("de/LC_MESSAGES");
+    ASSERT_TRUE(QDir().mkpath(messages));
+    QFile::copy(Locale + "/de/LC_MESSAGES/units.mo", messages + "/units.mo");
+    QFile good(Locale + "/de/LC_MESSAGES/app.mo");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QFile truncated(messages + "/app.mo");
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(good.readAll().left(40));
+    truncated.close();
+    QFile garbage(messages + "/later.mo");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(3000, '\x95'));
+    garbage.close();
+
+    SetLocaleDir(dir.path());
+    UseLanguage("de");
+    EXPECT_EQ(Translate("Settings"), "Settings");
+    EXPECT_EQ(Translate("Shared"), "Gemeinsam (Units)");
+    EXPECT_EQ(Translate("Only in later"), "Only in later");
+}
+
+TEST_F(TranslationTest, ResetRestoresUntranslatedTexts) {
+    UseLanguage("de");
+    EXPECT_EQ(CurrentLanguage(), "de");
+    ResetTranslation();
+    EXPECT_EQ(Translate("Settings"), "Settings");
+    EXPECT_TRUE(ExtraDomains().isEmpty());
+}
+
+} // namespace
