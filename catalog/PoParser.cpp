@@ -15,9 +15,19 @@ QStringView Trim(QStringView s) {
     return s.sliced(begin, end - begin);
 }
 
-bool StartsWithKeyword(QStringView line, QStringView keyword) {
-    return line.size() >= keyword.size() &&
-           line.first(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
+// keyword in capitals; the line may have it in any letter case. Called for every line of a
+// catalog, so ASCII is compared directly instead of through Unicode case folding.
+bool StartsWithKeyword(QStringView line, QLatin1StringView keyword) {
+    if (line.size() < keyword.size())
+        return false;
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        char16_t c = line[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= 32;
+        if (c != char16_t(keyword[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 // The flags of a "#," line, each without surrounding blanks.
@@ -323,14 +333,15 @@ void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     if (line.startsWith(u'#')) {
         // Comments keep trailing blanks: they are the translator's text.
         line = comment;
-        if (line.startsWith(u"#,")) {
+        const char16_t second = line.size() > 1 ? line[1].unicode() : 0;
+        if (second == u',') {
             entry.FlagCommentList.append(Interned(line));
             if (FlagLineHasFuzzy(line))
                 entry.Fuzzy = true;
-        } else if (line.startsWith(u"# ") || line.startsWith(u"#\t") || Trim(line).size() == 1) {
+        } else if (second == u' ' || second == u'\t' || Trim(line).size() == 1) {
             // A bare "#" is an empty translator comment; it stays among its neighbours.
             entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
-        } else if (line.startsWith(u"#~")) {
+        } else if (second == u'~') {
             if (entry.MsgId.isEmpty())
                 entry.MsgId = QStringLiteral("#*") + QString::number(++HistCount);
             entry.HistCommentList.append(line.toString());
@@ -341,17 +352,17 @@ void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     }
 
     QStringView rest = line;
-    if (StartsWithKeyword(rest, u"MSGID_PLURAL")) {
+    if (StartsWithKeyword(rest, QLatin1StringView("MSGID_PLURAL"))) {
         IsMsgId = true;
         rest = Trim(rest.sliced(12));
         entry.MsgId += QChar(0);
     }
-    if (StartsWithKeyword(rest, u"MSGID")) {
+    if (StartsWithKeyword(rest, QLatin1StringView("MSGID"))) {
         IsMsgId = true;
         entry.IdLine = LineNumber;
         rest = Trim(rest.sliced(5));
     }
-    if (StartsWithKeyword(rest, u"MSGSTR")) {
+    if (StartsWithKeyword(rest, QLatin1StringView("MSGSTR"))) {
         IsMsgId = false;
         rest = rest.sliced(6);
         if (rest.startsWith(u'[')) {

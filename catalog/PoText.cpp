@@ -158,7 +158,7 @@ void AppendUnescaped(QString& out, QStringView inner) {
     const qsizetype n = inner.size();
     qsizetype i = 0;
     while (i < n) {
-        qsizetype plain = inner.indexOf(u'\\', i);
+        qsizetype plain = inner.indexOf(QChar(u'\\'), i);
         // A backslash that is the last character is not an escape and stays.
         if (plain < 0 || plain == n - 1) {
             out += inner.sliced(i);
