@@ -17,7 +17,8 @@ tool="$build/bench/catalog_io"
 python3 "$corpus/make-huge.py" "$work/huge.po" 50 >/dev/null
 largest="$(ls -S "$corpus"/po/*.po | while read -r f; do grep -q '^msgctxt' "$f" || { echo "$f"; break; }; done)"
 
-# Best CPU time of three runs of a command, and its peak memory in MB.
+# Best CPU time of three runs of a command, and its peak memory in MB (10^6 bytes, as the
+# file sizes).
 measure() {
   local best=999999 peak=0
   for _ in 1 2 3; do
@@ -26,7 +27,7 @@ measure() {
     best=$(python3 -c "print(round(min($best, $user + $sys), 3))")
     peak=$kib
   done
-  echo "$best $((peak / 1024))"
+  echo "$best $(python3 -c "print(round($peak * 1024 / 1e6, 1))")"
 }
 
 ratio() { python3 -c "print(round($1 / max($2, 0.001), 1))"; }

@@ -1,5 +1,6 @@
 // Loads a catalog and saves it again, timing each step; prints MB/s and the peak memory
 // of the process. Usage: catalog_io FILE [OUT] [--repeat N]
+#include "HugePages.h"
 #include "PoEntryList.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ long PeakKiB() {
 } // namespace
 
 int main(int argc, char** argv) {
+    PreferHugePages(argv); // as the programs do
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int repeat = 1;

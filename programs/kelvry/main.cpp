@@ -1,11 +1,13 @@
 // Kelvry: the statistics of a PO catalog.
 
 #include "Headless.h"
+#include "HugePages.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
+    PreferHugePages(argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,7 @@
 // Tessaly's main block. The headless mode needs no display; the compare window is not part
 // of this build yet.
 #include "CompareCommand.h"
+#include "HugePages.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    PreferHugePages(argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);

@@ -1,0 +1,9 @@
+#pragma once
+
+// Loading a large catalog touches hundreds of megabytes of small allocations; most of that
+// time goes to page faults and TLB misses unless the allocator's heap uses transparent huge
+// pages. glibc turns that on only through its start-up settings, so on the first start the
+// program runs itself once more with the setting added. Nothing happens when the setting is
+// already there, when a sanitizer replaces the allocator, or when the new start fails.
+// Call it first in main, before any thread or Qt object exists.
+void PreferHugePages(char** argv);
