@@ -1,0 +1,36 @@
+#include "HelpWindow.h"
+
+#include "DialogTexts.h"
+
+#include <QApplication>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmHelp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FBrowser = new QTextBrowser(this);
+    FBrowser->setObjectName(QStringLiteral("tbHelp"));
+    FBrowser->setOpenExternalLinks(true);
+    layout->addWidget(FBrowser);
+    resize(720, 560);
+    connect(FBrowser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = FBrowser->documentTitle();
+        setWindowTitle(title.isEmpty() ? DialogText("Help") : title);
+    });
+}
+
+void THelpWindow::ShowPage(const QUrl& page) {
+    FBrowser->setSource(page);
+    if (page.hasFragment()) FBrowser->scrollToAnchor(page.fragment());
+}
+
+QList<THelpWindow*> THelpWindow::OpenWindows() {
+    QList<THelpWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<THelpWindow*>(widget); help && help->isVisible())
+            windows.append(help);
+    return windows;
+}
