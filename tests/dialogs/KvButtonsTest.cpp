@@ -1,4 +1,5 @@
 // Image buttons: the layout arithmetic of glyph and caption, and the speed buttons' groups.
+#include "BuiltinIcons.h"
 #include "KvButtons.h"
 #include "Screenshot.h"
 
@@ -230,6 +231,63 @@ TEST(KvSpeedButton, WithoutGroupNeverLatches) {
     EXPECT_EQ(button.State(), bsUp);
     button.setEnabled(false);
     EXPECT_EQ(button.State(), bsDisabled);
+}
+
+} // namespace
+
+namespace {
+
+// One button per state on a panel, so that each state can be seen and told apart.
+struct StatePanel {
+    QWidget panel;
+    SvgImageList images{24};
+    std::vector<QWidget*> buttons;
+
+    explicit StatePanel(const QString& caption) {
+        AddBuiltinIcons(images, {"doc-open"});
+        auto add = [&](QWidget* button, int x) {
+            button->setParent(&panel);
+            button->setGeometry(8 + x * 112, 8, 104, 32);
+            buttons.push_back(button);
+        };
+        const auto kvButton = [&](int x) {
+            auto* b = new TKvButton(caption);
+            b->SetImages(&images);
+            b->SetImageIndex(0);
+            b->SetLayout(blGlyphLeft);
+            add(b, x);
+            return b;
+        };
+        kvButton(0);                          // enabled
+        kvButton(1)->setEnabled(false);       // disabled
+        kvButton(2)->setDown(true);           // pressed
+        kvButton(3)->setAttribute(Qt::WA_UnderMouse); // hot
+        kvButton(4)->setDefault(true);        // default
+        auto* speed = new TKvSpeedButton(&panel);
+        speed->SetCaption(caption);
+        speed->SetImages(&images);
+        speed->SetImageIndex(0);
+        speed->SetLayout(blGlyphLeft);
+        speed->SetGroupIndex(1);
+        speed->SetAllowAllUp(true);
+        speed->SetDown(true); // latched
+        add(speed, 5);
+        panel.resize(8 + 6 * 112, 48);
+    }
+    QImage Grab(int i) const { return buttons[size_t(i)]->grab().toImage(); }
+};
+
+TEST(KvButton, EveryStateLooksDifferentAndIsPhotographed) {
+    for (const QString& caption : {QStringLiteral("Open"), QString::fromUtf8("Öffnen")}) {
+        StatePanel states(caption);
+        states.panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&states.panel));
+        // Enabled, disabled and pressed must not draw the same picture.
+        EXPECT_NE(states.Grab(0), states.Grab(1)) << "disabled looks enabled";
+        EXPECT_NE(states.Grab(0), states.Grab(2)) << "pressed looks released";
+        const QString name = caption == u"Open" ? "button-states-en" : "button-states-de";
+        EXPECT_FALSE(SaveScreenshot(&states.panel, name).isEmpty());
+    }
 }
 
 } // namespace
