@@ -1,0 +1,16 @@
+#pragma once
+// Orvane's command mode: lists a unit's strings with their translations, or writes the
+// translated copy, through the same core the window uses.
+
+#include <QStringList>
+#include <QTextStream>
+
+// The code page of units without a byte-order mark in the command mode.
+inline constexpr const char* HeadlessCodePage = "windows-1252";
+
+// True when the arguments ask for the command mode rather than the window.
+bool IsHeadless(const QStringList& args);
+// Runs the command mode; returns the exit status: 0 success, 1 failure, 2 wrong usage.
+int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err);
+// What the program prints when started without a command while it has no window yet.
+QString WindowUnavailableText();

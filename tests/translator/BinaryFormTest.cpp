@@ -1,0 +1,295 @@
+#include "BinaryForm.h"
+#include "TranslatorTestUtil.h"
+#include "UnitScanner.h"
+#include "xgettexttools.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// Builds a binary component stream byte by byte, as the tests spell it out.
+class FormBytes {
+public:
+    FormBytes& Byte(quint8 b) {
+        data.append(char(b));
+        return *this;
+    }
+    FormBytes& Le(quint64 v, int n) {
+        for (int i = 0; i < n; ++i)
+            Byte(quint8(v >> (8 * i)));
+        return *this;
+    }
+    FormBytes& Raw(const QByteArray& b) {
+        data.append(b);
+        return *this;
+    }
+    FormBytes& Short(const QByteArray& s) { return Byte(quint8(s.size())).Raw(s); }
+    // A property's name followed by a value's tag.
+    FormBytes& Prop(const QByteArray& name, quint8 tag) { return Short(name).Byte(tag); }
+    FormBytes& Str(const QByteArray& name, const QByteArray& value) {
+        return Prop(name, 6).Short(value);
+    }
+    FormBytes& End() { return Byte(0); }
+    QByteArray data;
+};
+
+// A resource header as form files in the binary format start with: RCDATA, the class name
+// in capitals, the memory flags and the stream's size.
+QByteArray WithHeader(const QByteArray& stream, bool ordinalName = false) {
+    FormBytes h;
+    h.Byte(0xFF).Le(10, 2);
+    if (ordinalName)
+        h.Byte(0xFF).Le(1, 2);
+    else
+        h.Raw("TFORM1").Byte(0);
+    h.Le(0x1030, 2).Le(quint64(stream.size()), 4).Raw(stream);
+    return h.data;
+}
+
+// One form with every kind of value the stream can hold.
+QByteArray EveryValueKind() {
+    FormBytes f;
+    f.Raw("TPF0").Short("TForm1").Short("Form1");
+    f.Prop("Left", 2).Byte(8);
+    f.Prop("Top", 3).Le(quint16(-300), 2);
+    f.Prop("Tag", 4).Le(100000, 4);
+    f.Prop("Big", 19).Le(5000000000ull, 8);
+    f.Prop("Ratio", 5).Le(0xC000000000000000ull, 8).Le(0x3FFF, 2);
+    f.Prop("Offset", 5).Le(0x8000000000000000ull, 8).Le(0xC000, 2);
+    f.Prop("Scale", 15).Le(0x3E800000, 4);
+    f.Prop("Dbl", 21).Le(0x3FB999999999999Aull, 8);
+    f.Prop("Stamp", 17).Le(0x4004000000000000ull, 8);
+    f.Prop("Price", 16).Le(123400, 8);
+    f.Prop("Debt", 16).Le(quint64(-5), 8);
+    f.Str("Caption", "Short");
+    f.Str("Hint", "Caf\xE9");
+    f.Str("Empty", "");
+    const QByteArray seventy = QByteArray("abcdefghij").repeated(7);
+    f.Prop("Text", 12).Le(quint64(seventy.size()), 4).Raw(seventy);
+    const QString wide = QString::fromUtf16(u"Привет 'q'");
+    f.Prop("Wide", 18).Le(quint64(wide.size()), 4);
+    for (QChar c : wide)
+        f.Le(c.unicode(), 2);
+    const QByteArray utf8 = QString::fromUtf16(u"Größe").toUtf8();
+    f.Prop("Utf8", 20).Le(quint64(utf8.size()), 4).Raw(utf8);
+    f.Prop("Color", 7).Short("clRed");
+    f.Prop("Visible", 9).Prop("Enabled", 8).Prop("Popup", 13).Prop("V", 0);
+    f.Prop("Anchors", 11).Short("akLeft").Short("akTop").Short("");
+    f.Prop("NoStyle", 11).Short("");
+    f.Prop("Items.Strings", 1).Byte(6).Short("one").Byte(6).Short("two").End();
+    f.Prop("DesignSize", 1).Byte(2).Byte(1).Byte(3).Le(2, 2).End();
+    f.Prop("EmptyList", 1).End();
+    f.Prop("Data", 10).Le(40, 4);
+    for (int i = 0; i < 40; ++i)
+        f.Byte(quint8(i));
+    f.Prop("Columns", 14);
+    f.Byte(1).Str("Caption", "Name").End();
+    f.Byte(2).Byte(3).Byte(1).Prop("Width", 2).Byte(5).End();
+    f.End();
+    f.Prop("NoColumns", 14).End();
+    f.End(); // properties
+    f.Short("TButton").Short("Button1").Str("Caption", "OK").End().End();
+    f.Byte(0xF3).Byte(2).Byte(2).Short("TPanel").Short("Panel1").End().End();
+    f.Byte(0xF4).Short("TFrame1").Short("Frame1").End().End();
+    f.End(); // children
+    return f.data;
+}
+
+const char* const EveryValueKindText = R"(object Form1: TForm1
+  Left = 8
+  Top = -300
+  Tag = 100000
+  Big = 5000000000
+  Ratio = 1.500000000000000000
+  Offset = -2.000000000000000000
+  Scale = 0.250000000000000000s
+  Dbl = 0.100000000000000010
+  Stamp = 2.500000000000000000d
+  Price = 12.3400c
+  Debt = -0.0005c
+  Caption = 'Short'
+  Hint = 'Caf'#233
+  Empty = ''
+  Text = 
+    'abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcd' +
+    'efghij'
+  Wide = #1055#1088#1080#1074#1077#1090' '#39'q'#39
+  Utf8 = 'Gr'#246#223'e'
+  Color = clRed
+  Visible = True
+  Enabled = False
+  Popup = nil
+  V = Null
+  Anchors = [akLeft, akTop]
+  NoStyle = []
+  Items.Strings = (
+    'one'
+    'two')
+  DesignSize = (
+    1
+    2)
+  EmptyList = ()
+  Data = {
+    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
+    2021222324252627}
+  Columns = <
+    item
+      Caption = 'Name'
+    end
+    item [3]
+      Width = 5
+    end>
+  NoColumns = <>
+  object Button1: TButton
+    Caption = 'OK'
+  end
+  inherited Panel1: TPanel [2]
+  end
+  inline Frame1: TFrame1
+  end
+end
+)";
+
+struct HeaderCase {
+    const char* name;
+    QByteArray file;
+};
+
+class BinaryFormTextTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(BinaryFormTextTest, WritesEveryValueKindInTheTextForm) {
+    TCodePage cp;
+    ASSERT_TRUE(IsBinaryForm(GetParam().file));
+    EXPECT_EQ(BinaryFormToText(GetParam().file, cp), QString::fromLatin1(EveryValueKindText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BinaryFormTextTest,
+                         testing::Values(HeaderCase{"NamedResource", WithHeader(EveryValueKind())},
+                                         HeaderCase{"OrdinalResource",
+                                                    WithHeader(EveryValueKind(), true)},
+                                         HeaderCase{"BareStream", EveryValueKind()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The scan of a binary form finds exactly the non-empty string values of its stream, and
+// the same rows as the scan of the text form made of it.
+void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
+    TCodePage cp;
+    QStringList strings;
+    const QString text = BinaryFormToText(ReadFile(binaryPath), cp, &strings);
+    strings.removeAll(QString());
+
+    TFoundStringList fromBinary;
+    TUnitScanner scanner(fromBinary);
+    ASSERT_NO_THROW(scanner.ScanDfmFile(binaryPath)) << binaryPath.toStdString();
+    EXPECT_EQ(Templates(fromBinary), std::vector<QString>(strings.begin(), strings.end()))
+        << binaryPath.toStdString();
+
+    const QString textPath = dir.filePath("text.dfm");
+    WriteFile(textPath, text.toUtf8());
+    TFoundStringList fromText;
+    TUnitScanner textScanner(fromText);
+    textScanner.ScanDfmFile(textPath);
+    EXPECT_EQ(Templates(fromText), Templates(fromBinary)) << binaryPath.toStdString();
+}
+
+TEST(BinaryForm, ScanFindsEveryStringValue) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("all.dfm");
+    WriteFile(path, WithHeader(EveryValueKind()));
+    ExpectSameRowsAsText(path, dir);
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanDfmFile(path);
+    EXPECT_EQ(list.Count(), 9);
+}
+
+TEST(BinaryForm, CorpusBinaryForms) {
+    const QDir forms(CorpusDir() + "/pascal/binary-forms");
+    const QStringList files = forms.entryList({"*.dfm"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 4);
+    QTemporaryDir dir;
+    for (const QString& name : files)
+        ExpectSameRowsAsText(forms.filePath(name), dir);
+
+    // A known value, split over lines by the text form and joined again by the scan.
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanDfmFile(forms.filePath("heidisql-tags-3.0rc1-about.dfm"));
+    const std::vector<QString> rows = Templates(list);
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(), QString::fromUtf16(u"Sebastián Mayorá for EDBImage")),
+        rows.end());
+}
+
+struct DamageCase {
+    const char* name;
+    QByteArray data;
+};
+
+class DamagedFormTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFormTest, IsRejectedWithAReadError) {
+    TCodePage cp;
+    EXPECT_THROW(BinaryFormToText(GetParam().data, cp), EReadError);
+}
+
+QByteArray Nested(int depth) {
+    FormBytes f;
+    f.Raw("TPF0").Short("TForm1").Short("Form1").Short("P");
+    for (int i = 0; i < depth; ++i)
+        f.Byte(1);
+    return f.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFormTest,
+    testing::Values(
+        DamageCase{"NoSignature", WithHeader("TPF1" + EveryValueKind().mid(4))},
+        DamageCase{"ResourceLargerThanFile", WithHeader(EveryValueKind()).chopped(1)},
+        DamageCase{"UnterminatedResourceName", QByteArray("\xFF\x0A\x00TFORM", 8)},
+        DamageCase{"UnknownValueType",
+                   FormBytes().Raw("TPF0").Short("TF").Short("F").Prop("X", 99).data},
+        DamageCase{"NoClassName", FormBytes().Raw("TPF0").Short("").Short("F").End().End().data},
+        DamageCase{"CollectionItemWithoutList",
+                   FormBytes().Raw("TPF0").Short("TF").Short("F").Prop("C", 14).Byte(6).data},
+        DamageCase{"ChildPositionNotAnInteger",
+                   FormBytes().Raw("TPF0").Byte(0xF2).Byte(6).Short("TF").data},
+        DamageCase{"NestedTooDeeply", Nested(100000)},
+        DamageCase{
+            "HugeLength",
+            FormBytes().Raw("TPF0").Short("TF").Short("F").Prop("S", 12).Le(0xFFFFFFFF, 4).data}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// However a stream is cut short, the reader says so and never reads past the end.
+TEST(BinaryForm, EveryTruncationIsAReadError) {
+    const QByteArray full = EveryValueKind();
+    TCodePage cp;
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        const QByteArray cut = full.left(n);
+        EXPECT_THROW(BinaryFormToText(cut, cp), EReadError) << n;
+    }
+    const QByteArray corpus =
+        ReadFile(CorpusDir() +
+                 "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm");
+    const qsizetype start = corpus.indexOf("TPF0");
+    ASSERT_GT(start, 0);
+    for (qsizetype n = start; n < corpus.size(); ++n)
+        EXPECT_THROW(BinaryFormToText(corpus.mid(start, n - start), cp), EReadError) << n;
+}
+
+TEST(BinaryForm, ScanOfADamagedFormNamesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.dfm");
+    WriteFile(path, WithHeader(EveryValueKind().left(200)).append(QByteArray(10, 'x')));
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    try {
+        scanner.ScanDfmFile(path);
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "TranslatorTestUtil.h"
+#include "UnitTranslator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result RunOrvane(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(ORVANE_EXE), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char* const MainWinRows = "D\t[x]\tAddress book\tAdressbuch\n"
+                                "D\t[ ]\tTahoma\t\n"
+                                "D\t[x]\tSave\tSpeichern\n"
+                                "D\t[ ]\tSaves every address of the book into the file it was "
+                                "read from, then closes it\t\n"
+                                "D\t[x]\tDon't quit\tNicht beenden\n"
+                                "D\t[x]\tPrivate\tPrivat\n"
+                                "D\t[x]\tBusiness\tGeschäftlich\n"
+                                "D\t[ ]\tOther, for every address that is neither private nor "
+                                "business addresses\t\n"
+                                "P\t[x]\tAddress book saved\tAdressbuch gespeichert\n"
+                                "P\t[x]\tCould not save the address book:\\nthe disk is full\t"
+                                "Adressbuch nicht gespeichert:\\ndie Platte ist voll\n"
+                                "P\t[x]\tAddress book\tAdressbuch\n"
+                                "P\t[ ]\tVersion 2\t\n"
+                                "P\t[x]\tDon't forget to save\tN'oubliez pas\n"
+                                "P\t[x]\tAddress book\tAdressbuch\n"
+                                "P\t[x]\tSave all addresses\tAlle Adressen speichern\n"
+                                "P\t[x]\tError: nothing to quit\tFehler: nichts zu beenden\n"
+                                "P\t[x]\t%d address\\0%d addresses\t%d Adresse\\0%d Adressen\n"
+                                "P\t[x]\tNothing to save\tNichts zu speichern\n"
+                                "P\t[ ]\tSaved → disk\t\n"
+                                "P\t[ ]\tLine one\\r\\nLine two\t\n"
+                                "P\t[x]\tIt's done\tGröße ändern\n"
+                                "P\t[ ]\tError: entries\t\n"
+                                "P\t[x]\tReally quit?\tWirklich\\nbeenden?\n";
+
+TEST(Headless, ListPrintsTheRowsFormFirst) {
+    const Result r = RunOrvane({"--list", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(MainWinRows));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Headless, ListAsJson) {
+    const Result r =
+        RunOrvane({"--list", "--json", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(R"("%d address\u0000%d addresses")"));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonArray rows = doc.array();
+    ASSERT_EQ(rows.size(), 23);
+    EXPECT_EQ(rows[0].toObject(), (QJsonObject{{"kind", "D"},
+                                               {"template", "Address book"},
+                                               {"translation", "Adressbuch"},
+                                               {"checked", true}}));
+    const QJsonObject none = rows[1].toObject();
+    EXPECT_TRUE(none["translation"].isNull());
+    EXPECT_FALSE(none["checked"].toBool());
+    EXPECT_EQ(rows[9].toObject()["template"].toString(),
+              "Could not save the address book:\nthe disk is full");
+    EXPECT_EQ(rows[16].toObject()["template"].toString(), U(u"%d address␀%d addresses"));
+    EXPECT_EQ(rows[8].toObject()["kind"].toString(), "P");
+}
+
+class HeadlessReplace : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("de"));
+        catalog = dir.filePath("de/orvane.po");
+        unit = dir.filePath("MainWin.pas");
+        ASSERT_TRUE(QFile::copy(Fixture("de/orvane.po"), catalog));
+        ASSERT_TRUE(QFile::copy(Fixture("MainWin.pas"), unit));
+        ASSERT_TRUE(QFile::copy(Fixture("MainWin.dfm"), dir.filePath("MainWin.dfm")));
+    }
+    QTemporaryDir dir;
+    QString catalog;
+    QString unit;
+};
+
+TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
+    const Result r = RunOrvane({"--replace", catalog, unit});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n16 strings replaced by translation\n")
+                         .arg(dir.filePath("de/MainWin.pas")));
+    const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
+    EXPECT_TRUE(copy.contains("  QltDummy;\r\n"));
+    EXPECT_TRUE(copy.contains("MessageDlg(_(\r\n    'Wirklich'+sLineBreak+'beenden?')"));
+    EXPECT_TRUE(copy.contains("ShowMessage(_('Gr\xF6\xDF"
+                              "e \xE4ndern'))"));
+    EXPECT_TRUE(ReadFile(dir.filePath("de/MainWin.dfm")).contains("'Gesch'#228'ftlich'"));
+    EXPECT_EQ(ReadFile(unit), ReadFile(Fixture("MainWin.pas")));
+
+    // The copy is scanned again without an error; its literals are the translations now.
+    const Result again = RunOrvane({"--list", catalog, dir.filePath("de/MainWin.pas")});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.startsWith("D\t[ ]\tAdressbuch\t\n"));
+    EXPECT_TRUE(again.out.contains(QString::fromUtf8("P\t[ ]\tGröße ändern\t\n")));
+}
+
+TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
+    Result r = RunOrvane({"--replace", "--lang=fr", catalog, unit});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("fr/MainWin.dfm")));
+
+    QFile::remove(dir.filePath("MainWin.dfm"));
+    r = RunOrvane({"--replace", "--lang=it", catalog, unit});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\nFile: \"%2\" not found\n"
+                             "11 strings replaced by translation\n")
+                         .arg(dir.filePath("it/MainWin.pas"), dir.filePath("MainWin.dfm")));
+
+    struct {
+        QStringList args;
+        QString message;
+    } failures[] = {
+        {{"--replace", "--lang=", catalog, unit}, "No language is given"},
+        {{"--replace", "--lang=.", catalog, unit}, "leads back to the unit's own folder"},
+        {{"--list", dir.filePath("none.po"), unit}, "File not found: " + dir.filePath("none.po")},
+        {{"--list", catalog, dir.filePath("none.pas")},
+         "File not found: " + dir.filePath("none.pas")},
+    };
+    for (const auto& f : failures) {
+        r = RunOrvane(f.args);
+        EXPECT_EQ(r.exitCode, 1) << f.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(f.message)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"MainWin.pas"});
+
+    const QString broken = dir.filePath("broken.po");
+    WriteFile(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
+    r = RunOrvane({"--list", broken, unit});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Error in line 5 of po file!\n");
+
+    WriteFile(dir.filePath("MainWin.dfm"),
+              QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
+    r = RunOrvane({"--list", catalog, unit});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Damaged binary form")) << r.err.toStdString();
+}
+
+TEST(Headless, UsageHelpAndVersion) {
+    Result r = RunOrvane({});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("window is not available")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("orvane --list [--json] CATALOG UNIT"));
+
+    for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"--list", "a"},
+                                    QStringList{"--replace", "--json", "a", "b"},
+                                    QStringList{"--list", "--lang=de", "a", "b"},
+                                    QStringList{"--list", "--replace", "a", "b"}}) {
+        r = RunOrvane(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Usage:"));
+    }
+
+    r = RunOrvane({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("Usage:"));
+    r = RunOrvane({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("Orvane ")) << r.out.toStdString();
+}
+
+TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {
+    EXPECT_EQ(TUnitTranslator::LanguageOfCatalog("/locale/de/default.po"), "de");
+    EXPECT_EQ(TUnitTranslator::LanguageOfCatalog("/default.po"), "temp");
+
+    TUnitTranslator t;
+    t.Lang = "kept";
+    EXPECT_EQ(t.LoadPoFile(Fixture("nothing.po")), "File not found: " + Fixture("nothing.po"));
+    EXPECT_EQ(t.Lang, "kept");
+    EXPECT_EQ(t.LoadPoFile(Fixture("de/orvane.po")), "");
+    EXPECT_EQ(t.Lang, "de");
+    t.ScanUnit(Fixture("MainWin.pas"));
+    EXPECT_EQ(t.DfmFile, Fixture("MainWin.dfm"));
+    EXPECT_EQ(t.strings.Count(), 23);
+    // A second scan starts from an empty list.
+    t.ScanUnit(Fixture("Utf8Bom.pas"));
+    EXPECT_EQ(t.strings.Count(), 4);
+}
+
+} // namespace

@@ -1,0 +1,390 @@
+#include "Exception.h"
+#include "PoEntryList.h"
+#include "TranslatorTestUtil.h"
+#include "UnitRewrite.h"
+#include "UnitScanner.h"
+#include "xgettexttools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// --- Literal forms ------------------------------------------------------------------------
+
+TEST(LiteralForms, PascalBodies) {
+    EXPECT_EQ(PasLiteralBody(u"Don't"), "Don''t");
+    EXPECT_EQ(PasLiteralBody(u"a\nb"), "a'+sLineBreak+'b");
+    EXPECT_EQ(PasLiteralBody(u"Größe\tx\r"), U(u"Größe\tx\r"));
+
+    const TCodePage latin(QStringLiteral("windows-1252"));
+    const TCodePage cyrillic(QStringLiteral("windows-1251"));
+    EXPECT_EQ(PasCopyBody(u"Größe", &latin), U(u"Größe"));
+    EXPECT_EQ(PasCopyBody(u"Größe", &cyrillic), "Gr'#246#223'e");
+    EXPECT_EQ(PasCopyBody(u"При", &latin), "'#1055#1088#1080'");
+    EXPECT_EQ(PasCopyBody(u"a😀", &latin), "a'#55357#56832'");
+    // Without a code page (a unit with a byte-order mark) every character is kept, but
+    // control characters are still coded so the copy keeps its lines.
+    EXPECT_EQ(PasCopyBody(u"При\r\nx's", nullptr), U(u"При'#13''+sLineBreak+'x''s"));
+}
+
+TEST(LiteralForms, FormBodies) {
+    struct {
+        const char16_t* translation;
+        const char* literal;
+    } cases[] = {
+        {u"Speichern", "'Speichern'"}, {u"Größe", "'Gr'#246#223'e'"},
+        {u"Café", "'Caf'#233"},        {u"École", "''#201'cole'"},
+        {u"It's", "'It''s'"},          {u"Zeile 1\r\nZeile 2", "'Zeile 1'#13#10'Zeile 2'"},
+        {u"При", "''#1055#1088#1080"},
+    };
+    for (const auto& c : cases) {
+        const TFoundString row{"x", skForm, U(c.translation), true};
+        EXPECT_EQ(ReplacementLiteral(row, nullptr), QString::fromLatin1(c.literal)) << c.literal;
+    }
+    EXPECT_EQ(SearchLiteral(TFoundString{"Don't", skForm, {}, true}), "'Don''t'");
+    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true}), "'a'+sLineBreak+'b'");
+}
+
+// --- Translation lookup --------------------------------------------------------------------
+
+TEST(FindTranslations, ChecksTheRowsTheCatalogTranslates) {
+    QTemporaryDir dir;
+    const QString po = dir.filePath("t.po");
+    WriteFile(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                  "msgid \"Open\"\nmsgstr \"\xC3\x96"
+                  "ffnen\"\n\n"
+                  "msgid \"Empty\"\nmsgstr \"\"\n\n"
+                  "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
+                  "msgstr[1] \"Dateien\"\n\n"
+                  "msgid \"dir\"\nmsgid_plural \"dirs\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
+    TPoEntryList catalog;
+    ASSERT_EQ(catalog.LoadFromFile(po), 0);
+
+    TFoundStringList list;
+    for (const char16_t* t : {u"Open", u"open", u"Empty", u"file␀files", u"dir␀dirs", u"None"})
+        list.AddString(U(t), skSource);
+    list.SetChecked(5, true); // a check set by hand before the lookup is reset
+    FindTranslations(list, catalog);
+
+    EXPECT_EQ(list.Row(0).Translation, std::optional<QString>(U(u"Öffnen")));
+    EXPECT_TRUE(list.Row(0).Checked);
+    EXPECT_EQ(list.Row(3).Translation, std::optional<QString>(U(u"Datei␀Dateien")));
+    EXPECT_TRUE(list.Row(3).Checked);
+    for (int i : {1, 2, 4, 5}) {
+        EXPECT_FALSE(list.Row(i).Translation.has_value()) << i;
+        EXPECT_FALSE(list.Row(i).Checked) << i;
+    }
+}
+
+// --- The translated copy -------------------------------------------------------------------
+
+struct RowSpec {
+    int kind;
+    const char16_t* templ;
+    const char16_t* translation; // nullptr: none
+    bool checked = true;
+};
+
+class RewriteTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        unit = dir.filePath("Main.pas");
+        form = dir.filePath("Main.dfm");
+    }
+    // Writes text in the code page, lines ended by CR LF.
+    void Write(const QString& path, const QString& text, const char* cp = DefaultCodePage) {
+        QByteArray bytes;
+        QString crlf = text;
+        crlf.replace("\n", "\r\n");
+        ASSERT_TRUE(TCodePage(QString::fromLatin1(cp)).Encode(crlf, bytes));
+        WriteFile(path, bytes);
+    }
+    void Rows(std::initializer_list<RowSpec> rows) {
+        for (const RowSpec& r : rows) {
+            list.AddString(U(r.templ), r.kind);
+            const qsizetype i = list.Count() - 1;
+            if (r.translation) list.SetTranslation(i, U(r.translation));
+            list.SetChecked(i, r.checked);
+        }
+    }
+    TReplaceResult Run(const QString& lang = "de", const char* cp = DefaultCodePage) {
+        TCodePage codePage{QString::fromLatin1(cp)};
+        return ReplaceStrings(list, unit, lang, codePage);
+    }
+    QString Copy(const QString& name, const char* cp = DefaultCodePage) {
+        TCodePage codePage{QString::fromLatin1(cp)};
+        QString text = DecodeUnitText(ReadFile(dir.filePath("de/" + name)), codePage).Text;
+        text.replace("\r\n", "\n");
+        return text;
+    }
+
+    QTemporaryDir dir;
+    QString unit;
+    QString form;
+    TFoundStringList list;
+};
+
+struct SourceCase {
+    const char* name;
+    const char16_t* source;
+    std::vector<RowSpec> rows;
+    const char16_t* expected;
+    unsigned count;
+};
+
+class SourceRewriteTest : public RewriteTest, public testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceRewriteTest, ReplacesTheLiteralsOfCheckedRows) {
+    const SourceCase& c = GetParam();
+    Write(unit, U(c.source));
+    Write(form, "object F: TF\nend\n");
+    for (const RowSpec& r : c.rows)
+        Rows({r});
+    const TReplaceResult result = Run();
+    EXPECT_EQ(Copy("Main.pas"), U(c.expected));
+    EXPECT_EQ(result.Replaced, c.count);
+    EXPECT_EQ(result.Messages.back().Text,
+              QString("%1 strings replaced by translation").arg(c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SourceRewriteTest,
+    testing::Values(
+        SourceCase{"Call",
+                   u"s := _('Open');\n",
+                   {{skSource, u"Open", u"Öffnen"}},
+                   u"s := _('Öffnen');\n",
+                   1},
+        SourceCase{"Apostrophes",
+                   u"s := _('Don''t');\n",
+                   {{skSource, u"Don't", u"N'oubliez pas"}},
+                   u"s := _('N''oubliez pas');\n",
+                   1},
+        SourceCase{"SplitLineBreakLiteral",
+                   u"  s := _('First'+sLineBreak+   \n      'second');\n",
+                   {{skSource, u"First\nsecond", u"Erste\nZweite"}},
+                   u"  s := _('Erste'+sLineBreak+'Zweite');\n",
+                   1},
+        SourceCase{"ChainOfLineBreakLiterals",
+                   u"s := _('a'+sLineBreak+\n'b'+sLineBreak+\n  'c');\n",
+                   {{skSource, u"a\nb\nc", u"x"}},
+                   u"s := _('x');\n",
+                   1},
+        // Lines are joined whatever the letter case; the literal then differs from the
+        // search text and stays.
+        SourceCase{"JoinIgnoresLetterCase",
+                   u"s := _('a'+SLINEBREAK+\n    'b');\n",
+                   {{skSource, u"a\nb", u"x"}},
+                   u"s := _('a'+SLINEBREAK+'b');\n",
+                   1},
+        SourceCase{"EveryOccurrenceCountedOnce",
+                   u"_('Open'); _('Open');\nx := 'Open';\n",
+                   {{skSource, u"Open", u"Auf"}},
+                   u"_('Auf'); _('Auf');\nx := 'Auf';\n",
+                   1},
+        SourceCase{
+            "LetterCaseCounts", u"_('open');\n", {{skSource, u"Open", u"Auf"}}, u"_('open');\n", 1},
+        SourceCase{"PluralRowCountedNothingReplaced",
+                   u"ngettext('file', 'files', n);\n",
+                   {{skSource, u"file␀files", u"Datei␀Dateien"}},
+                   u"ngettext('file', 'files', n);\n",
+                   1},
+        SourceCase{"UncheckedAndFormRowsLeftAlone",
+                   u"_('Open'); _('Save');\n",
+                   {{skSource, u"Open", u"Auf", false}, {skForm, u"Save", u"Sichern"}},
+                   u"_('Open'); _('Save');\n",
+                   1},
+        SourceCase{"TranslationRuntimeReplaced",
+                   u"uses Quillet, Classes;\nuses QUILLET;\n  quillet.Init;\n",
+                   {},
+                   u"uses QltDummy, Classes;\nuses QltDummy;\n  QltDummy.Init;\n",
+                   0},
+        SourceCase{"LineFeedInTranslation",
+                   u"_('Quit?');\n",
+                   {{skSource, u"Quit?", u"Wirklich\nbeenden?"}},
+                   u"_('Wirklich'+sLineBreak+'beenden?');\n",
+                   1},
+        // Characters the code page cannot hold become codes instead of being lost.
+        SourceCase{"CharactersOutsideTheCodePage",
+                   u"_('Hello');\n",
+                   {{skSource, u"Hello", u"Привет"}},
+                   u"_(''#1055#1088#1080#1074#1077#1090'');\n",
+                   1},
+        SourceCase{"LastLineGetsALineEnd", u"end.", {}, u"end.\n", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RewriteTest, CopyOfTheCodedTranslationReadsBackTheSameText) {
+    Write(unit, "begin\n  _('Hello');\nend.\n");
+    Rows({{skSource, u"Hello", u"Привет 'мир'"}});
+    Run();
+    TFoundStringList again;
+    TUnitScanner scanner(again);
+    scanner.ScanPasFile(dir.filePath("de/Main.pas"));
+    EXPECT_EQ(Templates(again), std::vector<QString>{U(u"Привет 'мир'")});
+}
+
+TEST_F(RewriteTest, FormCopyAndStatusTexts) {
+    Write(unit, "_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Save'\n  Hint = 'Size'\n  Items.Strings = (\n"
+                "    'Don''t'\n    'Lines')\nend\n");
+    Rows({{skForm, u"Save", u"Speichern"},
+          {skForm, u"Size", u"Größe"},
+          {skForm, u"Don't", u"Nicht"},
+          {skForm, u"Lines", u"Zeile 1\nZeile 2"},
+          {skSource, u"Open", u"Öffnen"}});
+    const TReplaceResult result = Run();
+    EXPECT_EQ(Copy("Main.dfm"),
+              "object F: TF\n  Caption = 'Speichern'\n  Hint = 'Gr'#246#223'e'\n"
+              "  Items.Strings = (\n    'Nicht'\n    'Zeile 1'#10'Zeile 2')\nend\n");
+    EXPECT_EQ(result.Replaced, 5u);
+    EXPECT_EQ(result.Written,
+              QStringList({dir.filePath("de/Main.pas"), dir.filePath("de/Main.dfm")}));
+    ASSERT_EQ(result.Messages.size(), 2);
+    EXPECT_FALSE(result.Messages[0].IsError);
+    EXPECT_EQ(result.Messages[0].Text,
+              QString("File: \"%1\" processed").arg(dir.filePath("de/Main.pas")));
+    EXPECT_EQ(result.Messages[1].Text, "5 strings replaced by translation");
+
+    // The copy keeps its line structure and scans to the translations.
+    TFoundStringList again;
+    TUnitScanner scanner(again);
+    scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
+    EXPECT_EQ(Templates(again),
+              (std::vector<QString>{"Speichern", U(u"Größe"), "Nicht", "Zeile 1\nZeile 2"}));
+    EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
+}
+
+TEST_F(RewriteTest, MissingFormIsReportedAndOnlySourceRowsCount) {
+    Write(unit, "_('Open');\n");
+    Rows({{skForm, u"Save", u"Speichern"}, {skSource, u"Open", u"Auf"}});
+    const TReplaceResult result = Run();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("de/Main.pas")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("de/Main.dfm")));
+    ASSERT_EQ(result.Messages.size(), 3);
+    EXPECT_TRUE(result.Messages[1].IsError);
+    EXPECT_EQ(result.Messages[1].Text, QString("File: \"%1\" not found").arg(form));
+    EXPECT_EQ(result.Messages[2].Text, "1 strings replaced by translation");
+}
+
+TEST_F(RewriteTest, NothingCheckedStillWritesBothCopiesAndTwiceGivesTheSame) {
+    Write(unit, "uses Quillet;\n_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Save'\nend\n");
+    Rows({{skSource, u"Open", u"Auf", false}});
+    const QByteArray unitBefore = ReadFile(unit);
+    const QByteArray formBefore = ReadFile(form);
+    EXPECT_EQ(Run().Replaced, 0u);
+    EXPECT_EQ(Copy("Main.pas"), "uses QltDummy;\n_('Open');\n");
+    EXPECT_EQ(Copy("Main.dfm"), "object F: TF\n  Caption = 'Save'\nend\n");
+    const QByteArray first = ReadFile(dir.filePath("de/Main.pas"));
+    Run();
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), first);
+    EXPECT_EQ(ReadFile(unit), unitBefore);
+    EXPECT_EQ(ReadFile(form), formBefore);
+}
+
+TEST_F(RewriteTest, LanguagesThatLeadBackAreRefusedBeforeWriting) {
+    Write(unit, "_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Open'\nend\n");
+    Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Open", u"Auf"}});
+    const QByteArray unitBefore = ReadFile(unit);
+    const QByteArray formBefore = ReadFile(form);
+    const QString folderName = QFileInfo(dir.path()).fileName();
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("back")));
+    for (const QString& lang : {QString(), QString("  "), QString("."), QString("de/.."),
+                                "../" + folderName, QString("back")}) {
+        EXPECT_THROW(Run(lang), Exception) << lang.toStdString();
+        EXPECT_EQ(ReadFile(unit), unitBefore) << lang.toStdString();
+        EXPECT_EQ(ReadFile(form), formBefore) << lang.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Main.dfm", "Main.pas"}));
+}
+
+TEST_F(RewriteTest, CheckedRowWithoutTranslationIsRefusedBeforeWriting) {
+    Write(unit, "_('Open'); _('Close');\n");
+    Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Close", nullptr, true}});
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "1 checked strings have no translation; uncheck them before "
+                               "replacing");
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("de")));
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray unit;
+    QByteArray copy;
+};
+
+class EncodingRewriteTest : public RewriteTest, public testing::WithParamInterface<EncodingCase> {};
+
+// A unit read by its byte-order mark is written back in the same encoding, mark included.
+TEST_P(EncodingRewriteTest, KeepsTheUnitsEncoding) {
+    WriteFile(unit, GetParam().unit);
+    Rows({{skSource, u"Hello", u"Привет"}});
+    Run("de", "windows-1251");
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), GetParam().copy);
+}
+
+QByteArray Utf16(const char16_t* text, bool bigEndian) {
+    QByteArray r(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const char16_t* p = text; *p; ++p) {
+        const char hi = char(*p >> 8), lo = char(*p & 0xFF);
+        r.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodingRewriteTest,
+    testing::Values(EncodingCase{"Utf8", "\xEF\xBB\xBF_('Hello'); // \xC3\xA4\n",
+                                 "\xEF\xBB\xBF_('" + QString::fromUtf16(u"Привет").toUtf8() +
+                                     "'); // \xC3\xA4\r\n"},
+                    EncodingCase{"Utf16LE", Utf16(u"_('Hello'); // ä\n", false),
+                                 Utf16(u"_('Привет'); // ä\r\n", false)},
+                    EncodingCase{"Utf16BE", Utf16(u"_('Hello'); // ä\n", true),
+                                 Utf16(u"_('Привет'); // ä\r\n", true)},
+                    EncodingCase{"CodePage", "_('Hello'); // \xFF\n",
+                                 "_('\xCF\xF0\xE8\xE2\xE5\xF2'); // \xFF\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
+    Write(unit, "begin\nend.\n");
+    QFile::copy(
+        CorpusDir() +
+            "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm",
+        form);
+    QFile::setPermissions(form, QFile::ReadOwner | QFile::WriteOwner);
+    Rows({{skForm, u"Clear Key", u"Taste löschen"}, {skForm, u"Cancel", u"Abbrechen"}});
+    const TReplaceResult result = Run();
+    EXPECT_EQ(result.Replaced, 2u);
+    const QByteArray copy = ReadFile(dir.filePath("de/Main.dfm"));
+    ASSERT_TRUE(copy.startsWith("object SynEditKeystrokeEditorForm: TSynEditKeystrokeEditorForm"));
+    TFoundStringList again;
+    TUnitScanner scanner(again);
+    scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
+    EXPECT_EQ(Templates(again),
+              (std::vector<QString>{"Edit Keystroke", "MS Sans Serif", "Command:", "Keystroke:",
+                                    "Keystroke:", U(u"Taste löschen"), "OK", "Abbrechen"}));
+}
+
+TEST_F(RewriteTest, UnreadableUnitIsAnInOutError) {
+    EXPECT_THROW(Run(), EInOutError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("de")));
+}
+
+TEST(OutputFolder, IsTheUnitsFolderJoinedWithTheLanguage) {
+    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "de"), "/src/app/de");
+    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "de/formal"), "/src/app/de/formal");
+    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "../de"), "/src/de");
+    EXPECT_EQ(DfmFileOf("/src/app/Main.pas"), "/src/app/Main.dfm");
+    EXPECT_EQ(DfmFileOf("/src/app/Main.PAS"), "/src/app/Main.dfm");
+    EXPECT_EQ(DfmFileOf("/src/app/Main"), "/src/app/Main.dfm");
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Shared by the unit translator's tests: files in a temporary folder, rows as pairs.
+
+#include "FoundStrings.h"
+#include "TestPaths.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+inline QString Fixture(const QString& name) {
+    return FixtureDir() + u'/' + name;
+}
+
+inline void WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text of a test table; "␀" stands for NUL, which would end the literal.
+inline QString U(const char16_t* s) {
+    QString r = QString::fromUtf16(s);
+    r.replace(QChar(0x2400), QChar(0));
+    return r;
+}
+
+// A row as the tests compare it: the kind letter and the template.
+using Row = std::pair<QString, QString>;
+
+inline std::vector<Row> Rows(const TFoundStringList& list) {
+    std::vector<Row> rows;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        rows.emplace_back(TFoundStringList::KindLetter(list.Row(i).Kind), list.Row(i).Template);
+    return rows;
+}
+
+inline std::vector<QString> Templates(const TFoundStringList& list) {
+    std::vector<QString> t;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        t.push_back(list.Row(i).Template);
+    return t;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The found-string list: one row per string literal found in a unit, in the order found,
+// duplicates kept. The scanners append to it, the translation lookup fills and checks its
+// rows, the rewrite reads it, and the window shows it as a model.
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+enum TStringKind { skForm = 0, skSource = 1 };
+
+struct TFoundString {
+    QString Template; // the decoded text: the message id the catalog is asked for
+    int Kind = skSource;
+    std::optional<QString> Translation;
+    bool Checked = false;
+};
+
+class TFoundStringList : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum TColumn { colTemplate, colKind, colTranslation, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // "D" for a form string, "P" for a source string.
+    static QString KindLetter(int kind);
+
+    // Appends an unchecked row without translation; an empty text adds nothing.
+    void AddString(const QString& text, int kind);
+    void Clear();
+    qsizetype Count() const { return qsizetype(FRows.size()); }
+    const TFoundString& Row(qsizetype i) const { return FRows[size_t(i)]; }
+    void SetTranslation(qsizetype i, std::optional<QString> translation);
+    void SetChecked(qsizetype i, bool checked);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    void RowChanged(qsizetype i);
+
+    std::vector<TFoundString> FRows;
+};

@@ -1,0 +1,231 @@
+#include "UnitRewrite.h"
+
+#include "BinaryForm.h"
+#include "Exception.h"
+#include "Format.h"
+#include "PoEntryList.h"
+#include "Translate.h"
+#include "xgettexttools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList) {
+    for (qsizetype i = 0; i < strings.Count(); ++i) {
+        const TPoEntry* po = PoList.FindEntry(strings.Row(i).Template);
+        const bool translated = po && po->HasTranslation();
+        strings.SetTranslation(i, translated ? std::optional<QString>(po->MsgStr) : std::nullopt);
+        strings.SetChecked(i, translated);
+    }
+}
+
+QString PasLiteralBody(QStringView text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c == u'\'')
+            r += QStringLiteral("''");
+        else if (c == u'\n')
+            r += QStringLiteral("'+sLineBreak+'");
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString PasCopyBody(QStringView text, const TCodePage* codePage) {
+    const bool checkFit = codePage && !codePage->Fits(text);
+    QString r;
+    r.reserve(text.size() + 8);
+    bool afterCode = false; // r ends with the apostrophe that reopened a run after a code
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype width =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView ch = text.mid(i, width);
+        i += width - 1;
+        if ((c.unicode() < 32 && c != u'\n') || (checkFit && !codePage->Fits(ch))) {
+            // Codes next to each other share one gap between quoted runs.
+            if (afterCode)
+                r.chop(1);
+            else
+                r += u'\'';
+            for (QChar unit : ch)
+                r += u'#' + QString::number(unit.unicode());
+            r += u'\'';
+            afterCode = true;
+            continue;
+        }
+        afterCode = false;
+        if (c == u'\'')
+            r += QStringLiteral("''");
+        else if (c == u'\n')
+            r += QStringLiteral("'+sLineBreak+'");
+        else
+            r += ch;
+    }
+    return r;
+}
+
+QString DfmLiteralBody(QStringView text, bool* endsInRun) {
+    QString r;
+    bool inRun = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 32 && u < 128) {
+            if (!inRun) r += u'\'';
+            r += c == u'\'' ? QStringLiteral("''") : QString(c);
+            inRun = true;
+        } else {
+            // Line feeds and other control characters would break the form's lines.
+            if (inRun) r += u'\'';
+            r += u'#' + QString::number(u);
+            inRun = false;
+        }
+    }
+    if (endsInRun) *endsInRun = inRun;
+    return r;
+}
+
+QString SearchLiteral(const TFoundString& row) {
+    if (row.Kind == skSource) return u'\'' + PasLiteralBody(row.Template) + u'\'';
+    QString body = row.Template;
+    body.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + body + u'\'';
+}
+
+QString ReplacementLiteral(const TFoundString& row, const TCodePage* codePage) {
+    const QString translation = row.Translation.value_or(QString());
+    if (row.Kind == skSource) return u'\'' + PasCopyBody(translation, codePage) + u'\'';
+    bool endsInRun = true;
+    QString r = u'\'' + DfmLiteralBody(translation, &endsInRun);
+    if (endsInRun) r += u'\'';
+    return r;
+}
+
+QString DfmFileOf(const QString& PasFile) {
+    const QString suffix = QFileInfo(PasFile).suffix();
+    if (suffix.isEmpty()) return PasFile + QStringLiteral(".dfm");
+    return PasFile.left(PasFile.size() - suffix.size()) + QStringLiteral("dfm");
+}
+
+QString OutputFolder(const QString& PasFile, const QString& lang) {
+    if (TrimText(lang).isEmpty())
+        throw Exception(
+            Translate("No language is given: the translated copy goes into a folder named after "
+                      "the language"));
+    const QString unitFolder = QDir::cleanPath(QFileInfo(PasFile).absolutePath());
+    const QString folder = QDir::cleanPath(unitFolder + u'/' + lang);
+    if (folder == unitFolder)
+        throw Exception(
+            Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
+    return folder;
+}
+
+namespace {
+
+// A unit's lines as the copy is built from them.
+QStringList LoadLines(const QString& fileName, TCodePage& codePage, TUnitEncoding& encoding) {
+    const QByteArray data = ReadWholeFile(fileName);
+    TUnitText text;
+    if (DetectByteOrderMark(data) == ueCodePage && IsBinaryForm(data)) {
+        // A binary form's copy is written in the text form.
+        try {
+            text.Text = BinaryFormToText(data, codePage);
+        } catch (const EReadError& e) {
+            throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
+                                    fileName, e.Message()));
+        }
+    } else {
+        text = DecodeUnitText(data, codePage);
+    }
+    encoding = text.Encoding;
+    return SplitLines(text.Text);
+}
+
+// A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
+// joined into one line, so that its translation can be found as one literal.
+void JoinLineBreakLiterals(QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = TrimRightText(lines[i]);
+        if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive)) {
+            lines[i] = line + TrimLeftText(lines[i + 1]);
+            lines.removeAt(i + 1);
+        } else {
+            ++i;
+        }
+    }
+}
+
+QString JoinWithCrLf(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+unsigned ReplaceRows(QString& text, const TFoundStringList& strings, int kind,
+                     const TCodePage* codePage) {
+    unsigned count = 0;
+    for (qsizetype i = 0; i < strings.Count(); ++i) {
+        const TFoundString& row = strings.Row(i);
+        if (!row.Checked || row.Kind != kind) continue;
+        text.replace(SearchLiteral(row), ReplacementLiteral(row, codePage), Qt::CaseSensitive);
+        ++count;
+    }
+    return count;
+}
+
+void MakeOutputFolder(const QString& folder, const QString& PasFile, const QString& lang) {
+    if (!QDir().mkpath(folder))
+        throw EInOutError(Format(Translate("Cannot create folder \"%s\""), folder));
+    // A link may still lead back to the unit's folder.
+    const QString unitFolder = QFileInfo(QFileInfo(PasFile).absolutePath()).canonicalFilePath();
+    if (QFileInfo(folder).canonicalFilePath() == unitFolder)
+        throw Exception(
+            Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
+}
+
+} // namespace
+
+TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& PasFile,
+                              const QString& lang, TCodePage& codePage) {
+    const QString folder = OutputFolder(PasFile, lang);
+    unsigned untranslated = 0;
+    for (qsizetype i = 0; i < strings.Count(); ++i)
+        if (strings.Row(i).Checked && !strings.Row(i).Translation) ++untranslated;
+    if (untranslated > 0)
+        throw Exception(Format(Translate("%u checked strings have no translation; uncheck them "
+                                         "before replacing"),
+                               untranslated));
+
+    TReplaceResult result;
+    TUnitEncoding encoding = ueCodePage;
+    QStringList lines = LoadLines(PasFile, codePage, encoding);
+    JoinLineBreakLiterals(lines);
+    QString text = JoinWithCrLf(lines);
+    // The copy uses the dummy unit in place of the translation runtime.
+    text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
+    result.Replaced +=
+        ReplaceRows(text, strings, skSource, encoding == ueCodePage ? &codePage : nullptr);
+
+    MakeOutputFolder(folder, PasFile, lang);
+    const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
+    WriteWholeFile(pasCopy, EncodeUnitText(text, encoding, codePage, pasCopy));
+    result.Written.append(pasCopy);
+    result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
+
+    const QString DfmFile = DfmFileOf(PasFile);
+    if (QFileInfo::exists(DfmFile)) {
+        QString form = JoinWithCrLf(LoadLines(DfmFile, codePage, encoding));
+        result.Replaced += ReplaceRows(form, strings, skForm, nullptr);
+        const QString dfmCopy = folder + u'/' + QFileInfo(DfmFile).fileName();
+        WriteWholeFile(dfmCopy, EncodeUnitText(form, encoding, codePage, dfmCopy));
+        result.Written.append(dfmCopy);
+    } else {
+        result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
+    }
+    result.Messages.append(
+        {false, Format(Translate("%u strings replaced by translation"), result.Replaced)});
+    return result;
+}

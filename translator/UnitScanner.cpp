@@ -1,0 +1,381 @@
+#include "UnitScanner.h"
+
+#include "BinaryForm.h"
+#include "Exception.h"
+#include "Format.h"
+#include "Translate.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+namespace {
+
+bool IsDecimalDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool IsHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return IsDecimalDigit(c) || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+}
+
+bool IsIdentStart(QChar c) {
+    return IsIdentChar(c) && !IsDecimalDigit(c);
+}
+
+// The character a #n or #$n code stands for: the number taken modulo 65536. A number
+// must fit a 32-bit integer (hexadecimal ones may use all 32 bits).
+QChar CharFromCode(const QString& digits, bool hex) {
+    const QString shown = hex ? u'$' + digits : digits;
+    bool ok = !digits.isEmpty();
+    quint64 v = 0;
+    for (QChar c : digits) {
+        if (!ok) break;
+        const char16_t u = c.unicode();
+        const int d = u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10;
+        v = v * (hex ? 16 : 10) + quint64(d);
+        ok = v <= (hex ? 0xFFFFFFFFull : 0x7FFFFFFFull);
+    }
+    if (!ok) throw EConvertError(Format(Translate("'%s' is not a valid integer value"), shown));
+    return QChar(char16_t(v & 0xFFFF));
+}
+
+// Removes the comment with terminator T that starts at i. True when it ended on this
+// line; otherwise the line is cut before i and T becomes the pending terminator.
+bool RemoveComment(QString& line, qsizetype i, const QString& T, QString& pending) {
+    const qsizetype k = line.indexOf(T, i + T.size() - 1);
+    if (k >= 0) {
+        line.remove(i, k + T.size() - i);
+        return true;
+    }
+    line.truncate(i);
+    pending = T;
+    return false;
+}
+
+} // namespace
+
+QString TPasSourceReader::ReadCodeLine() {
+    QString result;
+    while (!Eof() && result.isEmpty()) {
+        QString line;
+        if (!FPendingEnd.isEmpty()) {
+            qsizetype k = -1;
+            for (;;) {
+                if (Eof()) return QString();
+                line = TrimText(ReadLine());
+                k = line.indexOf(FPendingEnd);
+                if (k >= 0) break;
+            }
+            line.remove(0, k + FPendingEnd.size());
+            FPendingEnd.clear();
+        } else {
+            line = TrimText(ReadLine());
+        }
+        qsizetype i = 0;
+        while (i < line.size()) {
+            const QChar c = line[i];
+            if (c == u'\'') {
+                const qsizetype close = line.indexOf(u'\'', i + 1);
+                if (close < 0) return line;
+                i = close + 1;
+            } else if (c == u'/' && i + 1 < line.size() && line[i + 1] == u'/') {
+                return line.left(i);
+            } else if (c == u'{') {
+                RemoveComment(line, i, QStringLiteral("}"), FPendingEnd);
+            } else if (c == u'(' && i + 1 < line.size() && line[i + 1] == u'*') {
+                RemoveComment(line, i, QStringLiteral("*)"), FPendingEnd);
+            } else {
+                ++i;
+            }
+        }
+        result = TrimText(line);
+    }
+    return result;
+}
+
+TUnitScanner::TUnitScanner(TFoundStringList& strings, const QString& codePage)
+    : FStrings(strings), FCodePage(codePage) {}
+
+QString TUnitScanner::ParseStringExpr(QString& S) {
+    QString value;
+    qsizetype p = 0;
+    const qsizetype n = S.size();
+    while (p < n) {
+        const QChar c = S[p];
+        if (c == u'#') {
+            const bool hex = p + 1 < n && S[p + 1] == u'$';
+            p += hex ? 2 : 1;
+            const qsizetype start = p;
+            while (p < n && (hex ? IsHexDigit(S[p]) : IsDecimalDigit(S[p])))
+                ++p;
+            value += CharFromCode(S.mid(start, p - start), hex);
+        } else if (c == u'\'') {
+            ++p;
+            for (;;) {
+                if (p >= n) {
+                    S.clear();
+                    return value; // the run is not closed: the value ends with the line
+                }
+                if (S[p] == u'\'') {
+                    if (p + 1 < n && S[p + 1] == u'\'') {
+                        value += u'\'';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                value += S[p++];
+            }
+        } else if (IsIdentStart(c)) {
+            const qsizetype start = p;
+            while (p < n && IsIdentChar(S[p]))
+                ++p;
+            const QString key = UpperAscii(QStringView(S).mid(start, p - start));
+            const auto found = constlist.constFind(key);
+            if (found != constlist.cend()) {
+                value += found->value;
+            } else if (key == u"CRLF" || key == u"SLINEBREAK" || key == u"EOL") {
+                value += u'\n';
+            } else if (key == u"EOF") {
+                value += QChar(26);
+            } else if (key == u"DEPRECATED" || key == u"PLATFORM" || key == u"LIBRARY") {
+                // hint directives after a declaration's value
+            } else if (resourcestringmode == dmConst) {
+                // In a const section an unknown name means the value is no plain string.
+                S.remove(0, start);
+                return value;
+            }
+        } else {
+            break;
+        }
+        while (p < n && S[p].unicode() < 33)
+            ++p;
+        if (p < n && S[p] == u'+' && TrimText(QStringView(S).mid(p)).size() >= 2) {
+            ++p;
+            while (p < n && S[p].unicode() < 33)
+                ++p;
+        }
+    }
+    S.remove(0, p);
+    return value;
+}
+
+QString TUnitScanner::ReadStringExpr(QString& S) {
+    QString result;
+    for (;;) {
+        if (S.isEmpty()) S = FReader.ReadCodeLine();
+        result += ParseStringExpr(S);
+        S = TrimText(S);
+        if (!S.isEmpty() && S != u"+") break;
+        const bool wasEmpty = S.isEmpty();
+        S = TrimText(FReader.ReadCodeLine());
+        if (!wasEmpty) continue;
+        if (S.startsWith(u'+')) {
+            S = TrimText(QStringView(S).mid(1));
+            continue;
+        }
+        break;
+    }
+    // Codes #128 to #255 in a literal of single-byte characters stand for characters of
+    // the code page. A unit read by its byte-order mark already holds the real characters.
+    if (!FReDecode) return result;
+    QByteArray bytes(result.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const char16_t u = result[i].unicode();
+        if (u > 255) return result;
+        bytes[i] = char(u);
+    }
+    return StringFromAnsi(bytes, FCodePage);
+}
+
+void TUnitScanner::RecordConstant(const QString& name, const QString& value) {
+    TConst& c = constlist[UpperAscii(name)];
+    if (c.name.isEmpty()) c.name = name;
+    c.value = value;
+}
+
+void TUnitScanner::ScanDeclarations(QString& S) {
+    for (;;) {
+        S = TrimText(S);
+        const qsizetype quote = S.indexOf(u'\'');
+        if (quote < 0) return;
+        QString before = TrimText(QStringView(S).left(quote));
+        QString name;
+        if (before.endsWith(u'=')) {
+            before = TrimText(QStringView(before).chopped(1));
+            if (IsIdentifier(before)) name = before;
+        }
+        S.remove(0, quote);
+        const QString value = MaskNulChars(ReadStringExpr(S));
+        if (resourcestringmode == dmResourceString) FStrings.AddString(value, skSource);
+        if (!name.isEmpty()) RecordConstant(name, value);
+        if (!S.startsWith(u';')) {
+            S.clear();
+            return;
+        }
+        S.remove(0, 1);
+    }
+}
+
+void TUnitScanner::ScanCalls(QString& S) {
+    for (;;) {
+        const QString U = UpperAscii(S);
+        const int underscore = PosOutsideQuotes(u"_", U);
+        const int gettext = PosOutsideQuotes(u"GETTEXT", U);
+        if (underscore == 0 && gettext == 0) return;
+        // The declarations of the translation functions themselves are no calls.
+        if (PosOutsideQuotes(u"FUNCTION", U) || PosOutsideQuotes(u"PROCEDURE", U)) return;
+        qsizetype f = (underscore && (!gettext || underscore < gettext)) ? underscore : gettext;
+        qsizetype nameLength = 1;
+        bool hasDomain = false;
+        bool plural = false;
+        if (S[f - 1] != u'_') {
+            const QStringView before = QStringView(U).left(f - 1);
+            qsizetype back = 0;
+            if (before.endsWith(u"DC")) {
+                back = 2;
+                hasDomain = true;
+            } else if (before.endsWith(u"DN")) {
+                back = 2;
+                hasDomain = plural = true;
+            } else if (before.endsWith(u'D')) {
+                back = 1;
+                hasDomain = true;
+            } else if (before.endsWith(u'N')) {
+                back = 1;
+                plural = true;
+            }
+            nameLength = 7 + back;
+            f -= back;
+        }
+        const qsizetype after = f - 1 + nameLength; // 0-based index after the name
+        const bool isCall =
+            (f == 1 || !IsIdentChar(S[f - 2])) && after < S.size() && !IsIdentChar(S[after]);
+        S = TrimText(QStringView(S).mid(after));
+        if (!isCall || !S.startsWith(u'(')) continue;
+        S = TrimText(QStringView(S).mid(1));
+        if (hasDomain) {
+            ParseStringExpr(S);
+            S = TrimText(S);
+            if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
+        }
+        QString text = MaskNulChars(ReadStringExpr(S));
+        if (plural) {
+            S = TrimText(S);
+            if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
+            if (S.isEmpty()) S = FReader.ReadCodeLine();
+            text += QChar(0) + MaskNulChars(ReadStringExpr(S));
+        }
+        FStrings.AddString(text, skSource);
+    }
+}
+
+void TUnitScanner::ScanPasFile(const QString& fileName) {
+    ClearConstList();
+    resourcestringmode = dmCode;
+    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage);
+    FReDecode = unit.Encoding == ueCodePage;
+    FReader = TPasSourceReader(SplitLines(unit.Text));
+    struct ReleaseLines {
+        TPasSourceReader& reader;
+        ~ReleaseLines() { reader = TPasSourceReader(); }
+    } release{FReader};
+
+    static const char16_t* const codeKeywords[] = {
+        u"FUNCTION ", u"PROCEDURE ", u"BEGIN ", u"VAR ", u"TYPE ", u"CONSTRUCTOR ", u"DESTRUCTOR "};
+    while (!FReader.Eof()) {
+        QString S = TrimText(FReader.ReadCodeLine());
+        const QString H = BlanksToSpaces(UpperAscii(S)) + u' ';
+        if (H.startsWith(u"RESOURCESTRING ")) {
+            resourcestringmode = dmResourceString;
+            S.remove(0, 15);
+        } else if (H.startsWith(u"CONST ")) {
+            resourcestringmode = dmConst;
+            S.remove(0, 6);
+        } else {
+            for (const char16_t* keyword : codeKeywords)
+                if (H.startsWith(QStringView(keyword))) resourcestringmode = dmCode;
+        }
+        if (resourcestringmode == dmCode)
+            ScanCalls(S);
+        else
+            ScanDeclarations(S);
+    }
+}
+
+bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8) {
+    QByteArray bytes = stream.readLine();
+    const bool ended = bytes.endsWith('\n');
+    if (ended) bytes.chop(1);
+    bytes.replace("\r", "");
+    line = utf8 ? QString::fromUtf8(bytes) : codePage.Decode(bytes);
+    return ended;
+}
+
+int CountIndent(QStringView s) {
+    int n = 0;
+    while (n < s.size() && s[n] == u' ')
+        ++n;
+    return n;
+}
+
+void TUnitScanner::ScanDfmFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) return;
+    QByteArray data = ReadWholeFile(fileName);
+    if (data.isEmpty()) return;
+    // Form files with a byte-order mark and binary ones are scanned as UTF-8 text.
+    bool utf8 = true;
+    if (DetectByteOrderMark(data) != ueCodePage) {
+        data = DecodeUnitText(data, FCodePage).Text.toUtf8();
+    } else if (IsBinaryForm(data)) {
+        try {
+            data = BinaryFormToText(data, FCodePage).toUtf8();
+        } catch (const EReadError& e) {
+            throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
+                                    fileName, e.Message()));
+        }
+    } else {
+        utf8 = false;
+    }
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
+
+    int previousIndent = 0;
+    bool continuation = false;
+    QString collected;
+    QString line;
+    while (StreamReadln(stream, line, FCodePage, utf8)) {
+        const int indent = CountIndent(line);
+        line = TrimText(line);
+        if (line.isEmpty()) continue;
+        if (indent < previousIndent && continuation) {
+            continuation = false;
+            FStrings.AddString(collected, skForm);
+            collected.clear();
+        }
+        if (indent > previousIndent) {
+            continuation = true;
+            collected.clear();
+        }
+        previousIndent = indent;
+        const qsizetype equals = line.indexOf(QStringLiteral(" ="));
+        const qsizetype quote = line.indexOf(u'\'');
+        const qsizetype hash = line.indexOf(u'#');
+        const qsizetype literal = quote < 0 ? hash : hash < 0 ? quote : std::min(quote, hash);
+        if (equals >= 0 && (literal < 0 || equals < literal)) continuation = false;
+        if (literal < 0) continue;
+        QString S = line.mid(literal);
+        const QString value = ParseStringExpr(S);
+        if (continuation) {
+            collected += value;
+            if (TrimText(S) != u"+") {
+                FStrings.AddString(collected, skForm);
+                collected.clear();
+            }
+        } else {
+            FStrings.AddString(value, skForm);
+        }
+    }
+}

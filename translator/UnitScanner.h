@@ -1,0 +1,88 @@
+#pragma once
+// The string scanners of the unit translator.
+//
+// Map of the translator core:
+//   xgettexttools.h  character classes, trimming, code pages, unit file encodings
+//   FoundStrings.h   TFoundStringList: the rows found, shown by the window as a model
+//   UnitScanner.h    TUnitScanner: the source scan (ScanPasFile) and the form file scan
+//                    (ScanDfmFile) with the literal parser they share
+//   BinaryForm.h     the binary form reader that yields the text form
+//   UnitRewrite.h    translation lookup, literal forms, the translated copy
+//   UnitTranslator.h TUnitTranslator: the state and actions of Orvane's window
+
+#include "FoundStrings.h"
+#include "xgettexttools.h"
+
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A string constant declared in the unit: later literals may refer to it by name.
+struct TConst {
+    QString name;  // as written
+    QString value; // decoded, NUL characters masked
+};
+
+// Hands out the code lines of a source file: comments cut away, lines trimmed.
+class TPasSourceReader {
+public:
+    TPasSourceReader() = default;
+    explicit TPasSourceReader(QStringList lines) : FLines(std::move(lines)) {}
+    bool Eof() const { return FNext >= FLines.size(); }
+    QString ReadCodeLine();
+
+private:
+    QString ReadLine() { return FLines[FNext++]; }
+
+    QStringList FLines;
+    qsizetype FNext = 0;
+    QString FPendingEnd; // "", "}" or "*)": a comment left open on an earlier line
+};
+
+// The declaration mode of the source scan.
+enum TDeclarationMode { dmCode = 0, dmConst = 1, dmResourceString = 2 };
+
+class TUnitScanner {
+public:
+    // Throws Exception when the code page is unknown.
+    explicit TUnitScanner(TFoundStringList& strings,
+                          const QString& codePage = QString::fromLatin1(DefaultCodePage));
+
+    // Appends the strings of a source file (kind "P"). Rows added before an error stay.
+    void ScanPasFile(const QString& fileName);
+    // Appends the strings of a form file (kind "D"); a missing file adds nothing.
+    void ScanDfmFile(const QString& fileName);
+
+    // The value of the string expression at the start of S; S keeps what follows it.
+    QString ParseStringExpr(QString& S);
+    // ParseStringExpr continued over lines joined by "+", then read in the code page.
+    QString ReadStringExpr(QString& S);
+
+    void ClearConstList() { constlist.clear(); }
+    const QMap<QString, TConst>& Constants() const { return constlist; }
+    int Mode() const { return resourcestringmode; }
+    const TCodePage& CodePage() const { return FCodePage; }
+
+private:
+    void ScanDeclarations(QString& S);
+    void ScanCalls(QString& S);
+    void RecordConstant(const QString& name, const QString& value);
+
+    TFoundStringList& FStrings;
+    TCodePage FCodePage;
+    // Sorted by the upper-cased name; lives from one source scan to the next.
+    QMap<QString, TConst> constlist;
+    int resourcestringmode = dmCode;
+
+    // State of the source scan in progress.
+    TPasSourceReader FReader;
+    bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
+};
+
+// Reads one line of a form file: bytes up to the next LF, every CR dropped, decoded.
+// False at the end of the stream; the bytes after the last LF are still handed out.
+bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8 = false);
+
+// The number of spaces before the first other character; tabs do not count.
+int CountIndent(QStringView s);

@@ -1,0 +1,32 @@
+#include "UnitTranslator.h"
+
+#include "Format.h"
+#include "Translate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TUnitTranslator::TUnitTranslator(const QString& codePage)
+    : CodePage(codePage), scanner(strings, codePage) {}
+
+QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
+    const QString name = QFileInfo(QFileInfo(poFile).absolutePath()).fileName();
+    return name.isEmpty() ? QStringLiteral("temp") : name;
+}
+
+QString TUnitTranslator::LoadPoFile(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) return Format(Translate("File not found: %s"), fileName);
+    PoFile = fileName;
+    const qint32 line = PoList.LoadFromFile(fileName);
+    if (line != 0) return Format(Translate("Error in line %u of po file!"), line);
+    Lang = LanguageOfCatalog(fileName);
+    return QString();
+}
+
+void TUnitTranslator::ScanUnit(const QString& pasFile) {
+    PasFile = pasFile;
+    DfmFile = DfmFileOf(PasFile);
+    strings.Clear();
+    scanner.ScanDfmFile(DfmFile);
+    scanner.ScanPasFile(PasFile);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The state and actions of Orvane's window without the window: the catalog, the unit, the
+// found strings, the language. The window and the headless mode both drive this class.
+
+#include "FoundStrings.h"
+#include "PoEntryList.h"
+#include "UnitRewrite.h"
+#include "UnitScanner.h"
+
+#include <QString>
+
+class TUnitTranslator {
+public:
+    // codePage: the single-byte code page of units without a byte-order mark.
+    explicit TUnitTranslator(const QString& codePage = QString::fromLatin1(DefaultCodePage));
+
+    // The language a catalog's folder names: the folder's name, "temp" when it has none.
+    static QString LanguageOfCatalog(const QString& poFile);
+
+    // Loads the catalog and sets Lang from its folder. Returns an empty text on success,
+    // else the message to show (a missing file, the line of a syntax error); Lang keeps
+    // its text then. Throws what LoadFromFile throws.
+    QString LoadPoFile(const QString& fileName);
+    // The form file first, then the source: form strings come first in the list. Throws
+    // the scanners' errors; rows found before an error stay.
+    void ScanUnit(const QString& pasFile);
+    void FindTranslations() { ::FindTranslations(strings, PoList); }
+    TReplaceResult ReplaceStrings() { return ::ReplaceStrings(strings, PasFile, Lang, CodePage); }
+
+    TPoEntryList PoList;
+    QString PoFile;
+    QString PasFile;
+    QString DfmFile;
+    QString Lang;
+    TFoundStringList strings;
+    TCodePage CodePage;
+    TUnitScanner scanner;
+};

@@ -1,0 +1,223 @@
+#include "xgettexttools.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "Translate.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c.unicode() <= 32;
+}
+
+bool IsAsciiLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+} // namespace
+
+QString TrimText(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b).toString();
+}
+
+QString TrimLeftText(QStringView s) {
+    qsizetype b = 0;
+    while (b < s.size() && IsBlank(s[b]))
+        ++b;
+    return s.mid(b).toString();
+}
+
+QString TrimRightText(QStringView s) {
+    qsizetype e = s.size();
+    while (e > 0 && IsBlank(s[e - 1]))
+        --e;
+    return s.left(e).toString();
+}
+
+QString UpperAscii(QStringView s) {
+    QString r = s.toString();
+    for (QChar& c : r)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
+    return r;
+}
+
+bool IsIdentChar(QChar c) {
+    return IsAsciiLetter(c) || (c.unicode() >= '0' && c.unicode() <= '9') || c == u'_';
+}
+
+bool IsIdentifier(QStringView s) {
+    if (s.isEmpty() || !(IsAsciiLetter(s[0]) || s[0] == u'_')) return false;
+    for (QChar c : s.mid(1))
+        if (!IsIdentChar(c)) return false;
+    return true;
+}
+
+QString MaskNulChars(QStringView s) {
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        if (c.unicode() == 0)
+            r += QStringLiteral("#0");
+        else
+            r += c;
+    }
+    return r;
+}
+
+int PosOutsideQuotes(QStringView substr, QStringView s) {
+    bool inQuotes = false;
+    for (qsizetype i = 0; i + substr.size() <= s.size(); ++i) {
+        if (s[i] == u'\'') inQuotes = !inQuotes;
+        if (!inQuotes && s.mid(i, substr.size()) == substr) return int(i + 1);
+    }
+    return 0;
+}
+
+QString BlanksToSpaces(QStringView s) {
+    QString r = s.toString();
+    for (QChar& c : r)
+        if (IsBlank(c)) c = u' ';
+    return r;
+}
+
+TCodePage::TCodePage(const QString& name)
+    : FName(name), FDecoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless) {
+    if (!FDecoder.isValid()) throw Exception(Format(Translate("Unknown code page \"%s\""), name));
+}
+
+QString TCodePage::Decode(QByteArrayView bytes) {
+    return FDecoder.decode(bytes);
+}
+
+bool TCodePage::DecodeStrict(QByteArrayView bytes, QString& out) const {
+    QStringDecoder decoder(FName.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    out = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bool TCodePage::Encode(QStringView text, QByteArray& out) const {
+    QStringEncoder encoder(FName.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    out = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+bool TCodePage::Fits(QStringView text) const {
+    QByteArray ignored;
+    return Encode(text, ignored);
+}
+
+QString StringFromAnsi(const QByteArray& s, const TCodePage& codePage) {
+    if (s.isEmpty()) return QString();
+    QString r;
+    if (!codePage.DecodeStrict(s, r))
+        throw Exception(Translate("Cannot convert ansistring to string with specified codepage"));
+    return r;
+}
+
+TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength) {
+    TUnitEncoding e = ueCodePage;
+    int n = 0;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        e = ueUtf8Bom;
+        n = 3;
+    } else if (data.startsWith("\xFF\xFE")) {
+        e = ueUtf16LE;
+        n = 2;
+    } else if (data.startsWith("\xFE\xFF")) {
+        e = ueUtf16BE;
+        n = 2;
+    }
+    if (markLength) *markLength = n;
+    return e;
+}
+
+TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage) {
+    TUnitText r;
+    int mark = 0;
+    r.Encoding = DetectByteOrderMark(data, &mark);
+    const QByteArrayView body = QByteArrayView(data).sliced(mark);
+    switch (r.Encoding) {
+    case ueCodePage:
+        r.Text = codePage.Decode(body);
+        break;
+    case ueUtf8Bom:
+        r.Text = QString::fromUtf8(body);
+        break;
+    case ueUtf16LE:
+    case ueUtf16BE: {
+        QStringDecoder d(r.Encoding == ueUtf16LE ? QStringConverter::Utf16LE
+                                                 : QStringConverter::Utf16BE,
+                         QStringConverter::Flag::Stateless);
+        r.Text = d.decode(body);
+        break;
+    }
+    }
+    return r;
+}
+
+QByteArray ReadWholeFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            Format(Translate("Cannot open file \"%s\": %s"), fileName, file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(
+            Format(Translate("Cannot read file \"%s\": %s"), fileName, file.errorString()));
+    return data;
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r') continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArray EncodeUnitText(const QString& text, TUnitEncoding encoding, const TCodePage& codePage,
+                          const QString& fileName) {
+    switch (encoding) {
+    case ueUtf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case ueUtf16LE:
+    case ueUtf16BE: {
+        QStringEncoder e(encoding == ueUtf16LE ? QStringConverter::Utf16LE
+                                               : QStringConverter::Utf16BE,
+                         QStringConverter::Flag::WriteBom);
+        return e.encode(text);
+    }
+    case ueCodePage:
+        break;
+    }
+    QByteArray out;
+    if (!codePage.Encode(text, out))
+        throw EInOutError(Format(Translate("File \"%s\" holds characters that code page %s "
+                                           "cannot hold"),
+                                 fileName, codePage.Name()));
+    return out;
+}
+
+void WriteWholeFile(const QString& fileName, const QByteArray& data) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw EInOutError(
+            Format(Translate("Cannot write file \"%s\": %s"), fileName, file.errorString()));
+}

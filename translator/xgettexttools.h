@@ -1,0 +1,76 @@
+#pragma once
+// Text helpers of the unit translator's scanners and rewrite: Pascal character classes,
+// trimming in the Pascal sense, the single-byte code page units are written in, and the
+// reading and writing of unit files in the encoding they came in.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+// The code page of units without a byte-order mark until the configured one is passed in.
+inline constexpr const char* DefaultCodePage = "windows-1252";
+
+// Removes every leading and trailing character with a code of 32 or below (NUL included).
+QString TrimText(QStringView s);
+QString TrimLeftText(QStringView s);
+QString TrimRightText(QStringView s);
+// Upper-cases the ASCII letters only.
+QString UpperAscii(QStringView s);
+
+bool IsIdentChar(QChar c);
+bool IsIdentifier(QStringView s);
+// Each NUL becomes the two characters "#0", so a value can be shown and matched as text.
+QString MaskNulChars(QStringView s);
+// 1-based position of the first occurrence of substr outside a quoted literal, 0 if none.
+int PosOutsideQuotes(QStringView substr, QStringView s);
+QString BlanksToSpaces(QStringView s);
+
+// A single-byte code page chosen by name ("windows-1252", "windows-1251", ...).
+class TCodePage {
+public:
+    // Throws Exception when no converter of that name exists.
+    explicit TCodePage(const QString& name = QString::fromLatin1(DefaultCodePage));
+    const QString& Name() const { return FName; }
+    // Bytes the code page does not define become U+FFFD: a stray byte in a comment must
+    // not stop a scan.
+    QString Decode(QByteArrayView bytes);
+    // False when some byte has no character in the code page.
+    bool DecodeStrict(QByteArrayView bytes, QString& out) const;
+    // False when some character cannot be written in the code page.
+    bool Encode(QStringView text, QByteArray& out) const;
+    bool Fits(QStringView text) const;
+
+private:
+    QString FName;
+    QStringDecoder FDecoder;
+};
+
+// Decodes bytes in the code page; a byte it does not define is an error.
+QString StringFromAnsi(const QByteArray& s, const TCodePage& codePage);
+
+// How a unit or form file was stored: a byte-order mark selects UTF-8 or UTF-16, and the
+// translated copy keeps it; without one the file is in the single-byte code page.
+enum TUnitEncoding { ueCodePage, ueUtf8Bom, ueUtf16LE, ueUtf16BE };
+
+// The encoding a byte-order mark at the start of data announces (ueCodePage when none)
+// and the mark's length in bytes.
+TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength = nullptr);
+
+struct TUnitText {
+    QString Text;
+    TUnitEncoding Encoding = ueCodePage;
+};
+
+// Decodes a file's bytes by its byte-order mark, or in the code page without one.
+TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage);
+// Reads a whole file; throws EInOutError when it cannot be read.
+QByteArray ReadWholeFile(const QString& fileName);
+// Splits at CR LF, LF and CR; a line end at the very end starts no further line.
+QStringList SplitLines(const QString& text);
+// Encodes the text as the file was read: the same byte-order mark, or the code page.
+// Throws EInOutError when a character cannot be written in the code page.
+QByteArray EncodeUnitText(const QString& text, TUnitEncoding encoding, const TCodePage& codePage,
+                          const QString& fileName);
+// Writes through a temporary file, so a failed write leaves no half-written copy.
+void WriteWholeFile(const QString& fileName, const QByteArray& data);
