@@ -1,16 +1,34 @@
 #include "Headless.h"
 
+#include "CodePage.h"
+#include "Environment.h"
 #include "Exception.h"
 #include "Format.h"
 #include "Translate.h"
 #include "UnitTranslator.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
+
+// The single-byte code page of the shared configuration file, found as the window finds it
+// (the "-ini" and "-portable" options count).
+QString ConfiguredCodePage(const QStringList& args) {
+    const QString appData = GetAppDataFolder();
+    const QString configFile =
+        AddDelimiter(AddDelimiter(appData) + QStringLiteral("QltRodarodaz")) +
+        QStringLiteral("QltUtils.cfg");
+    const TConfigOptions options = ResolveConfigFile(
+        args, configFile, QCoreApplication::applicationDirPath(), QDir::currentPath());
+    LoadAnsiCodePage(options.ConfigFileName);
+    return AnsiCodePage();
+}
+
 
 const QStringList HeadlessOptions = {QStringLiteral("--list"), QStringLiteral("--replace"),
                                      QStringLiteral("--help"), QStringLiteral("--version")};
@@ -145,9 +163,7 @@ int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (files.size() != 2) return UsageError(Translate("Give a catalog and a unit"), err);
 
     try {
-        // The configured single-byte code page takes the place of this one once the
-        // shared configuration is read at start-up.
-        TUnitTranslator translator(QString::fromLatin1(HeadlessCodePage));
+        TUnitTranslator translator(ConfiguredCodePage(args));
         const QString message = translator.LoadPoFile(files[0]);
         if (!message.isEmpty()) {
             err << message << '\n';

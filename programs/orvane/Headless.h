@@ -6,7 +6,6 @@
 #include <QTextStream>
 
 // The code page of units without a byte-order mark in the command mode.
-inline constexpr const char* HeadlessCodePage = "windows-1252";
 
 // True when the arguments ask for the command mode rather than the window.
 bool IsHeadless(const QStringList& args);

@@ -204,3 +204,44 @@ TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// The shared configuration file names the code page that units without a byte-order mark
+// are read in; the command mode finds it where the window does.
+TEST(HeadlessList, ReadsUnitsInTheConfiguredCodePage) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath("config/QltRodarodaz"));
+    QFile config(home.filePath("config/QltRodarodaz/QltUtils.cfg"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Config]\nAnsiCodePage=windows-1251\n");
+    config.close();
+    QFile catalog(home.filePath("ru.po"));
+    ASSERT_TRUE(catalog.open(QIODevice::WriteOnly));
+    catalog.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                  "msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\"\n"
+                  "msgstr \"Hello, world\"\n");
+    catalog.close();
+    const QString unit = FixtureDir() + "/Cyrillic1251.pas";
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog.fileName(), unit});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("P\t[x]\tПривет, мир\tHello, world\n")))
+        << out.toStdString();
+
+    // Without the configuration the default code page garbles the text and finds nothing.
+    env.insert("XDG_CONFIG_HOME", home.filePath("nothing-here"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog.fileName(), unit});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardOutput()).contains(QString::fromUtf8("Привет")));
+}
+
+} // namespace
