@@ -1,0 +1,382 @@
+#include "StatisticsWindow.h"
+
+#include "BuiltinIcons.h"
+#include "DialogHook.h"
+#include "Environment.h"
+#include "Exception.h"
+#include "Format.h"
+#include "History.h"
+#include "IniFile.h"
+#include "Placement.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "Statistics.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+// The client area the controls were laid out for; anchored controls keep their distances
+// to the right and bottom edges of it.
+constexpr int DesignWidth = 441;
+constexpr int DesignHeight = 471;
+constexpr int HistoryCount = 8;
+const char* const HistorySection = "Translations";
+
+const char* const AppTitle = "Statistics of po file";
+
+QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->move(x, y);
+    return label;
+}
+
+} // namespace
+
+QString TfrmMain::Copyright() {
+    return QStringLiteral("(c) 2026 Qlt Suite");
+}
+
+QString TfrmMain::ContactMail() {
+    return QStringLiteral("kelvry@qltsuite.example");
+}
+
+TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Statistics"));
+    resize(DesignWidth, DesignHeight);
+
+    Label2 = MakeLabel("Label2", "po file to be examined:", this, 5, 10);
+    edTranslation = new QComboBox(this);
+    edTranslation->setObjectName(QStringLiteral("edTranslation"));
+    edTranslation->setGeometry(5, 25, 396, 21);
+    edTranslation->setMaxVisibleItems(HistoryCount);
+    edTranslation->setInsertPolicy(QComboBox::NoInsert);
+
+    bbOpenPoFile = new TKvSpeedButton(this);
+    bbOpenPoFile->setObjectName(QStringLiteral("bbOpenPoFile"));
+    bbOpenPoFile->setGeometry(405, 18, 31, 31);
+    bbOpenPoFile->setToolTip(QStringLiteral("Open po file"));
+    bbOpenPoFile->SetLayout(blGlyphLeft);
+
+    Label6 = MakeLabel("Label6", "Header:", this, 5, 55);
+    lvHeader = new QTreeWidget(this);
+    lvHeader->setObjectName(QStringLiteral("lvHeader"));
+    lvHeader->setGeometry(5, 70, 431, 221);
+    lvHeader->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Value")});
+    lvHeader->setRootIsDecorated(false);
+    lvHeader->setFocusPolicy(Qt::NoFocus);
+    lvHeader->header()->setStretchLastSection(false);
+    lvHeader->setColumnWidth(0, 180);
+    lvHeader->setColumnWidth(1, 150);
+    // The list's client area settles only after its own resize, later than the window's.
+    lvHeader->viewport()->installEventFilter(this);
+
+    gbStat = new QGroupBox(QStringLiteral("Statistics"), this);
+    gbStat->setObjectName(QStringLiteral("gbStat"));
+    gbStat->setGeometry(5, 295, 431, 136);
+    const char* titles[] = {"Label1", "Label3", "Label4", "Label5", "Label7"};
+    const char* captions[] = {"Number of entries:", "Translated:", "Not translated:",
+                              "Needs revision:", "Number of characters:"};
+    const char* values[] = {"laEntries", "laNumTrans", "laNumNoTrans", "laNumFuzzy", "laNumChars"};
+    QLabel** titleLabels[] = {&Label1, &Label3, &Label4, &Label5, &Label7};
+    QLabel** valueLabels[] = {&laEntries, &laNumTrans, &laNumNoTrans, &laNumFuzzy, &laNumChars};
+    for (int i = 0; i < 5; ++i) {
+        *titleLabels[i] = MakeLabel(titles[i], captions[i], gbStat, 15, 20 + 20 * i);
+        *valueLabels[i] = MakeLabel(values[i], "xxx", gbStat, 160, 20 + 20 * i);
+        (*valueLabels[i])->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Wide enough for the longest count with its percentage, not only for the design text.
+        (*valueLabels[i])->resize(260, (*valueLabels[i])->sizeHint().height());
+    }
+    laNumChars->resize(260, 2 * laNumChars->sizeHint().height());
+
+    const struct {
+        TKvButton** button;
+        const char* name;
+        int x;
+        const char* hint;
+        int image;
+    } buttons[] = {{&btnReload, "btnReload", 300, "", 3},
+                   {&btnHelp, "btnHelp", 335, "", 1},
+                   {&bbInfo, "bbInfo", 370, "About the program", 2},
+                   {&bbExit, "bbExit", 405, "Quit program", 4}};
+    for (const auto& b : buttons) {
+        *b.button = new TKvButton(this);
+        (*b.button)->setObjectName(QString::fromUtf8(b.name));
+        (*b.button)->setGeometry(b.x, 435, 31, 31);
+        (*b.button)->setToolTip(QString::fromUtf8(b.hint));
+        (*b.button)->SetImages(&imlGlyphs);
+        (*b.button)->SetImageIndex(b.image);
+    }
+    bbOpenPoFile->SetImages(&imlGlyphs);
+    bbOpenPoFile->SetImageIndex(0);
+    AddBuiltinIcons(imlGlyphs, {QStringLiteral("doc-open"), QStringLiteral("help-blue"),
+                                QStringLiteral("info-blue"), QStringLiteral("replace-blue"),
+                                QStringLiteral("switchoff")});
+
+    connect(edTranslation, &QComboBox::activated, this, &TfrmMain::edTranslationCloseUp);
+    connect(bbOpenPoFile, &TKvSpeedButton::clicked, this, &TfrmMain::bbOpenPoFileClick);
+    connect(btnReload, &QPushButton::clicked, this, &TfrmMain::btnReloadClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
+    connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
+    connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
+
+    FormCreate(args);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate(const QStringList& args) {
+    PrepareWindow(this, {&imlGlyphs});
+    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    setAcceptDrops(true);
+    const QString title = Translate(AppTitle);
+    InitPaths(AppPath, UserPath, ProgPath, true);
+    InitVersion(title, QStringLiteral(" - Vers. 3.3"), Copyright(), 3, ProgVersName, ProgVersDate);
+    setWindowTitle(ProgVersName);
+
+    PoFile.clear();
+    for (const QString& arg : args) {
+        if (!IsOption(arg)) {
+            PoFile = QFileInfo(arg).absoluteFilePath();
+            break;
+        }
+    }
+
+    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
+    const IniFile ini(IniName);
+    if (PoFile.isEmpty())
+        PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastPo"));
+    const int left = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1);
+    const int top = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), -1);
+    resize(ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Width"), DesignWidth),
+           ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), DesignHeight));
+    // Without a stored position the window manager places the window.
+    if (left >= 0 && top >= 0) {
+        int x = left, y = top;
+        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
+        move(x, y);
+    }
+    LoadComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount, false);
+    AddToComboHistory(edTranslation, PoFile);
+    PoList = std::make_unique<TPoEntryList>();
+    ShowIcons();
+    connect(&imlGlyphs, &SvgImageList::Changed, this, &TfrmMain::ShowIcons);
+    ClearCounts();
+}
+
+void TfrmMain::ShowIcons() {
+    for (QWidget* button : {static_cast<QWidget*>(bbOpenPoFile), static_cast<QWidget*>(btnReload),
+                            static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(bbInfo),
+                            static_cast<QWidget*>(bbExit)})
+        button->update();
+}
+
+void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
+    if (oldDpi == newDpi) return;
+    imlGlyphs.Rescale(oldDpi, newDpi);
+    FDpi = newDpi;
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
+            if (now) FormAfterMonitorDpiChanged(FDpi, qRound(now->logicalDotsPerInch()));
+        });
+    FormShow();
+}
+
+void TfrmMain::FormShow() {
+    if ((!PoFile.isEmpty() && QFileInfo(PoFile).isFile()) || SelectPoFile())
+        LoadPoFile();
+    else
+        // Closing while the show is still under way would leave Qt half-way; close after it.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool TfrmMain::SelectPoFile() {
+    QFileDialog dialog(this);
+    dialog.setDirectory(PoFile.isEmpty() ? UserPath : QFileInfo(PoFile).absolutePath());
+    dialog.selectFile(QString());
+    dialog.setWindowTitle(Translate("Select po file"));
+    // The filter is written "name|pattern|name|pattern"; Qt wants "name (pattern)" per line.
+    const QStringList parts =
+        Format(Translate("po files|*.%s|all|*.*"), QStringLiteral("po")).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    dialog.setNameFilters(filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    PoFile = dialog.selectedFiles().first();
+    AddToComboHistory(edTranslation, PoFile);
+    return true;
+}
+
+void TfrmMain::ShowError(const QString& message) {
+    ErrorDialogAt(TopLeftPos(gbStat), message);
+}
+
+void TfrmMain::ClearCounts() {
+    for (QLabel* label : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars})
+        label->clear();
+}
+
+void TfrmMain::LoadPoFile() {
+    if (!QFileInfo(PoFile).isFile()) {
+        ShowError(Format(Translate("File not found: %s"), PoFile));
+        return;
+    }
+    ClearCounts();
+    try {
+        const qint32 line = PoList->LoadFromFile(PoFile);
+        if (line == 0)
+            ShowStatistics();
+        else
+            ShowError(Format(Translate("Error in line %u of po file!"), line));
+    } catch (const std::exception&) {
+        ShowError(Translate("Error reading po file!"));
+    }
+}
+
+void TfrmMain::ShowStatistics() {
+    const TPoStatistics stats = CountEntries(*PoList);
+    // A catalog with nothing to count shows its counts as 0, without percentages.
+    const TStatisticsTexts texts = FormatStatistics(stats, QStringLiteral("\n"));
+    laEntries->setText(texts.Entries);
+    laNumTrans->setText(texts.Translated);
+    laNumNoTrans->setText(texts.NotTranslated);
+    laNumFuzzy->setText(texts.Fuzzy);
+    laNumChars->setText(texts.Chars);
+
+    lvHeader->clear();
+    for (int id = 0; id < PoHeaderCount; ++id) {
+        if (stats.Header[size_t(id)].isEmpty()) continue;
+        auto* item = new QTreeWidgetItem(lvHeader);
+        item->setText(0, PoHeaderKeys[size_t(id)]);
+        item->setText(1, stats.Header[size_t(id)]);
+    }
+}
+
+void TfrmMain::FilesDropped(const QStringList& files) {
+    if (files.isEmpty()) return;
+    const QString& file = files.first();
+    if (ExtractExt(file).compare(QStringLiteral("po"), Qt::CaseInsensitive) != 0) {
+        ShowError(Format(Translate("This application only allows dropping of %s files!"),
+                         QStringLiteral("po")));
+        return;
+    }
+    PoFile = QFileInfo(file).absoluteFilePath();
+    AddToComboHistory(edTranslation, PoFile);
+    activateWindow();
+    raise();
+    LoadPoFile();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    FilesDropped(files);
+}
+
+void TfrmMain::edTranslationCloseUp(int index) {
+    if (index < 0) return;
+    PoFile = edTranslation->itemText(index);
+    LoadPoFile();
+}
+
+void TfrmMain::bbOpenPoFileClick() {
+    if (SelectPoFile()) LoadPoFile();
+}
+
+void TfrmMain::btnReloadClick() {
+    LoadPoFile();
+}
+
+void TfrmMain::btnHelpClick() {
+    ShowHelp(QStringLiteral("tools.html#stat"));
+}
+
+void TfrmMain::bbInfoClick() {
+    InfoDialogAt(TopLeftPos(gbStat), ProgVersName + QStringLiteral(" - ") + ProgVersDate + u'\n' +
+                                         Copyright() + u'\n' + Translate("E-Mail: ") +
+                                         ContactMail());
+}
+
+void TfrmMain::bbExitClick() {
+    close();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::FormResize() {
+    const int dw = width() - DesignWidth;
+    const int dh = height() - DesignHeight;
+    edTranslation->setGeometry(5, 25, 396 + dw, 21);
+    bbOpenPoFile->move(405 + dw, 18);
+    lvHeader->setGeometry(5, 70, 431 + dw, 221 + dh);
+    gbStat->setGeometry(5, 295 + dh, 431 + dw, 136);
+    btnReload->move(300 + dw, 435 + dh);
+    btnHelp->move(335 + dw, 435 + dh);
+    bbInfo->move(370 + dw, 435 + dh);
+    bbExit->move(405 + dw, 435 + dh);
+    lvHeader->setColumnWidth(1, qMax(0, lvHeader->viewport()->width() - lvHeader->columnWidth(0)));
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvHeader->viewport() && event->type() == QEvent::Resize) FormResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::FormClose() {
+    try {
+        IniFile ini(IniName);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastPo"), PoFile);
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Top"), y());
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), x());
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Width"), width());
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Height"), height());
+        SaveComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount,
+                         false);
+        ini.UpdateFile();
+    } catch (const Exception& error) {
+        // Closing goes on: the settings are lost, but the user is told.
+        ShowError(error.Message());
+    }
+    CloseAllHelp();
+}

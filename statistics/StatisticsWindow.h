@@ -1,0 +1,80 @@
+#pragma once
+// Kelvry's window: one catalog, its known header fields and its counts. The counting itself
+// is in Statistics.h; the window only loads, shows and remembers.
+
+#include "KvButtons.h"
+#include "PoEntryList.h"
+#include "SvgImageList.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QTreeWidget;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // args are the command-line arguments without the program; the first that is not an
+    // option names the catalog to show.
+    explicit TfrmMain(const QStringList& args, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The dropped files, in the order the drop lists them; only the first is looked at.
+    void FilesDropped(const QStringList& files);
+
+    QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
+    std::unique_ptr<TPoEntryList> PoList;
+
+    QLabel* Label2;
+    QComboBox* edTranslation;
+    TKvSpeedButton* bbOpenPoFile;
+    QLabel* Label6;
+    QTreeWidget* lvHeader;
+    QGroupBox* gbStat;
+    QLabel *Label1, *Label3, *Label4, *Label5, *Label7;
+    QLabel *laEntries, *laNumTrans, *laNumNoTrans, *laNumFuzzy, *laNumChars;
+    TKvButton* btnReload;
+    TKvButton* btnHelp;
+    TKvButton* bbInfo;
+    TKvButton* bbExit;
+    SvgImageList imlGlyphs{24};
+
+    static QString Copyright();
+    static QString ContactMail();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& args);
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void edTranslationCloseUp(int index);
+    void bbOpenPoFileClick();
+    void btnReloadClick();
+    void btnHelpClick();
+    void bbInfoClick();
+    void bbExitClick();
+    void ShowIcons();
+    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
+
+    void ClearCounts();
+    void ShowStatistics();
+    void LoadPoFile();
+    bool SelectPoFile();
+    void ShowError(const QString& message);
+
+    bool FShown = false;
+    int FDpi = 96; // the density the icon list is scaled for
+};

@@ -1,0 +1,364 @@
+// Kelvry's window, offscreen: started as the program starts it, fed catalogs by argument, by
+// drop, by the history and by reload, and closed so that its settings are written.
+#include "StatisticsWindow.h"
+#include "DialogHook.h"
+#include "Environment.h"
+#include "HelpWindow.h"
+#include "History.h"
+#include "ImageLoader.h"
+#include "IniFile.h"
+#include "Screenshot.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "TestPaths.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadFixture(const QString& name) {
+    QFile file(QDir(FixtureDir()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A parse error in line 12: a context line, which the catalog reader does not accept.
+const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+                               "msgid \"a\"\nmsgstr \"A\"\n\n"
+                               "msgid \"b\"\nmsgstr \"B\"\n\n"
+                               "#. a comment\nmsgctxt \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
+
+class StatisticsWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetTranslation();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
+            Saved.emplace_back(name, qgetenv(name));
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            qunsetenv(name);
+        qputenv("LANG", "en_US.UTF-8");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        ClearNextDialogAnswer();
+    }
+    void TearDown() override {
+        form.reset();
+        ClearNextDialogAnswer();
+        for (const auto& [name, value] : Saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        ResetTranslation();
+        ZipImageCollection().Clear();
+    }
+
+    QString Write(const QString& name, const QByteArray& text) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    }
+    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
+    void WriteSettings(const QByteArray& text) {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // The program's main block: the frame, then the window, shown.
+    void Start(const QStringList& args) {
+        StartFrame(args);
+        form = std::make_unique<TfrmMain>(args);
+        form->show();
+        QApplication::processEvents();
+    }
+
+    QStringList Counts() const {
+        return {form->laEntries->text(), form->laNumTrans->text(), form->laNumNoTrans->text(),
+                form->laNumFuzzy->text()};
+    }
+    QStringList HeaderRows() const {
+        QStringList rows;
+        for (int i = 0; i < form->lvHeader->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = form->lvHeader->topLevelItem(i);
+            rows << item->text(0) + u' ' + item->text(1);
+        }
+        return rows;
+    }
+    QStringList History() const {
+        QStringList items;
+        for (int i = 0; i < form->edTranslation->count(); ++i)
+            items << form->edTranslation->itemText(i);
+        return items;
+    }
+
+    // Runs the action expecting one message dialog; returns its text, or an empty text (and a
+    // failure) when none was shown.
+    template <typename Action> QString MessageOf(Action action) {
+        SetNextDialogAnswer(mrOk);
+        action();
+        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+        ClearNextDialogAnswer();
+        return HasNextDialogAnswer() ? QString() : LastShownMessage().Message;
+    }
+    template <typename Action> void ExpectNoMessage(Action action) {
+        SetNextDialogAnswer(mrOk);
+        action();
+        EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
+        ClearNextDialogAnswer();
+    }
+
+    void Drop(const QStringList& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(50, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+    }
+
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
+    ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts: texts would be boxes";
+    const QString ten = Write("ten.po", ReadFixture("ten.po"));
+    // An option before the file and a second file after it are both passed over.
+    Start({"-design:none", ten, Write("three.po", ReadFixture("three.po"))});
+
+    EXPECT_EQ(form->PoFile, ten);
+    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    // UTF-16 code units, the NUL between plural forms included.
+    EXPECT_EQ(form->laNumChars->text(), "Template = 53\nTranslation = 44");
+    EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: demo 1.0", "Language: de",
+                                         "Content-Type: text/plain; charset=UTF-8"}));
+    for (const QLabel* label : {form->laEntries, form->laNumTrans, form->laNumNoTrans,
+                                form->laNumFuzzy, form->laNumChars}) {
+        EXPECT_GE(label->width(), label->sizeHint().width())
+            << "cut off: " << label->text().toStdString();
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    }
+    EXPECT_EQ(form->Label3->text(), "Translated:");
+    EXPECT_EQ(form->gbStat->title(), "Statistics");
+    EXPECT_EQ(form->windowTitle(), "KelvryTest (Version 4.1.0)");
+    EXPECT_EQ(History(), QStringList({ten}));
+    // The value column takes what the ID column leaves of the list.
+    EXPECT_EQ(form->lvHeader->columnWidth(0) + form->lvHeader->columnWidth(1),
+              form->lvHeader->viewport()->width());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-en").isEmpty());
+}
+
+TEST_F(StatisticsWindowTest, GermanTexts) {
+    Start({"-lang:de", Write("ten.po", ReadFixture("ten.po"))});
+    EXPECT_EQ(form->Label2->text(), QString::fromUtf8("Zu untersuchende PO-Datei:"));
+    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Übersetzt:"));
+    EXPECT_EQ(form->Label5->text(), QString::fromUtf8("Zu überarbeiten:"));
+    EXPECT_EQ(form->gbStat->title(), "Statistik");
+    EXPECT_EQ(form->lvHeader->headerItem()->text(1), "Wert");
+    EXPECT_EQ(form->bbOpenPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(form->laNumChars->text(), QString::fromUtf8("Vorlage = 53\nÜbersetzung = 44"));
+    EXPECT_EQ(MessageOf([&] { form->FilesDropped({dir.filePath("x.pot")}); }),
+              QString::fromUtf8("In dieses Programm können nur po-Dateien gezogen werden!"));
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-de").isEmpty());
+}
+
+TEST_F(StatisticsWindowTest, HeaderOnlyCatalogShowsZeroWithoutPercentages) {
+    const QString path = Write("header-only.po", ReadFixture("header-only.po"));
+    ExpectNoMessage([&] { Start({path}); });
+    EXPECT_EQ(Counts(), QStringList({"0", "0", "0", "0"}));
+    EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: empty"}));
+}
+
+TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
+    const QString good = Write("ten.po", ReadFixture("ten.po"));
+    const QString bad = Write("bad.po", ErrorLine12);
+    Start({good});
+    EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }), "Error in line 12 of po file!");
+    EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
+    EXPECT_EQ(form->laNumChars->text(), "");
+    EXPECT_EQ(HeaderRows().size(), 3);
+    // The window stays usable: the good file comes back from the history.
+    form->edTranslation->setCurrentIndex(1);
+    emit form->edTranslation->activated(1);
+    EXPECT_EQ(form->PoFile, good);
+    EXPECT_EQ(Counts()[0], "10");
+}
+
+TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    EXPECT_EQ(
+        MessageOf([&] { form->FilesDropped({Write("dup.po", ReadFixture("duplicate.po"))}); }),
+        "Error reading po file!");
+    EXPECT_EQ(Counts()[0], "");
+    const QString gone = dir.filePath("gone.po");
+    AddToComboHistory(form->edTranslation, gone);
+    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }),
+              "File not found: " + gone);
+}
+
+TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {
+    const QString path = Write("app.po", ReadFixture("three.po"));
+    Start({path});
+    const QStringList before = Counts();
+    Write("app.po", ReadFixture("ten.po"));
+    ExpectNoMessage([&] { form->btnReload->click(); });
+    EXPECT_NE(Counts(), before);
+    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+}
+
+TEST_F(StatisticsWindowTest, AboutAndHelp) {
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    const QString about = MessageOf([&] { form->bbInfo->click(); });
+    EXPECT_EQ(about, form->ProgVersName + " - " + form->ProgVersDate + "\n" +
+                         TfrmMain::Copyright() + "\nE-Mail: " + TfrmMain::ContactMail());
+    EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
+
+    ExpectNoMessage([&] { form->btnHelp->click(); });
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
+    EXPECT_EQ(page.fileName(), "tools.html");
+    EXPECT_EQ(page.fragment(), "stat");
+    // Closing the window closes its help.
+    form->bbExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+struct DropCase {
+    const char* name;
+    QStringList files; // names in the temporary folder
+    const char* message;
+    const char* loaded; // PoFile afterwards
+};
+
+TEST_F(StatisticsWindowTest, DroppedFiles) {
+    const DropCase cases[] = {
+        {"upper-case extension", {"CATALOG.PO"}, "", "CATALOG.PO"},
+        {"several, first taken", {"ten.po", "three.po"}, "", "ten.po"},
+        {"template refused",
+         {"app.pot"},
+         "This application only allows dropping of po files!",
+         "three.po"},
+        {"first not a catalog",
+         {"app.pot", "ten.po"},
+         "This application only allows dropping of po files!",
+         "three.po"},
+    };
+    for (const char* name : {"CATALOG.PO", "ten.po", "app.pot"})
+        Write(name, ReadFixture("ten.po"));
+    const QString three = Write("three.po", ReadFixture("three.po"));
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({three});
+        QStringList paths;
+        for (const QString& file : c.files)
+            paths << dir.filePath(file);
+        if (*c.message)
+            EXPECT_EQ(MessageOf([&] { Drop(paths); }), c.message);
+        else
+            ExpectNoMessage([&] { Drop(paths); });
+        EXPECT_EQ(form->PoFile, dir.filePath(c.loaded));
+        EXPECT_EQ(History().first(), dir.filePath(c.loaded));
+        EXPECT_EQ(Counts()[0], QString(c.loaded) == "three.po" ? "3" : "10");
+        form->close();
+    }
+}
+
+TEST_F(StatisticsWindowTest, HistoryKeepsEightNewestFirst) {
+    QByteArray settings = "[Translations]\n";
+    QStringList old;
+    for (int i = 0; i < 8; ++i) {
+        old << QString("/po/old%1.po").arg(i);
+        settings += QString("History%1=%2\n").arg(i).arg(old.last()).toUtf8();
+    }
+    WriteSettings(settings);
+    const QString ten = Write("ten.po", ReadFixture("ten.po"));
+    Start({ten});
+    EXPECT_EQ(History(), QStringList({ten}) + old.mid(0, 7));
+    // Choosing one already there moves it up instead of adding it twice.
+    const QString three = Write("three.po", ReadFixture("three.po"));
+    form->FilesDropped({three});
+    form->FilesDropped({ten});
+    EXPECT_EQ(History(), QStringList({ten, three}) + old.mid(0, 6));
+    form->close();
+    const IniFile saved(IniPath());
+    EXPECT_EQ(saved.ReadSection("Translations").size(), 8);
+    EXPECT_EQ(saved.ReadString("Translations", "History0"), ten);
+    EXPECT_EQ(saved.ReadString("Translations", "History1"), three);
+    EXPECT_EQ(saved.ReadString("Translations", "History7"), old[5]);
+}
+
+TEST_F(StatisticsWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
+    const QString ten = Write("ten.po", ReadFixture("ten.po"));
+    Start({ten});
+    form->resize(520, 560);
+    form->move(40, 50);
+    const QPoint pos = form->pos();
+    form->close();
+    const IniFile saved(IniPath());
+    EXPECT_EQ(saved.ReadString("Config", "LastPo"), ten);
+    EXPECT_EQ(saved.ReadInteger("Config", "Width"), 520);
+    EXPECT_EQ(saved.ReadInteger("Config", "Height"), 560);
+    EXPECT_EQ(saved.ReadInteger("Config", "Left"), pos.x());
+    EXPECT_EQ(saved.ReadInteger("Config", "Top"), pos.y());
+
+    // The next start without an argument shows the last file, in the last size.
+    ResetTranslation();
+    Start({});
+    EXPECT_EQ(form->PoFile, ten);
+    EXPECT_EQ(Counts()[0], "10");
+    EXPECT_EQ(form->size(), QSize(520, 560));
+    EXPECT_EQ(form->pos(), pos);
+    // Anchored controls follow the size.
+    EXPECT_EQ(form->bbExit->geometry().bottomRight(), QPoint(520 - 6, 560 - 6));
+    EXPECT_EQ(form->gbStat->width(), 520 - 10);
+}
+
+TEST_F(StatisticsWindowTest, FileDialogAtStartAndItsCancel) {
+    const QString three = Write("three.po", ReadFixture("three.po"));
+    SetNextDialogAnswer([&](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Select po file");
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"po files (*.po)", "all (*.*)"}));
+        dialog.selectFile(three);
+        return int(QDialog::Accepted);
+    });
+    Start({dir.filePath("missing.po")});
+    EXPECT_FALSE(HasNextDialogAnswer());
+    EXPECT_EQ(form->PoFile, three);
+    EXPECT_EQ(Counts()[0], "3");
+    form->close();
+
+    // No file and the dialog cancelled: the window closes and nothing is shown.
+    QFile::remove(three);
+    SetNextDialogAnswer(int(QDialog::Rejected));
+    Start({});
+    EXPECT_FALSE(HasNextDialogAnswer());
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
