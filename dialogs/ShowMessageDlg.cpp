@@ -291,6 +291,8 @@ void TShowMsgDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitFormToMonitor(this);
     if (QWindow* handle = windowHandle()) {
+        // Shown again, the dialog keeps one connection (a lambda cannot be a unique one).
+        disconnect(handle, &QWindow::screenChanged, this, nullptr);
         connect(
             handle, &QWindow::screenChanged, this,
             [this, dpi = qRound(handle->screen() ? handle->screen()->logicalDotsPerInch() : 96.0)](
@@ -299,8 +301,7 @@ void TShowMsgDialog::showEvent(QShowEvent* event) {
                 imlGlyphs->Rescale(dpi, newDpi);
                 imlIcons->Rescale(dpi, newDpi);
                 dpi = newDpi;
-            },
-            Qt::UniqueConnection);
+            });
     }
 }
 
