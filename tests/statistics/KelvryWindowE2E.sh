@@ -15,7 +15,8 @@ export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$0" "$1" & pid=$!
     id=""
-    for _ in $(seq 100); do
+    # A sanitizer build on a busy machine may take long to show its first window.
+    for _ in $(seq 600); do
         id=$(xdotool search --onlyvisible --name "^Kelvry \(Version [0-9]+\.[0-9]+\.[0-9]+\)$" 2>/dev/null | head -1 || true)
         [[ -n "$id" ]] && break
         sleep 0.2
