@@ -8,8 +8,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" LANG=en_US.UTF-8
 unset LANGUAGE LC_ALL LC_MESSAGES
+# The test runner may ask for offscreen windows; this test needs a real one on the X display.
+export QT_QPA_PLATFORM=xcb
 # The session bus library keeps a buffer to the end when there is no bus: not ours.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+# libxkbcommon-x11 reads key names with strndup from buffers that are not terminated, which
+# strict string checks report though strndup stops at the length: not ours either.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
