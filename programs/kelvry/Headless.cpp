@@ -73,12 +73,6 @@ bool BelowGate(const TPoStatistics& s, double minPercent) {
 
 } // namespace
 
-QString WindowUnavailableText() {
-    return Translate("Kelvry's window is not available in this build yet; use the command "
-                     "mode:\n") +
-           UsageText();
-}
-
 bool IsHeadless(const QStringList& args) {
     for (const QString& arg : args)
         if (arg == u"--stats" || arg == u"--help" || arg == u"--version")
