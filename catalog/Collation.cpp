@@ -27,8 +27,7 @@ QCollator& KeyCollator() {
 
 int CompareKeys(QStringView a, QStringView b) {
     const int c = KeyCollator().compare(a, b);
-    if (c != 0)
-        return c;
+    if (c != 0) return c;
     return a.compare(b, Qt::CaseSensitive);
 }
 
@@ -42,11 +41,12 @@ std::vector<qsizetype> SortedKeyOrder(const std::vector<QString>& keys) {
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
         const int c = sortKeys[x].compare(sortKeys[y]);
-        if (c != 0)
-            return c < 0;
+        if (c != 0) return c < 0;
         return keys[x].compare(keys[y], Qt::CaseSensitive) < 0;
     });
     return order;
 }
 
-void ResetKeyCollation() { CollatorSlot().reset(); }
+void ResetKeyCollation() {
+    CollatorSlot().reset();
+}

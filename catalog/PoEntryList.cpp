@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 TPoEntryList::KeyEntries::~KeyEntries() {
-    if (FSize > 1)
-        delete[] FMany;
+    if (FSize > 1) delete[] FMany;
 }
 
 void TPoEntryList::KeyEntries::append(TPoEntry* po) {
@@ -24,8 +26,7 @@ void TPoEntryList::KeyEntries::append(TPoEntry* po) {
             const qint32 capacity = FCapacity * 2;
             auto* many = new TPoEntry*[capacity];
             std::copy(begin(), end(), many);
-            if (FSize > 1)
-                delete[] FMany;
+            if (FSize > 1) delete[] FMany;
             FMany = many;
             FCapacity = capacity;
         }
@@ -40,8 +41,8 @@ QString TPoEntryList::SearchKey(const QString& msgId) {
 }
 
 void TPoEntryList::ThrowEmptySubList() {
-    throw Exception(
-        Translate("Internal error in TPoEntryList data structure. Sublist for searchkey was empty."));
+    throw Exception(Translate(
+        "Internal error in TPoEntryList data structure. Sublist for searchkey was empty."));
 }
 
 void TPoEntryList::Clear() {
@@ -55,6 +56,8 @@ void TPoEntryList::Clear() {
     FLookupValid = false;
     FSoundActive = false;
     FHasHeaderEntry = false;
+    FSource.clear();
+    FSourceStarts.clear();
 }
 
 TPoEntryList::KeyBucket* TPoEntryList::Bucket(const QString& msgId) const {
@@ -66,7 +69,7 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     KeyBucket* bucket = list.value(key, nullptr);
     if (bucket) {
         for (const TPoEntry* po : bucket->Entries)
-            if (po->MsgId == entry.MsgId)
+            if (po->MsgId == entry.MsgId && po->MsgCtxt == entry.MsgCtxt)
                 throw Exception(Format(Translate("This list of translations cannot handle MsgId "
                                                  "duplicates. Please remove the duplicate of "
                                                  "\"%s\"."),
@@ -79,7 +82,7 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     }
     // Only the header entry itself describes the header: ids that merely begin with a
     // line break share its empty key.
-    if (entry.MsgId.isEmpty()) {
+    if (entry.IsHeader()) {
         FHeader.FromText(entry.MsgStr);
         FHasHeaderEntry = true;
     }
@@ -87,6 +90,19 @@ void TPoEntryList::Store(TPoEntry&& entry) {
 }
 
 namespace {
+// The new file takes the permissions of the old one and, where the user may, its group.
+void KeepFileMode(QSaveFile& file, const QString& from) {
+    struct stat old {};
+    if (::stat(QFile::encodeName(from).constData(), &old) != 0) return;
+    const int fd = file.handle();
+    if (fd < 0) return;
+    (void)::fchmod(fd, old.st_mode & 07777);
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid &&
+        ::fchown(fd, uid_t(-1), old.st_gid) == 0)
+        (void)::fchmod(fd, old.st_mode & 07777); // a change of group may clear set-id bits
+}
+
 // A copy that holds no spare capacity: the parser grows its texts line by line, and a
 // large catalog would otherwise keep all that slack.
 QString Exact(const QString& text) {
@@ -110,26 +126,26 @@ TPoEntry ExactCopy(const TPoEntry& po) {
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
     copy.MsgStr = Exact(po.MsgStr);
+    if (po.MsgCtxt) copy.MsgCtxt = Exact(*po.MsgCtxt);
     copy.Merged = po.Merged;
     copy.Fuzzy = po.Fuzzy;
+    copy.SourceIndex = po.SourceIndex;
     return copy;
 }
 } // namespace
 
 void TPoEntryList::AddEntry(TPoEntry& entry) {
-    if (entry.IdEntry < 0)
-        entry.IdEntry = qint32(TotalEntries() + 1);
+    if (entry.IdEntry < 0) entry.IdEntry = qint32(TotalEntries() + 1);
     TPoEntry copy(entry);
     Store(std::move(copy));
 }
 
-TPoEntry* TPoEntryList::FindEntry(const QString& MsgId) const {
+TPoEntry* TPoEntryList::FindEntry(const QString& MsgId,
+                                  const std::optional<QString>& MsgCtxt) const {
     const KeyBucket* bucket = Bucket(MsgId);
-    if (!bucket)
-        return nullptr;
+    if (!bucket) return nullptr;
     for (TPoEntry* po : bucket->Entries)
-        if (po->MsgId == MsgId)
-            return po;
+        if (po->MsgId == MsgId && po->MsgCtxt == MsgCtxt) return po;
     return nullptr;
 }
 
@@ -153,18 +169,15 @@ const std::vector<TPoEntryList::KeyBucket*>& TPoEntryList::SortedKeys() const {
 }
 
 void TPoEntryList::BuildLookupIndexes() const {
-    if (FLookupValid)
-        return;
+    if (FLookupValid) return;
     SoundList.clear();
     CiList.clear();
     for (KeyBucket* bucket : SortedKeys()) {
         const QString key = bucket->Key();
         const QString code = Soundex(key, FSimMeasure);
-        if (!SoundList.contains(code))
-            SoundList.insert(code, bucket);
+        if (!SoundList.contains(code)) SoundList.insert(code, bucket);
         const QString folded = key.toCaseFolded();
-        if (!CiList.contains(folded))
-            CiList.insert(folded, bucket);
+        if (!CiList.contains(folded)) CiList.insert(folded, bucket);
     }
     FLookupValid = true;
 }
@@ -172,62 +185,48 @@ void TPoEntryList::BuildLookupIndexes() const {
 TPoEntry* TPoEntryList::FindNoCaseEntry(const QString& MsgId) const {
     BuildLookupIndexes();
     const KeyBucket* bucket = CiList.value(SearchKey(MsgId).toCaseFolded(), nullptr);
-    if (!bucket)
-        return nullptr;
+    if (!bucket) return nullptr;
     for (TPoEntry* po : bucket->Entries)
-        if (po->MsgId.compare(MsgId, Qt::CaseInsensitive) == 0)
-            return po;
+        if (po->MsgId.compare(MsgId, Qt::CaseInsensitive) == 0) return po;
     return nullptr;
 }
 
 TPoEntry* TPoEntryList::FindSoundEntry(const QString& MsgId) const {
-    if (!FSoundActive)
-        return nullptr;
+    if (!FSoundActive) return nullptr;
     BuildLookupIndexes();
     const KeyBucket* bucket = SoundList.value(Soundex(MsgId, FSimMeasure), nullptr);
-    if (!bucket)
-        return nullptr;
+    if (!bucket) return nullptr;
     for (TPoEntry* po : bucket->Entries)
-        if (po->HasTranslation())
-            return po;
+        if (po->HasTranslation()) return po;
     return nullptr;
 }
 
 TPoEntry* TPoEntryList::FindFirst() const {
     const auto& sorted = SortedKeys();
-    if (sorted.empty())
-        return nullptr;
-    if (sorted.front()->Entries.isEmpty())
-        ThrowEmptySubList();
+    if (sorted.empty()) return nullptr;
+    if (sorted.front()->Entries.isEmpty()) ThrowEmptySubList();
     return sorted.front()->Entries.front();
 }
 
 TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
-    if (!po)
-        return nullptr;
+    if (!po) return nullptr;
     const KeyBucket* bucket = Bucket(po->MsgId);
-    if (!bucket)
-        return nullptr;
+    if (!bucket) return nullptr;
     const auto at = std::find(bucket->Entries.begin(), bucket->Entries.end(), po);
     if (at == bucket->Entries.end())
         throw Exception(Translate("Error: Specified TPoEntry was not found in list."));
-    if (at + 1 != bucket->Entries.end())
-        return *(at + 1);
+    if (at + 1 != bucket->Entries.end()) return *(at + 1);
     const auto& sorted = SortedKeys();
     const qsizetype next = bucket->SortPos + 1;
-    if (next >= qsizetype(sorted.size()))
-        return nullptr;
-    if (sorted[next]->Entries.isEmpty())
-        ThrowEmptySubList();
+    if (next >= qsizetype(sorted.size())) return nullptr;
+    if (sorted[next]->Entries.isEmpty()) ThrowEmptySubList();
     return sorted[next]->Entries.front();
 }
 
 TPoEntry* TPoEntryList::GetItem(qsizetype Index) const {
     const auto& sorted = SortedKeys();
-    if (Index < 0 || Index >= qsizetype(sorted.size()))
-        return nullptr;
-    if (sorted[Index]->Entries.isEmpty())
-        ThrowEmptySubList();
+    if (Index < 0 || Index >= qsizetype(sorted.size())) return nullptr;
+    if (sorted[Index]->Entries.isEmpty()) ThrowEmptySubList();
     return sorted[Index]->Entries.front();
 }
 
@@ -258,7 +257,7 @@ void TPoEntryList::SetHeader(TPoHeaderIds Index, const QString& Val) {
 }
 
 void TPoEntryList::UpdateHeader(TPoEntry& pe) {
-    pe.MsgStr = FHeader.ToText();
+    pe.MsgStr = FHeader.AppliedTo(pe.MsgStr);
     HdChanged = false;
 }
 
@@ -268,9 +267,15 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
-    TPoLineReader reader(file);
+    QByteArray source = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(Format(Translate("Error reading file: %s"), file.errorString()));
+    file.close();
+
+    TPoLineReader reader(source);
     FCharset = reader.CharsetName();
     TPoParser parser;
+    std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;
     for (;;) {
@@ -281,29 +286,176 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
             result = parser.CurrentLineNumber();
             break;
         }
-        if (!po)
-            break;
-        po->IdEntry = n++;
+        if (!po) break;
+        po->IdEntry = n;
+        po->SourceIndex = n;
+        // The first entry owns what stands before it: blank lines, a byte-order mark.
+        starts.push_back(n == 0 ? 0 : parser.EntryStart());
+        ++n;
         Store(ExactCopy(*po));
     }
     FLineBreak = reader.LineBreak();
     FLoaded = result == 0;
     FSoundActive = FLoaded;
+    if (FLoaded) {
+        starts.push_back(source.size());
+        FSourceStarts = std::move(starts);
+        FSource = std::move(source);
+    }
     return result;
 }
 
-void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
+QByteArrayView TPoEntryList::SourceText(const TPoEntry& po) const {
+    const qsizetype i = po.SourceIndex;
+    // An entry copied from another catalog carries a position that is not its own here.
+    if (i < 0 || i + 1 >= qsizetype(FSourceStarts.size()) || i >= qsizetype(FEntries.size()) ||
+        &FEntries[size_t(i)] != &po)
+        return {};
+    return QByteArrayView(FSource).sliced(FSourceStarts[i],
+                                          FSourceStarts[i + 1] - FSourceStarts[i]);
+}
+
+namespace {
+// The lines of a text, each with its line end.
+QList<QStringView> LinesWithEnds(QStringView text) {
+    QList<QStringView> lines;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype nl = text.indexOf(u'\n', at);
+        const qsizetype next = nl < 0 ? text.size() : nl + 1;
+        lines.append(text.sliced(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+QStringView WithoutEnd(QStringView line) {
+    while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
+        line.chop(1);
+    return line;
+}
+
+QString Decoded(QByteArrayView bytes, const QString& charset) {
+    QStringDecoder decoder(charset.toLatin1().constData(),
+                           QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+// The one entry a text holds, read as the catalog reads a file; false when it holds
+// another number of entries or does not read.
+bool ReadOneEntry(QStringView text, TPoEntry& out) {
+    TPoParser parser;
+    int count = 0;
+    try {
+        for (QStringView line : LinesWithEnds(text)) {
+            line = WithoutEnd(line);
+            if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
+            if (TPoEntry* po = parser.AddLine(line)) {
+                out = *po;
+                ++count;
+            }
+        }
+        if (TPoEntry* po = parser.Finish()) {
+            out = *po;
+            ++count;
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+    return count == 1;
+}
+} // namespace
+
+bool TPoEntryList::ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const {
+    const QString text = Decoded(source, FCharset);
+    TPoEntry read;
+    return !text.isEmpty() && ReadOneEntry(text, read) && read.SameContent(po);
+}
+
+// The header entry's lines with only the lines of changed fields replaced, or nothing when
+// its lines do not allow that (the translation does not stand on lines of its own).
+QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView source) const {
+    const QString text = Decoded(source, FCharset);
+    const QList<QStringView> lines = LinesWithEnds(text);
+    qsizetype first = -1; // the first quoted line of the translation
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = WithoutEnd(lines[i]).trimmed();
+        if (line.startsWith(u"msgstr", Qt::CaseInsensitive)) {
+            if (line.sliced(6).trimmed() != u"\"\"") return {};
+            first = i + 1;
+            break;
+        }
+    }
+    if (first < 0) return {};
+    qsizetype end = first;
+    while (end < lines.size() && WithoutEnd(lines[end]).trimmed().startsWith(u'"'))
+        ++end;
+
+    // The old translation in header lines, each with the file lines it was read from.
+    struct OldLine {
+        QString Text;
+        qsizetype From, To;
+    };
+    std::vector<OldLine> old;
+    QString pending;
+    qsizetype from = first;
+    for (qsizetype i = first; i < end; ++i) {
+        const QStringView quoted = WithoutEnd(lines[i]).trimmed();
+        if (quoted.size() < 2 || !quoted.endsWith(u'"')) return {};
+        try {
+            AppendUnescaped(pending, quoted.sliced(1, quoted.size() - 2));
+        } catch (const Exception&) {
+            return {};
+        }
+        if (pending.endsWith(u'\n') || i + 1 == end) {
+            old.push_back({pending, from, i + 1});
+            pending.clear();
+            from = i + 1;
+        }
+    }
+
+    QString out;
+    for (qsizetype i = 0; i < first; ++i)
+        out += lines[i];
+    size_t next = 0;
+    QStringView rest = header.MsgStr;
+    while (!rest.isEmpty()) {
+        const qsizetype nl = rest.indexOf(u'\n');
+        const QStringView piece = nl < 0 ? rest : rest.first(nl + 1);
+        rest = rest.sliced(piece.size());
+        size_t match = next;
+        while (match < old.size() && old[match].Text != piece)
+            ++match;
+        if (match < old.size()) {
+            for (qsizetype i = old[match].From; i < old[match].To; ++i)
+                out += lines[i];
+            next = match + 1;
+        } else {
+            out += EscapeText(piece, true);
+            out += FLineBreak;
+        }
+    }
+    for (qsizetype i = end; i < lines.size(); ++i)
+        out += lines[i];
+
+    TPoEntry read;
+    if (!ReadOneEntry(out, read) || !read.SameContent(header)) return {};
+    QStringEncoder encoder(FCharset.toLatin1().constData());
+    QByteArray bytes = encoder.encode(out);
+    return encoder.hasError() ? QByteArray() : bytes;
+}
+
+void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom) {
     TPoEntry* header = FindEntry(QString());
     QString charset;
     if (header) {
-        if (HdChanged)
-            UpdateHeader(*header);
+        if (HdChanged) UpdateHeader(*header);
         TPoHeader fields;
         fields.FromText(header->MsgStr);
         charset = CharsetOfContentType(fields.GetValue(hiContentType));
     }
 
-    auto isBody = [](const TPoEntry& po) { return !po.MsgId.isEmpty() && !po.MsgId.startsWith(u"##"); };
+    auto isBody = [](const TPoEntry& po) { return !po.IsHeader() && !IsKeptAtEndId(po.MsgId); };
     auto byId = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
     std::vector<const TPoEntry*> walk; // filled only when the key order is needed
     auto walkOrder = [&]() -> const std::vector<const TPoEntry*>& {
@@ -315,47 +467,64 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
 
     std::vector<const TPoEntry*> body;
     bool hasTail = false;
-    body.reserve(FEntries.size());
+    body.reserve(FEntries.size() + 1);
+    if (header) body.push_back(header);
+    const auto bodyBegin = body.size();
     if (OrgOrder) {
         for (const TPoEntry& po : FEntries) {
-            if (isBody(po))
-                body.push_back(&po);
-            hasTail = hasTail || po.MsgId.startsWith(u"##");
+            if (isBody(po)) body.push_back(&po);
+            hasTail = hasTail || IsKeptAtEndId(po.MsgId);
         }
-        std::stable_sort(body.begin(), body.end(), byId);
+        std::stable_sort(body.begin() + bodyBegin, body.end(), byId);
         // Entries of equal number keep their walk order among themselves.
-        const bool unique = std::adjacent_find(body.begin(), body.end(), [](auto a, auto b) {
-                                return a->IdEntry == b->IdEntry;
-                            }) == body.end();
+        const bool unique =
+            std::adjacent_find(body.begin() + bodyBegin, body.end(), [](auto a, auto b) {
+                return a->IdEntry == b->IdEntry;
+            }) == body.end();
         if (!unique) {
-            body.clear();
+            body.resize(bodyBegin);
             for (const TPoEntry* po : walkOrder())
-                if (isBody(*po))
-                    body.push_back(po);
-            std::stable_sort(body.begin(), body.end(), byId);
+                if (isBody(*po)) body.push_back(po);
+            std::stable_sort(body.begin() + bodyBegin, body.end(), byId);
         }
     } else {
         for (const TPoEntry* po : walkOrder()) {
-            if (isBody(*po))
-                body.push_back(po);
-            hasTail = hasTail || po->MsgId.startsWith(u"##");
+            if (isBody(*po)) body.push_back(po);
+            hasTail = hasTail || IsKeptAtEndId(po->MsgId);
         }
     }
+    if (hasTail)
+        for (const TPoEntry* po : walkOrder())
+            if (IsKeptAtEndId(po->MsgId)) body.push_back(po);
 
     QSaveFile file(filename);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(
             Format(Translate("Cannot create file \"%s\": %s"), filename, file.errorString()));
     TPoStream stream(file, charset, FLineBreak);
-    if (header)
-        header->WriteToStream(stream, true);
-    for (const TPoEntry* po : body)
-        po->WriteToStream(stream, true);
-    if (hasTail)
-        for (const TPoEntry* po : walkOrder())
-            if (po->MsgId.startsWith(u"##"))
-                po->WriteToStream(stream, true);
+    // Lines read in another charset than the one the catalog is now written in are
+    // written anew.
+    const bool sourceUsable = !FSourceStarts.empty() && stream.CharsetName() == FCharset;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const TPoEntry* po = body[i];
+        const QByteArrayView source = sourceUsable ? SourceText(*po) : QByteArrayView();
+        QByteArray rewritten;
+        if (!source.isEmpty() && ReadsAsLoaded(*po, source)) {
+            stream.WriteBytes(source);
+            // The last line of the file may lack its line end.
+            if (!source.endsWith('\n') && i + 1 < body.size()) {
+                StreamWriteln(stream, u"");
+                StreamWriteln(stream, u"");
+            }
+        } else if (po == header && !source.isEmpty() &&
+                   !(rewritten = RewrittenHeader(*po, source)).isEmpty()) {
+            stream.WriteBytes(rewritten);
+        } else {
+            po->WriteToStream(stream, true);
+        }
+    }
     stream.Flush();
+    KeepFileMode(file, modeFrom.isEmpty() ? filename : modeFrom);
     if (!file.commit())
         throw EInOutError(
             Format(Translate("Cannot write file \"%s\": %s"), filename, file.errorString()));

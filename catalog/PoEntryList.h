@@ -5,6 +5,7 @@
 
 #include "PoParser.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -25,10 +26,16 @@ public:
     // and a file that cannot be opened are thrown as errors.
     qint32 LoadFromFile(const QString& filename);
     // Written through a temporary file, so a failed save leaves the old file as it was.
-    void SaveToFile(const QString& filename, bool OrgOrder);
+    // An entry that is as it was read is written with the very lines it was read from;
+    // the file keeps its permissions.
+    // modeFrom names the file whose permissions the new one takes (filename by default).
+    void SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom = QString());
     void AddEntry(TPoEntry& entry);
 
-    TPoEntry* FindEntry(const QString& MsgId) const;
+    // The entry with exactly this id and context; without a context, only an entry that
+    // has none.
+    TPoEntry* FindEntry(const QString& MsgId,
+                        const std::optional<QString>& MsgCtxt = std::nullopt) const;
     bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
     TPoEntry* FindNoCaseEntry(const QString& MsgId) const;
     TPoEntry* FindSoundEntry(const QString& MsgId) const;
@@ -57,6 +64,8 @@ public:
 
     QString GetHeader(TPoHeaderIds Index) const { return FHeader.GetValue(Index); }
     void SetHeader(TPoHeaderIds Index, const QString& Val);
+    // Sets the header fields in pe's translation where they stand; the other lines keep
+    // their order and their text.
     void UpdateHeader(TPoEntry& pe);
     bool HdChanged = false;
 
@@ -94,6 +103,9 @@ private:
     const std::vector<KeyBucket*>& SortedKeys() const;
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
+    QByteArrayView SourceText(const TPoEntry& po) const;
+    bool ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const;
+    QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
 
     // The primary index: one bucket per search key, found by hash; the key order is
     // derived on demand, since loading and looking up never need it.
@@ -115,4 +127,9 @@ private:
     bool FHasHeaderEntry = false;
     QString FCharset = QStringLiteral("UTF-8");
     QString FLineBreak = QStringLiteral("\r\n");
+
+    // The file as read; entry i of the load was read from the bytes between FSourceStarts[i]
+    // and FSourceStarts[i + 1]. Kept only after a load without errors.
+    QByteArray FSource;
+    std::vector<qsizetype> FSourceStarts;
 };

@@ -18,14 +18,11 @@ QStringView Trim(QStringView s) {
 // keyword in capitals; the line may have it in any letter case. Called for every line of a
 // catalog, so ASCII is compared directly instead of through Unicode case folding.
 bool StartsWithKeyword(QStringView line, QLatin1StringView keyword) {
-    if (line.size() < keyword.size())
-        return false;
+    if (line.size() < keyword.size()) return false;
     for (qsizetype i = 0; i < keyword.size(); ++i) {
         char16_t c = line[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c -= 32;
-        if (c != char16_t(keyword[i].unicode()))
-            return false;
+        if (c >= u'a' && c <= u'z') c -= 32;
+        if (c != char16_t(keyword[i].unicode())) return false;
     }
     return true;
 }
@@ -34,12 +31,13 @@ bool StartsWithKeyword(QStringView line, QLatin1StringView keyword) {
 QList<QStringView> FlagsOf(QStringView line) {
     QList<QStringView> flags;
     for (QStringView flag : line.sliced(2).split(u','))
-        if (!(flag = Trim(flag)).isEmpty())
-            flags.append(flag);
+        if (!(flag = Trim(flag)).isEmpty()) flags.append(flag);
     return flags;
 }
 
-bool IsFuzzyFlag(QStringView flag) { return flag.compare(u"fuzzy", Qt::CaseInsensitive) == 0; }
+bool IsFuzzyFlag(QStringView flag) {
+    return flag.compare(u"fuzzy", Qt::CaseInsensitive) == 0;
+}
 
 QString JoinFlags(const QList<QStringView>& flags) {
     QString line = QStringLiteral("#,");
@@ -53,16 +51,14 @@ QString JoinFlags(const QList<QStringView>& flags) {
 // The lines of a comment list as one block, without empty lines around it; the last
 // line keeps its trailing blanks.
 void WriteCommentList(TPoStream& str, const QStringList& list) {
-    if (list.isEmpty())
-        return;
+    if (list.isEmpty()) return;
     const QString block = list.join(str.LineBreak());
     QStringView trimmed = block;
     while (!trimmed.isEmpty() && trimmed.front().unicode() <= 32)
         trimmed = trimmed.sliced(1);
     while (!trimmed.isEmpty() && (trimmed.back() == u'\r' || trimmed.back() == u'\n'))
         trimmed.chop(1);
-    if (!Trim(trimmed).isEmpty())
-        StreamWriteln(str, trimmed);
+    if (!Trim(trimmed).isEmpty()) StreamWriteln(str, trimmed);
 }
 
 constexpr qsizetype ReadBlock = 1 << 20;
@@ -70,17 +66,27 @@ constexpr qsizetype CharsetProbe = 1 << 16;
 
 } // namespace
 
+bool IsObsoleteId(QStringView msgId) {
+    return msgId.startsWith(u"#*");
+}
+
+QString ObsoleteId(qint32 number) {
+    return QStringLiteral("#*") + QString::number(number);
+}
+
+bool IsKeptAtEndId(QStringView msgId) {
+    return msgId.startsWith(u"##");
+}
+
 bool IsEmptyTranslation(QStringView msgStr) {
     for (const QChar c : msgStr)
-        if (c.unicode() != 0)
-            return false;
+        if (c.unicode() != 0) return false;
     return true;
 }
 
 bool FlagLineHasFuzzy(QStringView line) {
     for (QStringView flag : FlagsOf(line))
-        if (IsFuzzyFlag(flag))
-            return true;
+        if (IsFuzzyFlag(flag)) return true;
     return false;
 }
 
@@ -95,16 +101,29 @@ void TPoEntry::Clear() {
     IdLine = 0;
     MsgId.clear();
     MsgStr.clear();
+    MsgCtxt.reset();
     Merged = false;
     Fuzzy = false;
+    SourceIndex = -1;
+}
+
+QString TPoEntry::Identity() const {
+    return MsgCtxt ? *MsgCtxt + QChar(4) + MsgId : MsgId;
+}
+
+bool TPoEntry::SameContent(const TPoEntry& other) const {
+    // Obsolete entries are numbered by the file that holds them; their lines are their text.
+    const bool sameId = MsgId == other.MsgId || (IsObsoleteId(MsgId) && IsObsoleteId(other.MsgId));
+    return sameId && MsgCtxt == other.MsgCtxt && MsgStr == other.MsgStr && Fuzzy == other.Fuzzy &&
+           FlagCommentList == other.FlagCommentList && UserCommentList == other.UserCommentList &&
+           AutoCommentList == other.AutoCommentList && HistCommentList == other.HistCommentList;
 }
 
 QStringList TPoEntry::FlagLines() const {
     bool hasFuzzy = false;
     for (const QString& line : FlagCommentList)
         hasFuzzy = hasFuzzy || FlagLineHasFuzzy(line);
-    if (hasFuzzy == Fuzzy)
-        return FlagCommentList;
+    if (hasFuzzy == Fuzzy) return FlagCommentList;
 
     QStringList lines;
     if (Fuzzy) {
@@ -146,14 +165,15 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
     }
     for (const QString& line : FlagLines())
         StreamWriteln(str, line);
-    if (WriteComments)
-        WriteCommentList(str, AutoCommentList.sliced(previousAt));
+    if (WriteComments) WriteCommentList(str, AutoCommentList.sliced(previousAt));
 
-    if (MsgId.startsWith(u"#*")) {
+    if (IsObsoleteId(MsgId)) {
         WriteCommentList(str, HistCommentList);
         StreamWriteln(str, u"");
         return;
     }
+
+    if (MsgCtxt) WriteKeyText(str, u"msgctxt", *MsgCtxt, false);
 
     const qsizetype nul = MsgId.indexOf(QChar(0));
     if (nul >= 0) {
@@ -175,8 +195,7 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
 // ---------------------------------------------------------------- reading
 
 QString DetectPoCharset(QByteArrayView head) {
-    if (head.startsWith("\xEF\xBB\xBF"))
-        return {};
+    if (head.startsWith("\xEF\xBB\xBF")) return {};
     // A head shorter than the probe is the whole file: its last line and its end count.
     const bool wholeFile = head.size() < CharsetProbe;
     // Every charset a PO file may declare keeps ASCII as it is, so the header can be
@@ -184,8 +203,7 @@ QString DetectPoCharset(QByteArrayView head) {
     const QString text = QString::fromLatin1(head.first(std::min(head.size(), CharsetProbe)));
     TPoParser parser;
     auto charsetOf = [](const TPoEntry& po) {
-        if (!po.MsgId.isEmpty())
-            return QString();
+        if (!po.IsHeader()) return QString();
         TPoHeader header;
         header.FromText(po.MsgStr);
         return CharsetOfContentType(header.GetValue(hiContentType));
@@ -194,18 +212,14 @@ QString DetectPoCharset(QByteArrayView head) {
         qsizetype pos = 0;
         while (pos < text.size()) {
             qsizetype nl = text.indexOf(u'\n', pos);
-            if (nl < 0 && !wholeFile)
-                return {}; // the header goes on beyond the probe
-            if (nl < 0)
-                nl = text.size();
+            if (nl < 0 && !wholeFile) return {}; // the header goes on beyond the probe
+            if (nl < 0) nl = text.size();
             const TPoEntry* po = parser.AddLine(QStringView(text).sliced(pos, nl - pos));
             pos = nl + 1;
-            if (po)
-                return charsetOf(*po);
+            if (po) return charsetOf(*po);
         }
         if (wholeFile)
-            if (const TPoEntry* po = parser.AddLine(QStringView()))
-                return charsetOf(*po);
+            if (const TPoEntry* po = parser.Finish()) return charsetOf(*po);
     } catch (const Exception&) {
         // The real parse reports the error with its line.
     }
@@ -217,175 +231,298 @@ namespace {
 QString ResolveDecoderName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.toLatin1().constData());
-        if (decoder.isValid())
-            return QString::fromLatin1(decoder.name());
+        if (decoder.isValid()) return QString::fromLatin1(decoder.name());
     }
     return QStringLiteral("UTF-8");
 }
+
+// A byte-order mark is kept as a character: the parser drops it where a line begins.
+QStringDecoder MakeDecoder(const QString& name) {
+    return QStringDecoder(name.toLatin1().constData(), QStringConverter::Flag::ConvertInitialBom);
+}
 } // namespace
 
-TPoLineReader::TPoLineReader(QIODevice& device)
-    : FDevice(device), FCharsetName(ResolveDecoderName(DetectPoCharset(device.peek(CharsetProbe)))),
-      FDecoder(FCharsetName.toLatin1().constData()) {}
+TPoLineReader::TPoLineReader(QByteArrayView bytes)
+    : FBytes(bytes), FCharsetName(ResolveDecoderName(
+                         DetectPoCharset(bytes.first(std::min(bytes.size(), CharsetProbe))))) {}
 
+// Decodes the next block of whole lines. Every charset a PO file may use keeps the line
+// feed byte as it is and never uses it inside a character, so blocks end at line feeds.
 bool TPoLineReader::Fill() {
-    if (FEof)
-        return false;
-    FBuffer.remove(0, FPos);
-    FPos = 0;
-    QByteArray bytes = FDevice.read(ReadBlock);
-    if (bytes.isEmpty()) {
-        if (!FDevice.atEnd())
-            throw EInOutError(Format(Translate("Error reading file: %s"), FDevice.errorString()));
-        FEof = true;
-        return false;
+    if (FDecoded >= FBytes.size()) return false;
+    qsizetype end = std::min(FDecoded + ReadBlock, FBytes.size());
+    if (end < FBytes.size()) {
+        const QByteArrayView block = FBytes.sliced(FDecoded, end - FDecoded);
+        const qsizetype lastNl = block.lastIndexOf('\n');
+        if (lastNl >= 0) {
+            end = FDecoded + lastNl + 1;
+        } else {
+            const qsizetype nl = FBytes.indexOf('\n', end);
+            end = nl < 0 ? FBytes.size() : nl + 1;
+        }
     }
-    const qsizetype old = FBuffer.size();
-    FBuffer.resize(old + FDecoder.requiredSpace(bytes.size()));
-    QChar* end = FDecoder.appendToBuffer(FBuffer.data() + old, bytes);
-    FBuffer.resize(end - FBuffer.constData());
+    const QByteArrayView bytes = FBytes.sliced(FDecoded, end - FDecoded);
+    QStringDecoder decoder = MakeDecoder(FCharsetName);
+    FBuffer.resize(decoder.requiredSpace(bytes.size()));
+    QChar* last = decoder.appendToBuffer(FBuffer.data(), bytes);
+    FBuffer.resize(last - FBuffer.constData());
+    FPos = 0;
+    FBlockLine = 0;
+    FBadLine = -1;
+    if (decoder.hasError()) {
+        // Found again line by line, so that the error can name its line.
+        qsizetype line = 0;
+        for (qsizetype at = 0; at < bytes.size(); ++line) {
+            const qsizetype nl = bytes.indexOf('\n', at);
+            const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
+            QStringDecoder probe = MakeDecoder(FCharsetName);
+            (void)probe.decode(bytes.sliced(at, next - at));
+            if (probe.hasError()) {
+                FBadLine = line;
+                break;
+            }
+            at = next;
+        }
+    }
+    FDecoded = end;
     return true;
 }
 
 bool TPoLineReader::AtEnd() {
     while (FPos >= FBuffer.size())
-        if (!Fill())
-            return true;
+        if (!Fill()) return true;
     return false;
 }
 
 QStringView TPoLineReader::ReadLine() {
-    qsizetype searchFrom = FPos;
-    for (;;) {
-        const qsizetype nl = FBuffer.indexOf(u'\n', searchFrom);
-        if (nl >= 0) {
-            QStringView line = QStringView(FBuffer).sliced(FPos, nl - FPos);
-            FPos = nl + 1;
-            const bool crLf = line.endsWith(u'\r');
-            if (crLf)
-                line.chop(1);
-            if (!FLineBreakKnown) {
-                FLineBreak = crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-                FLineBreakKnown = true;
-            }
-            return line;
-        }
-        const qsizetype scanned = FBuffer.size() - FPos;
-        if (!Fill()) {
-            QStringView line = QStringView(FBuffer).sliced(FPos);
-            FPos = FBuffer.size();
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            return line;
-        }
-        searchFrom = FPos + scanned;
+    if (AtEnd()) return {};
+    FLineStart = FBytePos;
+    const qsizetype nlByte = FBytes.indexOf('\n', FBytePos);
+    FBytePos = nlByte < 0 ? FBytes.size() : nlByte + 1;
+    if (FBlockLine++ == FBadLine)
+        throw EConvertError(Format(Translate("This line holds bytes that are not valid in the "
+                                             "charset %s of this catalog."),
+                                   FCharsetName));
+    const qsizetype nl = FBuffer.indexOf(u'\n', FPos);
+    QStringView line = QStringView(FBuffer).sliced(FPos, (nl < 0 ? FBuffer.size() : nl) - FPos);
+    FPos = nl < 0 ? FBuffer.size() : nl + 1;
+    const bool crLf = line.endsWith(u'\r');
+    if (crLf) line.chop(1);
+    if (!FLineBreakKnown && nl >= 0) {
+        FLineBreak = crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        FLineBreakKnown = true;
     }
+    return line;
 }
 
 // ---------------------------------------------------------------- TPoParser
 
 // Clear, but the texts keep their buffers: the parser builds one entry after another in
-// the same object.
-void TPoParser::ClearKeepingCapacity() {
-    entry.UserCommentList.clear();
-    entry.AutoCommentList.clear();
-    entry.HistCommentList.clear();
-    entry.FlagCommentList.clear();
-    entry.IdEntry = -1;
-    entry.IdLine = 0;
-    entry.MsgId.truncate(0);
-    entry.MsgStr.truncate(0);
-    entry.Merged = false;
-    entry.Fuzzy = false;
+// the same objects.
+void TPoParser::ClearKeepingCapacity(TPoEntry& po) {
+    po.UserCommentList.clear();
+    po.AutoCommentList.clear();
+    po.HistCommentList.clear();
+    po.FlagCommentList.clear();
+    po.IdEntry = -1;
+    po.IdLine = 0;
+    po.MsgId.truncate(0);
+    po.MsgStr.truncate(0);
+    po.MsgCtxt.reset();
+    po.Merged = false;
+    po.Fuzzy = false;
+    po.SourceIndex = -1;
 }
 
-TPoEntry* TPoParser::AddLine(QStringView line) {
+void TPoParser::StartEntry(qsizetype lineStart) {
+    ClearKeepingCapacity(entry);
+    FState = psNone;
+    FObsoleteStr = false;
+    FNextForm = 0;
+    FEntryStart = lineStart;
+}
+
+void TPoParser::Fail(const QString& message) const {
+    throw Exception(message);
+}
+
+// gettext's grammar: after a translation, a context, an id or a comment can only belong
+// to the next entry. Within an obsolete entry the "#~" lines follow the same rule.
+bool TPoParser::BeginsNextEntry(QStringView line) const {
+    const bool obsolete = IsObsoleteId(entry.MsgId);
+    if (!(obsolete ? FObsoleteStr : (FState == psStr || FState == psStrN))) return false;
+    auto beginsEntry = [](QStringView keywordLine) {
+        return StartsWithKeyword(keywordLine, QLatin1StringView("MSGCTXT")) ||
+               (StartsWithKeyword(keywordLine, QLatin1StringView("MSGID")) &&
+                !StartsWithKeyword(keywordLine, QLatin1StringView("MSGID_PLURAL")));
+    };
+    if (line.startsWith(u"#~") && obsolete) {
+        const QStringView rest = Trim(line.sliced(2));
+        return rest.startsWith(u'|') || beginsEntry(rest);
+    }
+    return line.startsWith(u'#') || beginsEntry(line);
+}
+
+TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
     ++LineNumber;
     const QStringView trimmed = Trim(line);
-    if (!trimmed.isEmpty()) {
-        if (!entryhasdata)
-            ClearKeepingCapacity();
-        try {
-            ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
-        } catch (const Exception& e) {
-            throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
-                                   LineNumber, e.Message()));
+    TPoEntry* result = nullptr;
+    if (trimmed.isEmpty()) {
+        // A blank line ends a complete entry; within an entry it is only space, as for
+        // gettext, and comments before it belong to the entry that follows.
+        if (entryhasdata && (FState == psStr || FState == psStrN || IsObsoleteId(entry.MsgId))) {
+            result = &entry;
+            FReturnedStart = FEntryStart;
+            entryhasdata = false;
         }
+        return result;
     }
-    TPoEntry* result = trimmed.isEmpty() && entryhasdata ? &entry : nullptr;
-    entryhasdata = !trimmed.isEmpty();
+    if (!entryhasdata) {
+        StartEntry(lineStart);
+    } else if (BeginsNextEntry(trimmed)) {
+        std::swap(entry, FDone);
+        result = &FDone;
+        FReturnedStart = FEntryStart;
+        StartEntry(lineStart);
+    }
+    entryhasdata = true;
+    try {
+        ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
+    } catch (const Exception& e) {
+        throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
+                               LineNumber, e.Message()));
+    }
     return result;
+}
+
+TPoEntry* TPoParser::Finish() {
+    ++LineNumber;
+    if (!entryhasdata) return nullptr;
+    entryhasdata = false;
+    if (FState == psCtxt || FState == psId || FState == psPlural)
+        throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"),
+                               QStringLiteral("Exception"), LineNumber,
+                               Translate("The entry ends without a msgstr.")));
+    FReturnedStart = FEntryStart;
+    return &entry;
 }
 
 // Flag lines and bare comment lines repeat thousands of times in a large catalog; they
 // share one text.
 QString TPoParser::Interned(QStringView line) {
     for (const QString& known : FInterned)
-        if (known == line)
-            return known;
+        if (known == line) return known;
     QString text = line.toString();
-    if (FInterned.size() < 64)
-        FInterned.append(text);
+    if (FInterned.size() < 64) FInterned.append(text);
     return text;
 }
 
 void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     if (line.startsWith(u'#')) {
+        if (FState == psCtxt || FState == psId || FState == psPlural)
+            Fail(Translate("A comment between the keywords of an entry."));
         // Comments keep trailing blanks: they are the translator's text.
         line = comment;
         const char16_t second = line.size() > 1 ? line[1].unicode() : 0;
         if (second == u',') {
             entry.FlagCommentList.append(Interned(line));
-            if (FlagLineHasFuzzy(line))
-                entry.Fuzzy = true;
+            if (FlagLineHasFuzzy(line)) entry.Fuzzy = true;
         } else if (second == u' ' || second == u'\t' || Trim(line).size() == 1) {
             // A bare "#" is an empty translator comment; it stays among its neighbours.
             entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
         } else if (second == u'~') {
-            if (entry.MsgId.isEmpty())
-                entry.MsgId = QStringLiteral("#*") + QString::number(++HistCount);
+            if (entry.MsgId.isEmpty()) entry.MsgId = ObsoleteId(++HistCount);
+            if (StartsWithKeyword(Trim(line.sliced(2)), QLatin1StringView("MSGSTR")))
+                FObsoleteStr = true;
             entry.HistCommentList.append(line.toString());
         } else {
             entry.AutoCommentList.append(line.toString());
         }
         return;
     }
+    ProcessKeyword(line);
+}
 
+void TPoParser::ProcessKeyword(QStringView line) {
     QStringView rest = line;
-    if (StartsWithKeyword(rest, QLatin1StringView("MSGID_PLURAL"))) {
-        IsMsgId = true;
-        rest = Trim(rest.sliced(12));
+    if (StartsWithKeyword(rest, QLatin1StringView("MSGCTXT"))) {
+        if (FState != psNone || IsObsoleteId(entry.MsgId))
+            Fail(Translate("msgctxt can only begin an entry."));
+        FState = psCtxt;
+        entry.MsgCtxt.emplace();
+        rest = Trim(rest.sliced(7));
+    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGID_PLURAL"))) {
+        if (FState != psId)
+            Fail(FState == psPlural ? Translate("A second msgid_plural.")
+                                    : Translate("msgid_plural must follow the msgid."));
+        FState = psPlural;
         entry.MsgId += QChar(0);
-    }
-    if (StartsWithKeyword(rest, QLatin1StringView("MSGID"))) {
-        IsMsgId = true;
+        rest = Trim(rest.sliced(12));
+    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGID"))) {
+        if (FState == psId || FState == psPlural)
+            Fail(Translate("A second msgid before the msgstr."));
+        if (IsObsoleteId(entry.MsgId)) Fail(Translate("msgid inside an obsolete entry."));
+        FState = psId;
         entry.IdLine = LineNumber;
         rest = Trim(rest.sliced(5));
-    }
-    if (StartsWithKeyword(rest, QLatin1StringView("MSGSTR"))) {
-        IsMsgId = false;
-        rest = rest.sliced(6);
+    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGSTR"))) {
+        rest = Trim(rest.sliced(6));
         if (rest.startsWith(u'[')) {
-            if (rest.size() < 2 || rest[1] != u'0')
+            const qsizetype close = rest.indexOf(u']');
+            bool ok = close > 1;
+            const int index = ok ? Trim(rest.sliced(1, close - 1)).toInt(&ok) : 0;
+            if (!ok || index < 0) Fail(Format(Translate("Illegal line: %s"), rest));
+            if (FState == psPlural && index == 0) {
+            } else if (FState == psStrN && index == FNextForm) {
                 entry.MsgStr += QChar(0);
-            rest = rest.sliced(std::min<qsizetype>(3, rest.size()));
+            } else if (FState == psId) {
+                Fail(Format(Translate("msgstr[%d] without msgid_plural."), index));
+            } else if (FState == psStrN || FState == psPlural) {
+                Fail(Format(Translate("msgstr[%d] out of order: msgstr[%d] expected."), index,
+                            FState == psPlural ? 0 : FNextForm));
+            } else {
+                Fail(Translate("msgstr without msgid."));
+            }
+            FNextForm = index + 1;
+            FState = psStrN;
+            rest = Trim(rest.sliced(close + 1));
+        } else {
+            if (FState == psPlural) Fail(Translate("msgid_plural needs msgstr[0], not msgstr."));
+            if (FState == psStr || FState == psStrN) Fail(Translate("A second msgstr."));
+            if (FState != psId) Fail(Translate("msgstr without msgid."));
+            FState = psStr;
         }
-        rest = Trim(rest);
+    } else if (FState == psNone) {
+        Fail(Format(Translate("Illegal line: %s"), rest));
     }
     if (rest.isEmpty() || !rest.startsWith(u'"') || !rest.endsWith(u'"'))
-        throw Exception(Format(Translate("Illegal line: %s"), rest));
+        Fail(Format(Translate("Illegal line: %s"), rest));
     const QStringView inner = rest.size() >= 2 ? rest.sliced(1, rest.size() - 2) : QStringView();
-    AppendUnescaped(IsMsgId ? entry.MsgId : entry.MsgStr, inner);
+    switch (FState) {
+    case psCtxt:
+        AppendUnescaped(*entry.MsgCtxt, inner);
+        break;
+    case psId:
+    case psPlural:
+        AppendUnescaped(entry.MsgId, inner);
+        break;
+    default:
+        AppendUnescaped(entry.MsgStr, inner);
+    }
 }
 
 TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file) {
     for (;;) {
-        if (file.AtEnd())
-            return AddLine(QStringView());
-        QStringView line = file.ReadLine();
-        if (line.startsWith(QChar(0xFEFF)))
-            line = line.sliced(1);
-        if (TPoEntry* po = AddLine(line))
-            return po;
+        if (file.AtEnd()) return Finish();
+        QStringView line;
+        try {
+            line = file.ReadLine();
+        } catch (const Exception& e) {
+            ++LineNumber;
+            throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
+                                   LineNumber, e.Message()));
+        }
+        if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
+        if (TPoEntry* po = AddLine(line, file.LineStart())) return po;
     }
 }

@@ -14,9 +14,18 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <optional>
+
 // True when a translation holds no text: empty, or only the NUL separators between the
 // empty forms of a plural entry. Every "is this entry translated?" question asks this.
 bool IsEmptyTranslation(QStringView msgStr);
+
+// Obsolete entries ("#~" lines) have no id of their own in the catalog; each gets one made
+// of this prefix and its number in the file, which no real id can begin with.
+bool IsObsoleteId(QStringView msgId);
+QString ObsoleteId(qint32 number);
+// Entries whose id begins with "##" are saved after all others, in walk order.
+bool IsKeptAtEndId(QStringView msgId);
 
 class TPoEntry {
 public:
@@ -28,12 +37,23 @@ public:
     qint32 IdLine = 0;
     QString MsgId;
     QString MsgStr;
+    // The message context; none is not the same as an empty one, as in compiled catalogs.
+    std::optional<QString> MsgCtxt;
     bool Merged = false;
     bool Fuzzy = false;
+    // Position of the entry in the catalog that loaded it, which keeps the lines it was
+    // read from; -1 for an entry that was not loaded.
+    qint32 SourceIndex = -1;
 
     void Assign(const TPoEntry& po) { *this = po; }
     void Clear();
     bool HasTranslation() const { return !IsEmptyTranslation(MsgStr); }
+    bool IsHeader() const { return MsgId.isEmpty() && !MsgCtxt; }
+    // What identifies the entry in a catalog: its id, preceded by its context and the
+    // byte 0x04 when it has one, as compiled catalogs store it.
+    QString Identity() const;
+    // Same translation, flags, comments, id and context: writing either gives the same text.
+    bool SameContent(const TPoEntry& other) const;
     // The "#," lines as they are written: as read while Fuzzy agrees with them, otherwise
     // with the fuzzy flag added in front or taken out.
     QStringList FlagLines() const;
@@ -43,16 +63,19 @@ public:
 // True when a "#," line holds the fuzzy flag (case and blanks ignored).
 bool FlagLineHasFuzzy(QStringView line);
 
-// Reads a PO file line by line in the charset of its header. The charset is taken from
-// the header entry at the start of the file; a UTF-8 byte-order mark or no declared
-// charset means UTF-8. The line end of the first line is noted, so that a catalog is
-// written back with the line ends it was read with.
+// Reads the bytes of a PO file line by line in the charset of its header. The charset is
+// taken from the header entry at the start of the file; a UTF-8 byte-order mark or no
+// declared charset means UTF-8. The line end of the first line is noted, so that a catalog
+// is written back with the line ends it was read with. The bytes must outlive the reader.
 class TPoLineReader {
 public:
-    explicit TPoLineReader(QIODevice& device);
+    explicit TPoLineReader(QByteArrayView bytes);
     bool AtEnd();
-    // The next line without its line end; the view is valid until the next call.
+    // The next line without its line end; the view is valid until the next call. A line
+    // holding bytes that are not valid in the charset throws EConvertError.
     QStringView ReadLine();
+    // The offset in the bytes of the line last read.
+    qsizetype LineStart() const { return FLineStart; }
     QString CharsetName() const { return FCharsetName; }
     // The line end of the first line read: "\n" or "\r\n" ("\r\n" until one was read).
     QString LineBreak() const { return FLineBreak; }
@@ -60,12 +83,15 @@ public:
 private:
     bool Fill();
 
-    QIODevice& FDevice;
+    QByteArrayView FBytes;
     QString FCharsetName;
-    QStringDecoder FDecoder;
-    QString FBuffer;
+    qsizetype FDecoded = 0; // bytes decoded so far, always whole lines
+    QString FBuffer;        // the lines of the last decoded block
     qsizetype FPos = 0;
-    bool FEof = false;
+    qsizetype FBytePos = 0; // start of the next line in the bytes
+    qsizetype FLineStart = 0;
+    qsizetype FBlockLine = 0; // lines read from the current block
+    qsizetype FBadLine = -1;  // the block's first line with invalid bytes
     QString FLineBreak = QStringLiteral("\r\n");
     bool FLineBreakKnown = false;
 };
@@ -79,20 +105,37 @@ public:
     TPoParser(const TPoParser&) = delete;
     TPoParser& operator=(const TPoParser&) = delete;
 
-    // Processes one line; returns the parser's entry when this line completes it.
-    TPoEntry* AddLine(QStringView line);
+    // Processes one line; returns an entry when this line completes it: at a blank line
+    // after a complete entry, or at a line that cannot continue the entry and so begins
+    // the next one. lineStart is where the line begins in the file (see EntryStart).
+    TPoEntry* AddLine(QStringView line, qsizetype lineStart = 0);
+    // The end of the input: returns the entry still pending, if any.
+    TPoEntry* Finish();
     TPoEntry* ReadNextEntry(TPoLineReader& file);
     qint32 CurrentLineNumber() const { return LineNumber; }
+    // The lineStart of the first line of the entry last returned.
+    qsizetype EntryStart() const { return FReturnedStart; }
 
 private:
+    enum TParseState { psNone, psCtxt, psId, psPlural, psStr, psStrN };
+
     void ProcessLine(QStringView line, QStringView comment);
-    void ClearKeepingCapacity();
+    void ProcessKeyword(QStringView line);
+    bool BeginsNextEntry(QStringView line) const;
+    void StartEntry(qsizetype lineStart);
+    void ClearKeepingCapacity(TPoEntry& po);
     QString Interned(QStringView line);
+    [[noreturn]] void Fail(const QString& message) const;
 
     qint32 HistCount = 0;
     qint32 LineNumber = 0;
-    bool IsMsgId = false;
     TPoEntry entry;
+    TPoEntry FDone; // the entry completed by the line that began the next one
     bool entryhasdata = false;
+    TParseState FState = psNone;
+    bool FObsoleteStr = false; // an obsolete entry's "#~ msgstr" was read
+    int FNextForm = 0;
+    qsizetype FEntryStart = 0;
+    qsizetype FReturnedStart = 0;
     QStringList FInterned;
 };

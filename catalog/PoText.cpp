@@ -23,7 +23,9 @@ const std::array<QString, PoHeaderCount> PoHeaderKeys = {
 
 namespace {
 
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= 32;
+}
 
 QStringView TrimControls(QStringView s) {
     qsizetype begin = 0, end = s.size();
@@ -36,12 +38,9 @@ QStringView TrimControls(QStringView s) {
 
 int HexValue(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
     return -1;
 }
 
@@ -52,8 +51,7 @@ const char HexDigits[] = "0123456789ABCDEF";
 // ---------------------------------------------------------------- header
 
 void TPoHeader::SetValue(TPoHeaderIds id, const QString& value) {
-    if (FHeaderItems[id] != value)
-        FHeaderItems[id] = value;
+    if (FHeaderItems[id] != value) FHeaderItems[id] = value;
 }
 
 void TPoHeader::FromText(QStringView text) {
@@ -72,16 +70,14 @@ void TPoHeader::FromText(QStringView text) {
                 known = true;
             }
         }
-        if (!known && !TrimControls(line).isEmpty())
-            FExtraLines.append(line.toString());
+        if (!known && !TrimControls(line).isEmpty()) FExtraLines.append(line.toString());
     }
 }
 
 QString TPoHeader::ToText() const {
     QString text;
     for (int id = 0; id < PoHeaderCount; ++id) {
-        if (FHeaderItems[id].isEmpty())
-            continue;
+        if (FHeaderItems[id].isEmpty()) continue;
         text += PoHeaderKeys[id];
         text += u' ';
         text += FHeaderItems[id];
@@ -94,10 +90,52 @@ QString TPoHeader::ToText() const {
     return text;
 }
 
+QString TPoHeader::AppliedTo(QStringView text) const {
+    TPoHeader old;
+    old.FromText(text);
+    struct Line {
+        QString Text;
+        int Field = -1; // the last known field the line sets, as FromText reads it
+    };
+    std::vector<Line> lines;
+    while (!text.isEmpty()) {
+        const qsizetype lf = text.indexOf(u'\n');
+        const QStringView line = lf < 0 ? text : text.first(lf);
+        text = lf < 0 ? QStringView() : text.sliced(lf + 1);
+        Line entry{line.toString()};
+        for (int id = 0; id < PoHeaderCount; ++id)
+            if (line.startsWith(PoHeaderKeys[id], Qt::CaseInsensitive)) entry.Field = id;
+        lines.push_back(std::move(entry));
+    }
+    std::array<bool, PoHeaderCount> present{};
+    std::vector<Line> out;
+    for (Line& line : lines) {
+        const int id = line.Field;
+        if (id >= 0 && FHeaderItems[id] != old.FHeaderItems[id]) {
+            if (FHeaderItems[id].isEmpty()) continue;
+            line.Text = line.Text.first(PoHeaderKeys[id].size()) + u' ' + FHeaderItems[id];
+        }
+        if (id >= 0) present[id] = true;
+        out.push_back(std::move(line));
+    }
+    for (int id = 0; id < PoHeaderCount; ++id) {
+        if (present[id] || FHeaderItems[id].isEmpty()) continue;
+        auto at = out.end();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            if (it->Field >= 0 && it->Field < id) at = it + 1;
+        out.insert(at, Line{PoHeaderKeys[id] + u' ' + FHeaderItems[id], id});
+    }
+    QString result;
+    for (const Line& line : out) {
+        result += line.Text;
+        result += u'\n';
+    }
+    return result;
+}
+
 QString CharsetOfContentType(QStringView contentType) {
     const qsizetype at = contentType.indexOf(u"charset=", 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
+    if (at < 0) return {};
     QStringView rest = contentType.sliced(at + 8);
     qsizetype end = 0;
     while (end < rest.size() && rest[end] != u';' && !IsBlankOrControl(rest[end]))
@@ -108,43 +146,47 @@ QString CharsetOfContentType(QStringView contentType) {
 // ---------------------------------------------------------------- literal form
 
 void AppendEscaped(QString& out, QStringView text, bool quoted) {
-    if (quoted)
-        out += u'"';
-    bool afterNumericEscape = false;
+    if (quoted) out += u'"';
+    // gettext reads the digits of an escape greedily: a digit right after a numeric escape
+    // is escaped itself, so that it is not read as part of it.
+    enum { None, Hex, Octal } after = None;
+    auto hexEscape = [&out](char16_t c) {
+        out += u"\\x";
+        out += QLatin1Char(HexDigits[c >> 4]);
+        out += QLatin1Char(HexDigits[c & 15]);
+    };
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c == 0) {
             out += u"\\0";
-            afterNumericEscape = true;
+            after = Octal;
         } else if (c == 13) {
             continue;
         } else if (c == 9) {
             out += u"\\t";
-            afterNumericEscape = false;
+            after = None;
         } else if (c == 10) {
             out += u"\\n";
-            afterNumericEscape = false;
+            after = None;
         } else if (c < 32) {
-            out += u"\\x";
-            out += QLatin1Char(HexDigits[c >> 4]);
-            out += QLatin1Char(HexDigits[c & 15]);
-            afterNumericEscape = true;
+            hexEscape(c);
+            after = Hex;
         } else if (c == u'"') {
             out += u"\\\"";
-            afterNumericEscape = false;
+            after = None;
         } else if (c == u'\\') {
             out += u"\\\\";
-            afterNumericEscape = false;
+            after = None;
+        } else if ((after == Hex && HexValue(qc) >= 0) ||
+                   (after == Octal && c >= u'0' && c <= u'7')) {
+            hexEscape(c);
+            after = Hex;
         } else {
-            // A character right after a numeric escape would read as a further digit.
-            if (afterNumericEscape)
-                out += u'\\';
             out += qc;
-            afterNumericEscape = false;
+            after = None;
         }
     }
-    if (quoted)
-        out += u'"';
+    if (quoted) out += u'"';
 }
 
 QString EscapeText(QStringView text, bool quoted) {
@@ -169,7 +211,35 @@ void AppendUnescaped(QString& out, QStringView inner) {
         i = plain + 2;
         switch (c.unicode()) {
         case u'0':
-            out += QChar(0);
+        case u'1':
+        case u'2':
+        case u'3':
+        case u'4':
+        case u'5':
+        case u'6':
+        case u'7': {
+            // Up to three octal digits, as gettext reads them; "\0" alone is NUL.
+            int value = c.unicode() - u'0';
+            for (int digits = 1; digits < 3 && i < n && inner[i] >= u'0' && inner[i] <= u'7';
+                 ++digits)
+                value = value * 8 + (inner[i++].unicode() - u'0');
+            out += QChar(char16_t(value));
+            break;
+        }
+        case u'a':
+            out += QChar(7);
+            break;
+        case u'b':
+            out += QChar(8);
+            break;
+        case u'f':
+            out += QChar(12);
+            break;
+        case u'v':
+            out += QChar(11);
+            break;
+        case u'r':
+            out += QChar(13);
             break;
         case u'n':
             out += QChar(10);
@@ -207,12 +277,10 @@ QString UnescapeText(QStringView inner) {
 }
 
 int FindLineBreak(QStringView text, int width) {
-    if (text.isEmpty())
-        return 0;
+    if (text.isEmpty()) return 0;
     const qsizetype n = std::min<qsizetype>(width, text.size());
     const qsizetype p = text.indexOf(u'\n') + 1; // 1-based, 0 when absent
-    if (p >= 3 && p < n)
-        return int(p);
+    if (p >= 3 && p < n) return int(p);
 
     qsizetype lf = 0, blank = 0;
     for (qsizetype pos = n; pos >= 1; --pos) {
@@ -221,28 +289,22 @@ int FindLineBreak(QStringView text, int width) {
             lf = pos;
             break;
         }
-        if (blank == 0 && c == u' ')
-            blank = pos;
+        if (blank == 0 && c == u' ') blank = pos;
     }
-    if (lf > 0)
-        return int(lf);
+    if (lf > 0) return int(lf);
 
     qsizetype r = blank > width / 2 ? blank : n;
     // Both halves of a surrogate pair go on the same line: a lone half cannot be encoded.
-    if (r > 1 && r < text.size() && text[r - 1].isHighSurrogate() && text[r].isLowSurrogate())
-        --r;
-    if (r < 2)
-        return int(r);
+    if (r > 1 && r < text.size() && text[r - 1].isHighSurrogate() && text[r].isLowSurrogate()) --r;
+    if (r < 2) return int(r);
     auto printableOrLf = [&](qsizetype pos) {
         const QChar c = text[pos - 1];
         return c.unicode() >= 32 || c == u'\n';
     };
-    if (printableOrLf(r))
-        return int(r);
+    if (printableOrLf(r)) return int(r);
     // A run of control characters goes whole to the next line.
     for (qsizetype pos = r - 1; pos >= 1; --pos)
-        if (printableOrLf(pos))
-            return int(pos);
+        if (printableOrLf(pos)) return int(pos);
     return int(r);
 }
 
@@ -256,8 +318,7 @@ constexpr qsizetype StreamBlock = 1 << 20;
 QString ResolveEncoderName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringEncoder encoder(charset.toLatin1().constData());
-        if (encoder.isValid())
-            return QString::fromLatin1(encoder.name());
+        if (encoder.isValid()) return QString::fromLatin1(encoder.name());
     }
     return QStringLiteral("UTF-8");
 }
@@ -272,23 +333,32 @@ TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView line
 TPoStream::~TPoStream() = default;
 
 void TPoStream::Write(QStringView text) {
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     const qsizetype need = FEncoder.requiredSpace(text.size());
     if (FUsed + need > FBuffer.size()) {
         Flush();
-        if (need > FBuffer.size())
-            FBuffer.resize(need);
+        if (need > FBuffer.size()) FBuffer.resize(need);
     }
     char* end = FEncoder.appendToBuffer(FBuffer.data() + FUsed, text);
-    if (FEncoder.hasError())
-        ThrowUnencodable(text);
+    if (FEncoder.hasError()) ThrowUnencodable(text);
     FUsed = end - FBuffer.data();
 }
 
+void TPoStream::WriteBytes(QByteArrayView bytes) {
+    if (FUsed + bytes.size() > FBuffer.size()) {
+        Flush();
+        if (bytes.size() > FBuffer.size()) {
+            if (FDevice.write(bytes.data(), bytes.size()) != bytes.size())
+                throw EInOutError(Translate("Error when writing to stream."));
+            return;
+        }
+    }
+    std::copy(bytes.begin(), bytes.end(), FBuffer.data() + FUsed);
+    FUsed += bytes.size();
+}
+
 void TPoStream::Flush() {
-    if (FUsed == 0)
-        return;
+    if (FUsed == 0) return;
     const qsizetype size = FUsed;
     FUsed = 0;
     if (FDevice.write(FBuffer.constData(), size) != size)
@@ -314,7 +384,9 @@ void TPoStream::ThrowUnencodable(QStringView text) const {
                              FCharsetName));
 }
 
-void StreamWrite(TPoStream& stream, QStringView text) { stream.Write(text); }
+void StreamWrite(TPoStream& stream, QStringView text) {
+    stream.Write(text);
+}
 
 void StreamWriteln(TPoStream& stream, QStringView text) {
     stream.Write(text);
@@ -363,9 +435,13 @@ QString OffsetText(const QDateTime& when) {
 }
 } // namespace
 
-void SetPoClock(PoClock clock) { InstalledClock() = std::move(clock); }
+void SetPoClock(PoClock clock) {
+    InstalledClock() = std::move(clock);
+}
 
-QString GetTimeZoneOffset() { return OffsetText(Now()); }
+QString GetTimeZoneOffset() {
+    return OffsetText(Now());
+}
 
 QString GetPoDateTime() {
     const QDateTime now = Now();

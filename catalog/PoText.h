@@ -41,6 +41,10 @@ struct TPoHeader {
     void SetValue(TPoHeaderIds id, const QString& value);
     void FromText(QStringView text);
     QString ToText() const;
+    // text (a header entry's translation) with the value of every field that differs from
+    // these set where it stands, fields that became empty removed and new ones added after
+    // the nearest field before them; every other line stays as it is.
+    QString AppliedTo(QStringView text) const;
 };
 
 // The charset named by a Content-Type value ("text/plain; charset=ISO-8859-2"), or empty.
@@ -65,6 +69,8 @@ public:
     TPoStream& operator=(const TPoStream&) = delete;
 
     void Write(QStringView text);
+    // Bytes already in the stream's charset.
+    void WriteBytes(QByteArrayView bytes);
     void Flush();
     QString CharsetName() const { return FCharsetName; }
     QStringView LineBreak() const { return FLineBreak; }

@@ -19,21 +19,17 @@ QString Soundex(QStringView text, int length) {
     qsizetype i = 0;
     while (i < text.size() && !IsAsciiLetter(text[i]))
         ++i;
-    if (i == text.size())
-        return {};
+    if (i == text.size()) return {};
     const QChar first = AsciiUpper(text[i]);
     QString code(first);
     char last = Codes[first.unicode() - u'A'];
     for (++i; i < text.size() && code.size() < length; ++i) {
         const QChar c = AsciiUpper(text[i]);
-        if (!IsAsciiLetter(c))
-            continue;
+        if (!IsAsciiLetter(c)) continue;
         const char digit = Codes[c.unicode() - u'A'];
         // H and W do not separate two consonants of the same group.
-        if (c == u'H' || c == u'W')
-            continue;
-        if (digit != '0' && digit != last)
-            code += QLatin1Char(digit);
+        if (c == u'H' || c == u'W') continue;
+        if (digit != '0' && digit != last) code += QLatin1Char(digit);
         last = digit;
     }
     while (code.size() < length)

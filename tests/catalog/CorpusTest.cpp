@@ -1,57 +1,33 @@
-// Real catalogs of public projects: they load, a saved copy is stable, gettext's own
-// tools accept it, and nothing a translator wrote is changed on the way.
+// Real catalogs of public projects: every one loads, saving it unchanged gives its very
+// bytes, a change touches only the lines of the entry changed, and what the writer writes
+// anew says what the original says, in gettext's own terms.
 #include "PoEntryList.h"
 #include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString CorpusFile(const std::string& name) {
-    return CorpusDir() + "/po/" + QString::fromStdString(name);
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int FirstContextLine(const QByteArray& bytes);
-
+// Paths relative to the corpus folder: the gettext catalogs and those of the Pascal projects.
 std::vector<std::string> CorpusCatalogs() {
     std::vector<std::string> names;
-    const QDir dir(CorpusDir() + "/po");
-    for (const QString& name : dir.entryList({"*.po", "*.pot"}, QDir::Files, QDir::Name))
-        names.push_back(name.toStdString());
-    return names;
-}
-
-
-// The catalogs without message contexts, which the catalog can load.
-std::vector<std::string> LoadableCatalogs() {
-    std::vector<std::string> names;
-    for (const std::string& name : CorpusCatalogs())
-        if (FirstContextLine(ReadAll(CorpusFile(name))) == 0)
-            names.push_back(name);
-    return names;
-}
-
-// The 1-based line of the first msgctxt keyword, or 0.
-int FirstContextLine(const QByteArray& bytes) {
-    int line = 1;
-    for (QByteArrayView rest = bytes; !rest.isEmpty(); ++line) {
-        const qsizetype nl = rest.indexOf('\n');
-        const QByteArrayView text = nl < 0 ? rest : rest.first(nl);
-        if (text.trimmed().startsWith("msgctxt"))
-            return line;
-        rest = nl < 0 ? QByteArrayView() : rest.sliced(nl + 1);
+    for (const char* folder : {"po", "pascal/catalogs"}) {
+        const QDir dir(CorpusDir() + "/" + folder);
+        for (const QString& name : dir.entryList({"*.po", "*.pot"}, QDir::Files, QDir::Name))
+            names.push_back(std::string(folder) + "/" + name.toStdString());
     }
-    return 0;
+    return names;
 }
 
 struct ToolResult {
@@ -63,8 +39,7 @@ ToolResult RunTool(const QString& program, const QStringList& args) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
-    if (!process.waitForFinished(300000))
-        return {-1, "did not finish"};
+    if (!process.waitForFinished(300000)) return {-1, "did not finish"};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAll()};
 }
@@ -79,78 +54,130 @@ QByteArray Normalized(const QString& path, const QString& out) {
 
 class CorpusCatalogTest : public testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override {
+        if (!QDir(CorpusDir()).exists())
+            GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString Path() const { return CorpusDir() + "/" + QString::fromStdString(GetParam()); }
     QString Temp(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
 
-TEST_P(CorpusCatalogTest, LoadsOrFailsAtItsFirstContextLine) {
-    const QString path = CorpusFile(GetParam());
-    const int contextLine = FirstContextLine(ReadAll(path));
+TEST_P(CorpusCatalogTest, LoadsAndSavesUnchangedToTheSameBytes) {
     TPoEntryList list;
-    EXPECT_EQ(list.LoadFromFile(path), contextLine);
-    EXPECT_EQ(list.Loaded(), contextLine == 0);
+    ASSERT_EQ(list.LoadFromFile(Path()), 0);
+    ASSERT_TRUE(list.Loaded());
+    list.SaveToFile(Temp("same.po"), true);
+    EXPECT_TRUE(ReadAll(Temp("same.po")) == ReadAll(Path())) << "an unchanged save differs";
 }
 
-class CorpusRoundTripTest : public CorpusCatalogTest {};
-
-TEST_P(CorpusRoundTripTest, SavedCopyIsStableAndSaysWhatTheOriginalSays) {
-    const QString path = CorpusFile(GetParam());
+TEST_P(CorpusCatalogTest, EntriesWrittenAnewSayWhatTheOriginalSays) {
     TPoEntryList original;
-    ASSERT_EQ(original.LoadFromFile(path), 0);
-    original.SaveToFile(Temp("a.po"), true);
+    ASSERT_EQ(original.LoadFromFile(Path()), 0);
+    // Copies have no lines of their own to be written from: the writer writes them all.
     TPoEntryList copy;
-    ASSERT_EQ(copy.LoadFromFile(Temp("a.po")), 0);
-    copy.SaveToFile(Temp("b.po"), true);
-    EXPECT_TRUE(ReadAll(Temp("a.po")) == ReadAll(Temp("b.po"))) << "second save differs";
-
-    // Entry by entry, in the catalog's own terms.
-    ASSERT_EQ(copy.TotalEntries(), original.TotalEntries());
-    for (const TPoEntry* po = original.FindFirst(); po; po = original.FindNext(po)) {
-        const TPoEntry* again = copy.FindEntry(po->MsgId);
-        ASSERT_NE(again, nullptr) << po->MsgId.toStdString();
-        EXPECT_EQ(again->MsgStr, po->MsgStr);
-        EXPECT_EQ(again->Fuzzy, po->Fuzzy);
-        EXPECT_EQ(again->FlagCommentList, po->FlagCommentList);
-        EXPECT_EQ(again->UserCommentList, po->UserCommentList);
-        EXPECT_EQ(again->AutoCommentList, po->AutoCommentList);
-        EXPECT_EQ(again->HistCommentList, po->HistCommentList);
-        EXPECT_EQ(again->IdEntry, po->IdEntry);
+    original.ForEachEntry([&](TPoEntry& po) {
+        TPoEntry entry(po);
+        copy.AddEntry(entry);
+    });
+    copy.SaveToFile(Temp("a.po"), true);
+    ASSERT_NE(ReadAll(Temp("a.po")), ReadAll(Path())) << "the writer was not used";
+    // A catalog not read from a file is written with CR LF; gettext keeps a CR as text.
+    if (!ReadAll(Path()).contains("\r\n")) {
+        QByteArray bytes = ReadAll(Temp("a.po"));
+        bytes.replace("\r\n", "\n");
+        QFile file(Temp("a.po"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
     }
 
-    // And in gettext's terms: its compiler accepts the copy wherever it accepts the
-    // original, and its normal form of both is the same.
-    const ToolResult originalCheck = RunTool("msgfmt", {"-o", "/dev/null", path});
+    TPoEntryList again;
+    ASSERT_EQ(again.LoadFromFile(Temp("a.po")), 0);
+    ASSERT_EQ(again.TotalEntries(), original.TotalEntries());
+    for (const TPoEntry* po = original.FindFirst(); po; po = original.FindNext(po)) {
+        const TPoEntry* read = again.FindEntry(po->MsgId, po->MsgCtxt);
+        ASSERT_NE(read, nullptr) << po->Identity().toStdString();
+        EXPECT_TRUE(read->SameContent(*po)) << po->Identity().toStdString();
+        EXPECT_EQ(read->IdEntry, po->IdEntry);
+    }
+
+    // In gettext's terms: its compiler accepts the copy wherever it accepts the original,
+    // and its normal form of both is the same.
+    const ToolResult originalCheck = RunTool("msgfmt", {"-o", "/dev/null", Path()});
     if (originalCheck.exitCode == 0) {
         const ToolResult copyCheck = RunTool("msgfmt", {"-o", "/dev/null", Temp("a.po")});
         EXPECT_EQ(copyCheck.exitCode, 0) << copyCheck.output.toStdString();
     }
-    const QByteArray expected = Normalized(path, Temp("original.norm.po"));
+    const QByteArray expected = Normalized(Path(), Temp("original.norm.po"));
     const QByteArray actual = Normalized(Temp("a.po"), Temp("copy.norm.po"));
     ASSERT_FALSE(expected.isEmpty());
     if (expected != actual) {
         const ToolResult diff =
             RunTool("diff", {"-u", Temp("original.norm.po"), Temp("copy.norm.po")});
-        FAIL() << "gettext reads the copy differently:\n"
-               << diff.output.left(3000).toStdString();
+        FAIL() << "gettext reads the copy differently:\n" << diff.output.left(3000).toStdString();
     }
 }
 
 std::string TestName(const testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
     for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCatalogTest, testing::ValuesIn(CorpusCatalogs()), TestName);
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoundTripTest, testing::ValuesIn(LoadableCatalogs()),
-                         TestName);
 
 TEST(Corpus, IsThere) {
-    EXPECT_GE(CorpusCatalogs().size(), 20u) << "no corpus at " << CorpusDir().toStdString();
-    EXPECT_GE(LoadableCatalogs().size(), 15u);
+    if (!QDir(CorpusDir()).exists()) GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+    EXPECT_EQ(CorpusCatalogs().size(), 33u);
+}
+
+// A merge of one translation changes the lines of that entry's translation and nothing else.
+TEST(Corpus, ChangingOneTranslationChangesOnlyItsLines) {
+    const QString path = CorpusDir() + "/po/sphinx.fr.po";
+    if (!QFile::exists(path)) GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+    QTemporaryDir dir;
+    const QString edited = dir.filePath("sphinx.fr.po");
+    ASSERT_TRUE(QFile::copy(path, edited));
+
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(edited), 0);
+    // A translated entry in the middle of the file, with comments above it.
+    std::vector<TPoEntry*> translated;
+    list.ForEachEntry([&](TPoEntry& po) {
+        if (!po.IsHeader() && po.HasTranslation() && !po.AutoCommentList.isEmpty() &&
+            !po.MsgStr.contains(QChar(0)))
+            translated.push_back(&po);
+    });
+    ASSERT_GT(translated.size(), 10u);
+    TPoEntry* po = translated[translated.size() / 2];
+    const qint32 idLine = po->IdLine;
+    po->MsgStr = QStringLiteral("Une traduction nouvelle");
+    list.SaveToFile(edited, true);
+
+    const ToolResult diff = RunTool("diff", {"-U0", path, edited});
+    ASSERT_EQ(diff.exitCode, 1) << diff.output.toStdString();
+    const QStringList hunks =
+        QString::fromUtf8(diff.output).split('\n').filter(QRegularExpression("^@@"));
+    ASSERT_EQ(hunks.size(), 1) << diff.output.toStdString();
+    // The removed lines begin after the entry's msgid line and end before the next entry.
+    const QRegularExpressionMatch m =
+        QRegularExpression(R"(^@@ -(\d+)(?:,(\d+))? \+)").match(hunks[0]);
+    ASSERT_TRUE(m.hasMatch());
+    const int from = m.captured(1).toInt();
+    const int count = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    EXPECT_GT(from, idLine);
+    const QStringList lines = QString::fromUtf8(ReadAll(path)).split('\n');
+    for (int line = from; line < from + count; ++line)
+        EXPECT_FALSE(lines[line - 1].isEmpty() || lines[line - 1].startsWith("msgid") ||
+                     lines[line - 1].startsWith("#"))
+            << "line " << line << ": " << lines[line - 1].toStdString();
+    EXPECT_TRUE(diff.output.contains("+msgstr \"Une traduction nouvelle\"\n"));
+
+    TPoEntryList again;
+    ASSERT_EQ(again.LoadFromFile(edited), 0);
+    EXPECT_EQ(again.FindEntry(po->MsgId, po->MsgCtxt)->MsgStr, "Une traduction nouvelle");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "PoEntryList.h"
 #include "Collation.h"
 #include "Exception.h"
-#include "PoEntryList.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -12,7 +12,9 @@
 
 namespace {
 
-QString Fixture(const char* name) { return FixtureDir() + "/" + name; }
+QString Fixture(const char* name) {
+    return FixtureDir() + "/" + name;
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -33,8 +35,7 @@ QStringList SavedIds(const QString& path) {
     std::vector<const TPoEntry*> byLine;
     for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po))
         byLine.push_back(po);
-    std::sort(byLine.begin(), byLine.end(),
-              [](auto a, auto b) { return a->IdEntry < b->IdEntry; });
+    std::sort(byLine.begin(), byLine.end(), [](auto a, auto b) { return a->IdEntry < b->IdEntry; });
     QStringList ids;
     for (const TPoEntry* po : byLine)
         ids.append(po->MsgId);
@@ -78,14 +79,15 @@ TEST_F(CatalogTest, LoadsEntriesHeaderAndCounts) {
 
 TEST_F(CatalogTest, KeyOrderFollowsTheLocaleWithCaseAndAccents) {
     TPoEntryList list;
-    for (const char* id : {"zebra", "Apple", "apple", "Äpfel", "Apfel", "Zebra", "éclair", "eclair"}) {
+    for (const char* id :
+         {"zebra", "Apple", "apple", "Äpfel", "Apfel", "Zebra", "éclair", "eclair"}) {
         TPoEntry po;
         po.MsgId = QString::fromUtf8(id);
         list.AddEntry(po);
     }
-    EXPECT_EQ(WalkIds(list), QStringList({"Apfel", QString::fromUtf8("Äpfel"), "apple", "Apple",
-                                          "eclair", QString::fromUtf8("éclair"), "zebra",
-                                          "Zebra"}));
+    EXPECT_EQ(WalkIds(list),
+              QStringList({"Apfel", QString::fromUtf8("Äpfel"), "apple", "Apple", "eclair",
+                           QString::fromUtf8("éclair"), "zebra", "Zebra"}));
     EXPECT_EQ(list.GetItem(1)->MsgId, QString::fromUtf8("Äpfel"));
     EXPECT_EQ(list.GetItem(8), nullptr);
     EXPECT_EQ(list.GetItem(-1), nullptr);
@@ -130,14 +132,14 @@ TEST_F(CatalogTest, DuplicateIdFailsTheLoadNamingIt) {
     EXPECT_FALSE(list.Loaded());
 }
 
-TEST_F(CatalogTest, CommentBlockBeforeTheHeaderIsADuplicateOfTheEmptyId) {
+TEST_F(CatalogTest, CommentBlockBeforeTheHeaderBelongsToIt) {
     TPoEntryList list;
-    try {
-        list.LoadFromFile(Fixture("comment-before-header.po"));
-        FAIL() << "accepted";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().endsWith("duplicate of \"\".")) << e.what();
-    }
+    ASSERT_EQ(list.LoadFromFile(Fixture("comment-before-header.po")), 0);
+    EXPECT_EQ(list.TotalEntries(), 1);
+    EXPECT_EQ(list.FindEntry("")->UserCommentList,
+              QStringList{"# A comment block that an empty line separates from the header."});
+    list.SaveToFile(Temp("out.po"), true);
+    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("comment-before-header.po")));
 }
 
 TEST_F(CatalogTest, ParseErrorGivesItsLineAndKeepsWhatCameBefore) {
@@ -264,7 +266,7 @@ TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("no-header.po")) + "\n");
+    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("no-header.po")));
 }
 
 TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
@@ -293,11 +295,11 @@ TEST_F(CatalogTest, EntriesMarkedWithDoubleHashGoLast) {
     }
     list.SaveToFile(Temp("out.po"), true);
     EXPECT_EQ(ReadAll(Temp("out.po")), "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
-                                        "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
-                                        "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
+                                       "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
+                                       "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
 }
 
-TEST_F(CatalogTest, HeaderChangeRebuildsKnownFieldsAndKeepsTheOthers) {
+TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
     list.SetHeader(hiLanguage, "de");
@@ -307,7 +309,7 @@ TEST_F(CatalogTest, HeaderChangeRebuildsKnownFieldsAndKeepsTheOthers) {
     ASSERT_EQ(same.LoadFromFile(Temp("same.po")), 0);
     EXPECT_EQ(same.FindEntry("")->MsgStr, list.FindEntry("")->MsgStr);
     EXPECT_TRUE(same.FindEntry("")->MsgStr.startsWith("Project-Id-Version: demo 1.0\n"
-                                                       "Report-Msgid-Bugs-To:"));
+                                                      "Report-Msgid-Bugs-To:"));
 
     list.SetHeader(hiLanguage, "de_AT");
     EXPECT_TRUE(list.HdChanged);
@@ -316,13 +318,25 @@ TEST_F(CatalogTest, HeaderChangeRebuildsKnownFieldsAndKeepsTheOthers) {
     TPoEntryList changed;
     ASSERT_EQ(changed.LoadFromFile(Temp("changed.po")), 0);
     EXPECT_EQ(changed.FindEntry("")->MsgStr,
-              "Project-Id-Version: demo 1.0\nPOT-Creation-Date: 2026-01-02 10:00+0100\n"
-              "PO-Revision-Date: 2026-01-05 12:00+0100\n"
-              "Last-Translator: Jane Doe <jane@example.org>\n"
-              "Language-Team: German <de@example.org>\nLanguage: de_AT\nMIME-Version: 1.0\n"
-              "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n"
-              "Plural-Forms: nplurals=2; plural=(n != 1);\n"
-              "Report-Msgid-Bugs-To: bugs@example.org\nX-Poedit-Basepath: ..\n");
+              same.FindEntry("")->MsgStr.replace("Language: de\n", "Language: de_AT\n"));
+    // In the file, only that line changed.
+    QByteArray bytes = ReadAll(Fixture("basic.po"));
+    EXPECT_EQ(ReadAll(Temp("changed.po")),
+              bytes.replace("\"Language: de\\n\"", "\"Language: de_AT\\n\""));
+
+    // A field that was not there is added after the nearest field before it; an emptied
+    // one goes.
+    list.SetHeader(hiXSourceCharset, "UTF-8");
+    list.SetHeader(hiLanguageTeam, "");
+    list.SaveToFile(Temp("added.po"), true);
+    TPoEntryList added;
+    ASSERT_EQ(added.LoadFromFile(Temp("added.po")), 0);
+    EXPECT_EQ(
+        added.FindEntry("")->MsgStr,
+        same.FindEntry("")
+            ->MsgStr.replace("Language-Team: German <de@example.org>\n", "")
+            .replace("Language: de\n", "Language: de_AT\n")
+            .replace("X-Poedit-Basepath", "X-Poedit-SourceCharset: UTF-8\nX-Poedit-Basepath"));
 }
 
 TEST_F(CatalogTest, SavedFileReadsAndWritesToTheSameBytes) {

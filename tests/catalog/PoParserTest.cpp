@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "PoParser.h"
+#include "Exception.h"
 
 #include <QBuffer>
 
@@ -12,10 +12,8 @@ namespace {
 // Feeds the lines of a text to a parser and returns every entry it completes.
 std::vector<TPoEntry> Parse(const QString& text, TPoParser& parser) {
     std::vector<TPoEntry> entries;
-    QByteArray bytes = text.toUtf8();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TPoLineReader reader(buffer);
+    const QByteArray bytes = text.toUtf8();
+    TPoLineReader reader(bytes);
     while (TPoEntry* po = parser.ReadNextEntry(reader))
         entries.push_back(*po);
     return entries;
@@ -71,10 +69,9 @@ TEST_P(IllegalLineTest, IsReportedWithItsLineNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IllegalLineTest,
     testing::Values(
-        IllegalCase{"Msgctxt", "msgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"menu\"\nmsgid \"b\"\n", 4,
-                    "Illegal line: msgctxt \"menu\""},
-        IllegalCase{"TwoDigitIndex", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[10] \"x\"\n", 3,
-                    "Illegal line: ] \"x\""},
+        IllegalCase{"TwoDigitIndexOutOfOrder",
+                    "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[10] \"x\"\n", 4,
+                    "msgstr[10] out of order: msgstr[1] expected."},
         IllegalCase{"MissingClosingQuote", "msgid \"a\nmsgstr \"\"\n", 1, "Illegal line: \"a"},
         IllegalCase{"BadHexEscape", "msgid \"a\"\nmsgstr \"\\xZZ\"\n", 2,
                     "is not a valid hexadecimal number"}),
@@ -179,14 +176,55 @@ TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
     EXPECT_EQ(plain[1].MsgStr, "d");
 }
 
-TEST(TPoParser, CommentsBeforeAnEmptyLineMakeTheirOwnEntry) {
+TEST(TPoParser, CommentsBeforeAnEmptyLineBelongToTheNextEntry) {
     const auto entries = Parse("# a lone comment\n\n# translator\nmsgid \"\"\nmsgstr \"\"\n"
                                "\"Language: de\\n\"\n");
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].MsgId, "");
-    EXPECT_EQ(entries[0].UserCommentList, QStringList{"# a lone comment"});
-    EXPECT_EQ(entries[1].MsgId, "");
-    EXPECT_EQ(entries[1].MsgStr, "Language: de\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].IsHeader());
+    EXPECT_EQ(entries[0].UserCommentList, QStringList({"# a lone comment", "# translator"}));
+    EXPECT_EQ(entries[0].MsgStr, "Language: de\n");
+}
+
+TEST(TPoParser, ContextsAreReadAndWrittenBack) {
+    const auto entries =
+        Parse("msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\\u00d6ffnen\"\n\n"
+              "msgctxt \"\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\n"
+              "msgid \"Open\"\nmsgstr \"Offen\"\n\n"
+              "#| msgctxt \"old\"\n#~ msgctxt \"gone\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].MsgCtxt, QString("menu"));
+    EXPECT_EQ(entries[0].Identity(), QString("menu") + QChar(4) + "Open");
+    EXPECT_EQ(entries[1].MsgCtxt, QString(""));
+    EXPECT_EQ(entries[1].Identity(), QString(QChar(4)) + "Open");
+    EXPECT_FALSE(entries[2].MsgCtxt.has_value());
+    EXPECT_EQ(entries[2].Identity(), "Open");
+    EXPECT_FALSE(entries[2].IsHeader());
+    EXPECT_EQ(entries[3].AutoCommentList, QStringList{"#| msgctxt \"old\""});
+    EXPECT_EQ(Write(entries[0]),
+              "msgctxt \"menu\"\r\nmsgid \"Open\"\r\nmsgstr \"u00d6ffnen\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[1]), "msgctxt \"\"\r\nmsgid \"Open\"\r\nmsgstr \"Auf\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[3]), "#| msgctxt \"old\"\r\n#~ msgctxt \"gone\"\r\n#~ msgid \"x\"\r\n"
+                                 "#~ msgstr \"y\"\r\n\r\n");
+}
+
+TEST(TPoParser, EntriesWithoutBlankLinesBetweenThemStaySeparate) {
+    const auto entries =
+        Parse("msgid \"Open\"\nmsgstr \"Auf\"\nmsgid \"Close\"\nmsgstr \"Zu\"\n"
+              "# note\nmsgctxt \"m\"\nmsgid \"Close\"\nmsgstr \"Schliessen\"\n"
+              "#~ msgid \"o\"\n#~ msgstr \"p\"\n#~ msgid \"q\"\n#~ msgstr[0] \"r\"\n"
+              "#~ msgstr[1] \"s\"\nmsgid \"z\"\nmsgid_plural \"zs\"\nmsgstr[0] \"Z\"\n"
+              "msgstr[1] \"Zs\"\n");
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[0].MsgId, "Open");
+    EXPECT_EQ(entries[0].MsgStr, "Auf");
+    EXPECT_EQ(entries[1].MsgId, "Close");
+    EXPECT_EQ(entries[1].UserCommentList, QStringList());
+    EXPECT_EQ(entries[2].UserCommentList, QStringList{"# note"});
+    EXPECT_EQ(entries[2].MsgCtxt, QString("m"));
+    EXPECT_EQ(entries[3].HistCommentList, QStringList({"#~ msgid \"o\"", "#~ msgstr \"p\""}));
+    EXPECT_EQ(entries[4].HistCommentList.size(), 3);
+    EXPECT_EQ(entries[5].MsgId, QString("z") + QChar(0) + "zs");
+    EXPECT_EQ(entries[5].MsgStr, QString("Z") + QChar(0) + "Zs");
 }
 
 TEST(TPoParser, ObsoleteEntriesAreNumberedAndWrittenFromTheirLines) {
@@ -197,8 +235,7 @@ TEST(TPoParser, ObsoleteEntriesAreNumberedAndWrittenFromTheirLines) {
     EXPECT_EQ(entries[1].MsgId, "#*2");
     EXPECT_TRUE(entries[1].Fuzzy);
     EXPECT_EQ(Write(entries[0]), "#~ msgid \"old\"\r\n#~ msgstr \"alt\"\r\n\r\n");
-    EXPECT_EQ(Write(entries[1]),
-              "#, fuzzy\r\n#~ msgid \"older\"\r\n#~ msgstr \"aelter\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[1]), "#, fuzzy\r\n#~ msgid \"older\"\r\n#~ msgstr \"aelter\"\r\n\r\n");
 }
 
 TEST(TPoEntry, CommentsAreWrittenInGettextOrder) {
@@ -221,8 +258,8 @@ TEST(TPoEntry, EmptyEntryIsWrittenWithHeaderForm) {
 TEST(TPoEntry, LongIdContinuesOnQuotedLines) {
     TPoEntry po;
     po.MsgId = QString(30, u'a') + " " + QString(50, u'b');
-    EXPECT_EQ(Write(po), "msgid \"" + QByteArray(30, 'a') + " " + QByteArray(39, 'b') +
-                             "\"\r\n\"" + QByteArray(11, 'b') + "\"\r\nmsgstr \"\"\r\n\r\n");
+    EXPECT_EQ(Write(po), "msgid \"" + QByteArray(30, 'a') + " " + QByteArray(39, 'b') + "\"\r\n\"" +
+                             QByteArray(11, 'b') + "\"\r\nmsgstr \"\"\r\n\r\n");
 }
 
 TEST(DetectPoCharset, ReadsTheHeaderBeforeTheCharsetIsKnown) {

@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "PoText.h"
+#include "Exception.h"
 
 #include <QBuffer>
 #include <QTimeZone>
@@ -33,14 +33,14 @@ TEST_P(EscapeTextTest, WritesTheLiteralForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeTextTest,
     testing::Values(
-        EscapeCase{"Empty", "", true, "\"\""},
-        EscapeCase{"EmptyUnquoted", "", false, ""},
-        EscapeCase{"CodeOneThenLetter", Text({1, u'A'}), false, "\\x01\\A"},
+        EscapeCase{"Empty", "", true, "\"\""}, EscapeCase{"EmptyUnquoted", "", false, ""},
+        EscapeCase{"CodeOneThenHexLetter", Text({1, u'A'}), false, "\\x01\\x41"},
+        EscapeCase{"CodeOneThenOtherLetter", Text({1, u'G'}), false, "\\x01G"},
         EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
-        EscapeCase{"NulThenDigit", Text({0, u'7'}), false, "\\0\\7"},
+        EscapeCase{"NulThenDigits", Text({0, u'7', u'8', u'g'}), false, "\\0\\x37\\x38g"},
         EscapeCase{"Escape", Text({27}), false, "\\x1B"},
         EscapeCase{"CrDropped", "a\r\nb", true, "\"a\\nb\""},
-        EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\A"},
+        EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\x41"},
         EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
         EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
                    QString::fromUtf8("Größe ß €")}),
@@ -64,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UnescapeCase{"HexLowerCase", "\\x1b", Text({27})},
                     UnescapeCase{"HexOneDigitAtEnd", "\\x4", Text({4})},
                     UnescapeCase{"BackslashThenN", "\\\\n", "\\n"},
-                    UnescapeCase{"BackslashR", "\\r", "r"},
+                    UnescapeCase{"ControlLetters", "\\a\\b\\f\\v\\r", Text({7, 8, 12, 11, 13})},
+                    UnescapeCase{"Octal", "\\101\\0\\7x\\1234", Text({u'A', 0, 7, u'x', 83, u'4'})},
                     UnescapeCase{"TrailingBackslashKept", "ab\\", "ab\\"},
                     UnescapeCase{"Quote", "\\\"x\\\"", "\"x\""},
                     UnescapeCase{"NulTabLf", "\\0\\t\\n", Text({0, 9, 10})},
-                    UnescapeCase{"EscapedLetterAfterNumeric", "\\x01\\A", Text({1, u'A'})}),
+                    UnescapeCase{"EscapedLetterAfterNumeric", "\\x01\\x41", Text({1, u'A'})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnescapeText, BadHexEscapeIsAConversionError) {
@@ -79,13 +80,14 @@ TEST(UnescapeText, BadHexEscapeIsAConversionError) {
 TEST(EscapeText, RoundTripsEveryControlAndSpecialCharacter) {
     QString text;
     for (char16_t c = 0; c < 128; ++c)
-        if (c != 13)
-            text += QChar(c);
+        if (c != 13) text += QChar(c);
     text += QString::fromUtf8("ä€😀");
     EXPECT_EQ(UnescapeText(EscapeText(text, false)), text);
 }
 
-QString Repeat(QChar c, int n) { return QString(n, c); }
+QString Repeat(QChar c, int n) {
+    return QString(n, c);
+}
 
 struct BreakCase {
     const char* name;
@@ -107,8 +109,7 @@ QString WithAt(QString text, int position1, QChar c) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindLineBreakTest,
     testing::Values(
-        BreakCase{"Empty", "", 0},
-        BreakCase{"LongWithoutBlanks", Repeat(u'a', 100), 70},
+        BreakCase{"Empty", "", 0}, BreakCase{"LongWithoutBlanks", Repeat(u'a', 100), 70},
         BreakCase{"FirstLfAt30", WithAt(Repeat(u'a', 100), 30, u'\n'), 30},
         BreakCase{"LfsAt1And20", WithAt(WithAt(Repeat(u'a', 60), 1, u'\n'), 20, u'\n'), 20},
         BreakCase{"LastBlankAt40", WithAt(Repeat(u'a', 50), 40, u' '), 40},
@@ -149,9 +150,10 @@ TEST(WriteKeyText, HeaderFormPutsTheTextBelowTheKeyword) {
 }
 
 TEST(TPoStream, EncodesInTheCatalogCharsetAndRefusesWhatItCannotHold) {
-    EXPECT_EQ(Written([](TPoStream& s) { StreamWrite(s, QString::fromUtf8("Größe")); },
-                      "ISO-8859-1"),
-              QByteArray("Gr\xF6\xDF" "e"));
+    EXPECT_EQ(
+        Written([](TPoStream& s) { StreamWrite(s, QString::fromUtf8("Größe")); }, "ISO-8859-1"),
+        QByteArray("Gr\xF6\xDF"
+                   "e"));
     EXPECT_EQ(Written([](TPoStream& s) { StreamWriteln(s, QString::fromUtf8("€")); }),
               QByteArray("\xE2\x82\xAC\r\n"));
     try {
