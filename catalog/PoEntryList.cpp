@@ -343,8 +343,9 @@ QString Decoded(QByteArrayView bytes, const QString& charset) {
 
 // The one entry a text holds, read as the catalog reads a file; false when it holds
 // another number of entries or does not read.
-bool ReadOneEntry(QStringView text, TPoEntry& out) {
+bool ReadOneEntry(QStringView text, TPoEntry& out, bool firstOfFile) {
     TPoParser parser;
+    if (!firstOfFile) parser.ContinueAfterEntries();
     int count = 0;
     try {
         for (QStringView line : LinesWithEnds(text)) {
@@ -369,7 +370,7 @@ bool ReadOneEntry(QStringView text, TPoEntry& out) {
 bool TPoEntryList::ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const {
     const QString text = Decoded(source, FCharset);
     TPoEntry read;
-    return !text.isEmpty() && ReadOneEntry(text, read) && read.SameContent(po);
+    return !text.isEmpty() && ReadOneEntry(text, read, po.SourceIndex == 0) && read.SameContent(po);
 }
 
 // The header entry's lines with only the lines of changed fields replaced, or nothing when
@@ -439,7 +440,7 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
         out += lines[i];
 
     TPoEntry read;
-    if (!ReadOneEntry(out, read) || !read.SameContent(header)) return {};
+    if (!ReadOneEntry(out, read, header.SourceIndex == 0) || !read.SameContent(header)) return {};
     QStringEncoder encoder(FCharset.toLatin1().constData());
     QByteArray bytes = encoder.encode(out);
     return encoder.hasError() ? QByteArray() : bytes;

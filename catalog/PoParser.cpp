@@ -276,7 +276,7 @@ bool TPoLineReader::Fill() {
             const qsizetype nl = bytes.indexOf('\n', at);
             const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
             QStringDecoder probe = MakeDecoder(FCharsetName);
-            (void)probe.decode(bytes.sliced(at, next - at));
+            const QString decoded = probe.decode(bytes.sliced(at, next - at));
             if (probe.hasError()) {
                 FBadLine = line;
                 break;
@@ -373,6 +373,7 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
         if (entryhasdata && (FState == psStr || FState == psStrN || IsObsoleteId(entry.MsgId))) {
             result = &entry;
             FReturnedStart = FEntryStart;
+            FReturnedAny = true;
             entryhasdata = false;
         }
         return result;
@@ -383,6 +384,7 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
         std::swap(entry, FDone);
         result = &FDone;
         FReturnedStart = FEntryStart;
+        FReturnedAny = true;
         StartEntry(lineStart);
     }
     entryhasdata = true;
@@ -403,6 +405,10 @@ TPoEntry* TPoParser::Finish() {
         throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"),
                                QStringLiteral("Exception"), LineNumber,
                                Translate("The entry ends without a msgstr.")));
+    // Comments after the last entry belong to none; like obsolete entries they are kept
+    // and written back where they stand.
+    if (FState == psNone && entry.MsgId.isEmpty() && FReturnedAny)
+        entry.MsgId = ObsoleteId(++HistCount);
     FReturnedStart = FEntryStart;
     return &entry;
 }

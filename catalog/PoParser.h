@@ -115,6 +115,8 @@ public:
     qint32 CurrentLineNumber() const { return LineNumber; }
     // The lineStart of the first line of the entry last returned.
     qsizetype EntryStart() const { return FReturnedStart; }
+    // For reading a part of a file that does not hold its first entry.
+    void ContinueAfterEntries() { FReturnedAny = true; }
 
 private:
     enum TParseState { psNone, psCtxt, psId, psPlural, psStr, psStrN };
@@ -137,5 +139,6 @@ private:
     int FNextForm = 0;
     qsizetype FEntryStart = 0;
     qsizetype FReturnedStart = 0;
+    bool FReturnedAny = false;
     QStringList FInterned;
 };

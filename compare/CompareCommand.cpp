@@ -126,8 +126,8 @@ void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
         << ", \"entries\": " << engine.RefList().TotalEntries() << ", \"different\": [";
     for (int i = 0; i < engine.IdCount(); ++i) {
         const QString& id = engine.IdAt(i);
-        const TPoEntry* e = engine.RefList().FindEntry(id);
-        const TPoEntry* c = engine.EdList().FindEntry(id);
+        const TPoEntry* e = engine.RefList().FindEntry(id, engine.CtxtAt(i));
+        const TPoEntry* c = engine.EdList().FindEntry(id, engine.CtxtAt(i));
         out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id)
             << ", \"edit\": " << JsonString(e->MsgStr)
             << ", \"comparison\": " << JsonString(c->MsgStr) << ", \"editLine\": " << e->IdLine

@@ -124,15 +124,15 @@ bool TCompareEngine::LoadFiles(bool Full) {
         // cheaper than walking a large catalog.
         std::vector<const TPoEntry*> differing;
         FRefList.ForEachEntry([&](const TPoEntry& e) {
-            if (e.MsgId.isEmpty() || e.MsgId.startsWith(u"##")) return;
-            const TPoEntry* c = FEdList.FindEntry(e.MsgId);
+            if (e.IsHeader() || IsKeptAtEndId(e.MsgId)) return;
+            const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
             if (c && c->HasTranslation() && !c->Fuzzy && e.MsgStr != c->MsgStr)
                 differing.push_back(&e);
         });
         std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
         FIdList.reserve(differing.size());
         for (const TPoEntry* e : differing)
-            FIdList.push_back({e->MsgId, 0});
+            FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
 
         FIdIndex = 0;
         if (FIdList.empty())
@@ -159,8 +159,8 @@ void TCompareEngine::ShowEntry(int Index) {
     if (Index >= 0 && Index < IdCount()) {
         const QString& id = IdAt(Index);
         FView.meID = id;
-        FPeRef = FRefList.FindEntry(id);
-        const TPoEntry* c = FEdList.FindEntry(id);
+        FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
+        const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
         if (FPeRef) {
             FView.meRef = WithCrLf(FPeRef->MsgStr);
             if (FPeRef->Fuzzy) {
@@ -220,8 +220,8 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     if (Index < 0 || Index >= IdCount()) return false;
     const QString& id = IdAt(Index);
     FView.meID = id;
-    if (FindRef) FPeRef = FRefList.FindEntry(id);
-    const TPoEntry* c = FEdList.FindEntry(id);
+    if (FindRef) FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
+    const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
     if (!FPeRef || !c || !c->HasTranslation()) return false;
     FLastMsg = FPeRef->MsgStr;
@@ -320,7 +320,8 @@ void TCompareEngine::SaveEditFile() {
     const QString bak = file + QStringLiteral(".bak");
     TFileOperations& ops = *FFileOperations;
 
-    FRefList.SaveToFile(tmp, true);
+    // The new file takes the permissions and group of the one it replaces.
+    FRefList.SaveToFile(tmp, true, file);
 
     QString reason;
     auto fail = [&](const QString& message) {

@@ -119,6 +119,8 @@ public:
     const TPoEntryList& EdList() const { return FEdList; }
     int IdCount() const { return int(FIdList.size()); }
     const QString& IdAt(int i) const { return FIdList[size_t(i)].Id; }
+    // The message context of the id at i; entries are matched by context and id.
+    const std::optional<QString>& CtxtAt(int i) const { return FIdList[size_t(i)].Ctxt; }
     int MarkAt(int i) const { return FIdList[size_t(i)].Mark; }
     int IdIndex() const { return FIdIndex; }
     TPoEntry* PeRef() const { return FPeRef; }
@@ -134,6 +136,7 @@ public:
 private:
     struct TIdItem {
         QString Id;
+        std::optional<QString> Ctxt;
         int Mark = 0; // 1 once a translation was copied or edited for this id
     };
 

@@ -10,15 +10,14 @@ TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
     // Counting needs no order, so the entries are visited as stored.
     list.ForEachEntry([&stats](const TPoEntry& po) {
-        if (po.MsgId.isEmpty() || po.MsgId.startsWith(u"#*"))
-            return;
+        if (po.IsHeader() || IsObsoleteId(po.MsgId)) return;
         ++stats.Entries;
         if (po.HasTranslation())
             ++stats.Translated;
         else
             ++stats.NotTranslated;
-        if (po.Fuzzy)
-            ++stats.Fuzzy;
+        if (po.Fuzzy) ++stats.Fuzzy;
+        if (po.Fuzzy && po.HasTranslation()) ++stats.FuzzyTranslated;
         stats.TemplateChars += po.MsgId.size();
         stats.TranslationChars += po.MsgStr.size();
     });
@@ -28,13 +27,11 @@ TPoStatistics CountEntries(const TPoEntryList& list) {
 }
 
 std::optional<int> Percentage(qsizetype count, qsizetype total) {
-    if (total <= 0)
-        return std::nullopt;
+    if (total <= 0) return std::nullopt;
     const qint64 scaled = qint64(count) * 100;
     qint64 quotient = scaled / total;
     const qint64 twiceRest = 2 * (scaled % total);
-    if (twiceRest > total || (twiceRest == total && quotient % 2 != 0))
-        ++quotient;
+    if (twiceRest > total || (twiceRest == total && quotient % 2 != 0)) ++quotient;
     return int(quotient);
 }
 
@@ -42,8 +39,7 @@ namespace {
 QString WithPercentage(qsizetype count, qsizetype total) {
     const std::optional<int> percent = Percentage(count, total);
     QString text = QString::number(count);
-    if (percent)
-        text += QStringLiteral(" (%1%)").arg(*percent);
+    if (percent) text += QStringLiteral(" (%1%)").arg(*percent);
     return text;
 }
 } // namespace
@@ -60,9 +56,9 @@ TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lin
 }
 
 TStatisticsCaptions StatisticsCaptions() {
-    return {Translate("Number of entries:"), Translate("Translated:"), Translate("Not translated:"),
-            Translate("Needs revision:"),    Translate("Number of characters:"),
-            Translate("Header:")};
+    return {Translate("Number of entries:"),    Translate("Translated:"),
+            Translate("Not translated:"),       Translate("Needs revision:"),
+            Translate("Number of characters:"), Translate("Header:")};
 }
 
 TCountResult CountCatalogFile(const QString& path) {

@@ -13,6 +13,7 @@ struct TPoStatistics {
     qsizetype Translated = 0;
     qsizetype NotTranslated = 0;
     qsizetype Fuzzy = 0;            // entries needing revision, translated or not
+    qsizetype FuzzyTranslated = 0;  // translated entries among them, which do not ship
     qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
     qsizetype TranslationChars = 0; // and of the translations, plural separators included
     std::array<QString, PoHeaderCount> Header;
@@ -21,6 +22,11 @@ struct TPoStatistics {
 // One pass over the catalog. The header entry, obsolete entries and comment-only entries
 // are not counted.
 TPoStatistics CountEntries(const TPoEntryList& list);
+
+// Translated entries that are not fuzzy: the translations a compiled catalog ships.
+inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
+    return stats.Translated - stats.FuzzyTranslated;
+}
 
 // count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.
 std::optional<int> Percentage(qsizetype count, qsizetype total);

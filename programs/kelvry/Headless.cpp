@@ -15,7 +15,7 @@ QString UsageText() {
                      "Counts the entries of each PO catalog and prints them with its header.\n"
                      "  --json               one JSON array with an object per file\n"
                      "  --min-translated=P   exit with status 3 when a catalog has less than\n"
-                     "                       P percent of its entries translated\n"
+                     "                       P percent of its entries translated and not fuzzy\n"
                      "  --help, --version\n"
                      "Exit status: 0 all counted, 1 a file could not be counted, 2 wrong usage,\n"
                      "3 a catalog below --min-translated.\n");
@@ -41,6 +41,7 @@ QJsonObject JsonOf(const QString& file, const TCountResult& result) {
     object.insert("untranslated", qint64(s.NotTranslated));
     object.insert("untranslatedPercent", PercentValue(s.NotTranslated, s.Entries));
     object.insert("fuzzy", qint64(s.Fuzzy));
+    object.insert("translatedNotFuzzy", qint64(ShippedTranslations(s)));
     object.insert("templateChars", qint64(s.TemplateChars));
     object.insert("translationChars", qint64(s.TranslationChars));
     QJsonObject header;
@@ -66,9 +67,11 @@ void PrintText(QTextStream& out, const QString& file, const TPoStatistics& s) {
             out << PoHeaderKeys[id] << ' ' << s.Header[id] << '\n';
 }
 
-// Below the gate when translated / entries < P / 100, compared without rounding.
+// Below the gate when the translations that ship (translated, not fuzzy) / entries < P / 100,
+// compared without rounding.
 bool BelowGate(const TPoStatistics& s, double minPercent) {
-    return s.Entries > 0 && double(s.Translated) * 100.0 < minPercent * double(s.Entries);
+    return s.Entries > 0 &&
+           double(ShippedTranslations(s)) * 100.0 < minPercent * double(s.Entries);
 }
 
 } // namespace

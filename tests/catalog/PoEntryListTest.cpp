@@ -142,6 +142,32 @@ TEST_F(CatalogTest, CommentBlockBeforeTheHeaderBelongsToIt) {
     EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("comment-before-header.po")));
 }
 
+TEST_F(CatalogTest, ALookUpWithoutContextFindsOnlyEntriesWithoutOne) {
+    QFile file(Temp("ctx.po"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Oeffnen\"\n\n"
+               "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schliessen\"\n\n"
+               "msgid \"Open\"\nmsgstr \"Offen\"\n\nmsgctxt \"\"\nmsgid \"\"\nmsgstr \"leer\"\n");
+    file.close();
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("ctx.po")), 0);
+    EXPECT_EQ(list.TotalEntries(), 4);
+    EXPECT_EQ(list.FindEntry("Open")->MsgStr, "Offen");
+    EXPECT_EQ(list.FindEntry("Open", QString("menu"))->MsgStr, "Oeffnen");
+    EXPECT_EQ(list.FindEntry("Close"), nullptr);
+    EXPECT_FALSE(list.IsEntry("Close"));
+    EXPECT_EQ(list.FindEntry("Close", QString("menu"))->MsgStr, "Schliessen");
+    // An empty id with a context is an entry like any other, not a header.
+    EXPECT_EQ(list.FindEntry(""), nullptr);
+    EXPECT_EQ(list.FindEntry("", QString(""))->MsgStr, "leer");
+    EXPECT_EQ(WalkIds(list), QStringList({"", "Close", "Open", "Open"}));
+    list.SaveToFile(Temp("out.po"), false);
+    TPoEntryList again;
+    ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
+    EXPECT_EQ(again.TotalEntries(), 4);
+    EXPECT_EQ(again.FindEntry("", QString(""))->MsgStr, "leer");
+}
+
 TEST_F(CatalogTest, ParseErrorGivesItsLineAndKeepsWhatCameBefore) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);

@@ -86,6 +86,15 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
                   c.status)
             << c.gate;
     EXPECT_EQ(Kelvry({"--stats", "--min-translated=90", Fixture("absent.po")}).exitCode, 1);
+    // Fuzzy translations do not ship: ten.po's 7 translations hold 2 fuzzy ones.
+    EXPECT_EQ(Kelvry({"--stats", "--min-translated=50", Fixture("ten.po")}).exitCode, 0);
+    EXPECT_EQ(Kelvry({"--stats", "--min-translated=50.1", Fixture("ten.po")}).exitCode, 3);
+    const QJsonObject ten =
+        QJsonDocument::fromJson(Kelvry({"--stats", "--json", Fixture("ten.po")}).out.toUtf8())
+            .array()[0]
+            .toObject();
+    EXPECT_EQ(ten["translated"].toInt(), 7);
+    EXPECT_EQ(ten["translatedNotFuzzy"].toInt(), 5);
 }
 
 TEST(KelvryCommand, UsageHelpAndVersion) {
@@ -126,23 +135,31 @@ MsgfmtCounts Msgfmt(const QString& path) {
 }
 
 TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
+    if (!QDir(CorpusDir()).exists())
+        GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+    QStringList paths;
+    for (const char* folder : {"/po", "/pascal/catalogs"}) {
+        const QDir dir(CorpusDir() + folder);
+        for (const QString& name : dir.entryList({"*.po"}, QDir::Files, QDir::Name))
+            paths.append(dir.filePath(name));
+    }
     int compared = 0;
-    const QDir dir(CorpusDir() + "/po");
-    for (const QString& name : dir.entryList({"*.po"}, QDir::Files, QDir::Name)) {
-        const QString path = dir.filePath(name);
+    for (const QString& path : paths) {
+        const std::string name = path.toStdString();
         TPoEntryList list;
-        if (list.LoadFromFile(path) != 0)
-            continue; // message contexts
+        ASSERT_EQ(list.LoadFromFile(path), 0) << name;
         // Where the rules differ: msgfmt takes an entry whose first form is empty as
         // untranslated, even when a later plural form is not empty, and it counts a fuzzy
         // entry without translation as untranslated only.
-        qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0;
+        qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0, shippedFirstFormEmpty = 0;
         for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-            if (po->MsgId.isEmpty() || po->MsgId.startsWith(u"#*"))
+            if (po->IsHeader() || IsObsoleteId(po->MsgId))
                 continue;
             const bool firstEmpty = po->MsgStr.isEmpty() || po->MsgStr.startsWith(QChar(0));
             if (firstEmpty && po->HasTranslation())
                 ++firstFormEmptyButTranslated;
+            if (firstEmpty && po->HasTranslation() && !po->Fuzzy)
+                ++shippedFirstFormEmpty;
             if (firstEmpty && po->Fuzzy)
                 ++fuzzyFirstFormEmpty;
         }
@@ -150,14 +167,16 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
         const QJsonObject k = QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
                                   .array()[0]
                                   .toObject();
-        SCOPED_TRACE(name.toStdString());
+        SCOPED_TRACE(name);
         EXPECT_EQ(k["entries"].toInteger(), m.translated + m.fuzzy + m.untranslated);
         EXPECT_EQ(k["translated"].toInteger(), m.translated + m.fuzzy + firstFormEmptyButTranslated);
         EXPECT_EQ(k["untranslated"].toInteger(), m.untranslated - firstFormEmptyButTranslated);
         EXPECT_EQ(k["fuzzy"].toInteger(), m.fuzzy + fuzzyFirstFormEmpty);
+        // msgfmt's translated messages are the translations that ship.
+        EXPECT_EQ(k["translatedNotFuzzy"].toInteger(), m.translated + shippedFirstFormEmpty);
         ++compared;
     }
-    EXPECT_GE(compared, 15);
+    EXPECT_EQ(compared, 32);
 }
 
 } // namespace

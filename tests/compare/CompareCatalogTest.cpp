@@ -1,0 +1,84 @@
+// The engine on catalogs as they are found: entries told apart by their context, and saves
+// that change only the lines of what was copied and keep the file's permissions.
+#include "CompareTestSupport.h"
+
+#include "PoText.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray kHeader =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+class CompareCatalogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        editPath = temp.filePath("edit.po");
+        compPath = temp.filePath("comp.po");
+        engine.EditFile = editPath;
+        engine.CompFile = compPath;
+    }
+    QTemporaryDir temp;
+    QString editPath, compPath;
+    TAnswers answers;
+    TCompareEngine engine{answers};
+};
+
+TEST_F(CompareCatalogTest, EntriesAreMatchedByContextAndId) {
+    const QByteArray edit = kHeader + "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Oeffnen\"\n\n"
+                                      "#: plain.c:1\nmsgid \"Open\"\nmsgstr   \"Offen\"\n";
+    WriteBytes(editPath, edit);
+    WriteBytes(compPath, kHeader + "msgid \"Open\"\nmsgstr \"Offen\"\n\n"
+                                   "msgctxt \"button\"\nmsgid \"Open\"\nmsgstr \"Knopf\"\n\n"
+                                   "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"\n");
+    ASSERT_TRUE(engine.LoadFiles(true));
+    ASSERT_EQ(engine.IdCount(), 1);
+    EXPECT_EQ(engine.IdAt(0), "Open");
+    EXPECT_EQ(engine.CtxtAt(0), QString("menu"));
+    EXPECT_EQ(engine.View().meRef, "Oeffnen");
+    EXPECT_EQ(engine.View().meEdit, "Aufmachen");
+
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick());
+    QByteArray expected = edit;
+    expected.replace("msgstr \"Oeffnen\"", "msgstr \"Aufmachen\"");
+    EXPECT_EQ(ReadBytes(editPath), expected);
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), edit);
+}
+
+TEST_F(CompareCatalogTest, HeaderCopyChangesOnlyTheFieldsAndTheSaveKeepsPermissions) {
+    CopyInto(Fixture("edit.po"), QDir(temp.path()), "edit.po");
+    CopyInto(Fixture("comp.po"), QDir(temp.path()), "comp.po");
+    const QByteArray original = ReadBytes(editPath);
+    ASSERT_EQ(::chmod(QFile::encodeName(editPath).constData(), 0640), 0);
+
+    SetPoClock(
+        [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
+    ASSERT_TRUE(engine.LoadFiles(true));
+    answers.InputText = "fruit 3.0";
+    ASSERT_TRUE(engine.bbHeaderClick(editPath));
+    SetPoClock({});
+    ASSERT_TRUE(engine.bbSaveClick());
+
+    QByteArray expected = original;
+    expected.replace("\"Project-Id-Version: fruit 1.0\\n\"", "\"Project-Id-Version: fruit 3.0\\n\"")
+        .replace("\"PO-Revision-Date: 2023-01-02 03:04+0100\\n\"",
+                 "\"PO-Revision-Date: 2024-05-06 07:08+0200\\n\"")
+        .replace("\"Last-Translator: Old Translator <old@example.org>\\n\"\n", "")
+        .replace("German <old-team@example.org>", "Deutsch <team@example.org>")
+        .replace("\"Language: de\\n\"", "\"Language: de_DE\\n\"");
+    EXPECT_EQ(ReadBytes(editPath).toStdString(), expected.toStdString());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(editPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+} // namespace
