@@ -13,7 +13,7 @@
 namespace {
 
 QString CorpusFile(const std::string& name) {
-    return CorpusDir() + "/po/" + QString::fromStdString(name);
+    return RealFilesDir() + "/po/" + QString::fromStdString(name);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -25,7 +25,7 @@ int FirstContextLine(const QByteArray& bytes);
 
 std::vector<std::string> CorpusCatalogs() {
     std::vector<std::string> names;
-    const QDir dir(CorpusDir() + "/po");
+    const QDir dir(RealFilesDir() + "/po");
     for (const QString& name : dir.entryList({"*.po", "*.pot"}, QDir::Files, QDir::Name))
         names.push_back(name.toStdString());
     return names;
@@ -149,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoundTripTest, testing::ValuesIn(Loadable
                          TestName);
 
 TEST(Corpus, IsThere) {
-    EXPECT_GE(CorpusCatalogs().size(), 20u) << "no corpus at " << CorpusDir().toStdString();
-    EXPECT_GE(LoadableCatalogs().size(), 15u);
+    // Without the corpus, the samples: one catalog with message contexts, one without.
+    EXPECT_GE(CorpusCatalogs().size(), HasCorpus() ? 20u : 2u) << RealFilesDir().toStdString();
+    EXPECT_GE(LoadableCatalogs().size(), HasCorpus() ? 15u : 1u);
 }
 
 } // namespace
