@@ -6,12 +6,17 @@
 #include "WidgetTranslation.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 #include <QScreen>
 #include <QWidget>
 
-void StartFrame(const QStringList& args) {
+void StartTranslation(const QStringList& args) {
     InitTranslation(QStringLiteral("QltRodarodaz") + PathDelim, QStringLiteral("QltUtils.cfg"),
                     {QStringLiteral("delphi10"), QStringLiteral("units")}, args);
+}
+
+void StartFrame(const QStringList& args) {
+    StartTranslation(args);
     LoadIconSets(QStringLiteral("images"), {QStringLiteral("dialogs")}, args);
 }
 
@@ -29,4 +34,39 @@ void PrepareWindow(QWidget* window, const QList<SvgImageList*>& lists, const QSt
     const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     for (SvgImageList* list : lists)
         if (list) list->Rescale(96, dpi);
+}
+
+int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
+               const TCommandRunner& command, const TWindowRunner& window) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (ParseCommandLine(program, args).Action == TParsedCommandLine::caWindow && HasDisplay(args))
+        return window(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    StartTranslation(args);
+    // Parsed again now that the messages can be translated.
+    const TParsedCommandLine cl = ParseCommandLine(program, args);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    switch (cl.Action) {
+    case TParsedCommandLine::caHelp:
+        out << HelpText(program);
+        return esDone;
+    case TParsedCommandLine::caVersion:
+        out << VersionText(program) << '\n';
+        return esDone;
+    case TParsedCommandLine::caUsageError:
+        return ReportUsageError(program, cl.Error, err);
+    case TParsedCommandLine::caWindow:
+        err << NoDisplayText(program) << Qt::endl;
+        return esUsage;
+    case TParsedCommandLine::caCommand:
+        break;
+    }
+    const int status = command(cl, out, err);
+    out.flush();
+    err.flush();
+    return status;
 }

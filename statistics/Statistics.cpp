@@ -1,10 +1,10 @@
 #include "Statistics.h"
 
 #include "Exception.h"
+#include "FileCheck.h"
 #include "Format.h"
 #include "Translate.h"
 
-#include <QFileInfo>
 
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
@@ -61,16 +61,26 @@ TStatisticsCaptions StatisticsCaptions() {
             Translate("Number of characters:"), Translate("Header:")};
 }
 
-TCountResult CountCatalogFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return {std::nullopt, Format(Translate("File not found: %s"), path)};
+QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
+    if (const QString error = UnreadableFileError(path); !error.isEmpty())
+        return error;
     try {
-        TPoEntryList list;
         const qint32 line = list.LoadFromFile(path);
         if (line > 0)
-            return {std::nullopt, Format(Translate("Error in line %u of po file!"), line)};
-        return {CountEntries(list), QString()};
-    } catch (const Exception&) {
-        return {std::nullopt, Translate("Error reading po file!")};
+            return FileMessage(path,
+                               Format(Translate("line %u: not a valid line of a po catalog"), line));
+    } catch (const Exception& e) {
+        return FileMessage(path, e.Message());
+    } catch (const std::exception& e) {
+        return FileMessage(path, Format(Translate("cannot be read: %s"), e.what()));
     }
+    return {};
+}
+
+TCountResult CountCatalogFile(const QString& path) {
+    TPoEntryList list;
+    const QString error = LoadCatalogFile(path, list);
+    if (!error.isEmpty())
+        return {std::nullopt, error};
+    return {CountEntries(list), QString()};
 }

@@ -44,6 +44,10 @@ struct TStatisticsCaptions {
 };
 TStatisticsCaptions StatisticsCaptions();
 
+// Loads a catalog to count it. Empty on success, else the message that the window and the
+// command mode show alike: the file's name and why it could not be read.
+QString LoadCatalogFile(const QString& path, TPoEntryList& list);
+
 // How a catalog file was counted: the counts, or the message of why it could not be.
 struct TCountResult {
     std::optional<TPoStatistics> Stats;

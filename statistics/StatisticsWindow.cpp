@@ -244,20 +244,12 @@ void TfrmMain::ClearCounts() {
 }
 
 void TfrmMain::LoadPoFile() {
-    if (!QFileInfo(PoFile).isFile()) {
-        ShowError(Format(Translate("File not found: %s"), PoFile));
-        return;
-    }
     ClearCounts();
-    try {
-        const qint32 line = PoList->LoadFromFile(PoFile);
-        if (line == 0)
-            ShowStatistics();
-        else
-            ShowError(Format(Translate("Error in line %u of po file!"), line));
-    } catch (const std::exception&) {
-        ShowError(Translate("Error reading po file!"));
-    }
+    const QString error = LoadCatalogFile(PoFile, *PoList);
+    if (error.isEmpty())
+        ShowStatistics();
+    else
+        ShowError(error);
 }
 
 void TfrmMain::ShowStatistics() {

@@ -10,17 +10,6 @@
 
 namespace {
 
-QString UsageText() {
-    return Translate("Usage: kelvry --stats [--json] [--min-translated=P] FILE...\n"
-                     "Counts the entries of each PO catalog and prints them with its header.\n"
-                     "  --json               one JSON array with an object per file\n"
-                     "  --min-translated=P   exit with status 3 when a catalog has less than\n"
-                     "                       P percent of its entries translated and not fuzzy\n"
-                     "  --help, --version\n"
-                     "Exit status: 0 all counted, 1 a file could not be counted, 2 wrong usage,\n"
-                     "3 a catalog below --min-translated.\n");
-}
-
 QString KeyWithoutColon(int id) { return PoHeaderKeys[id].chopped(1); }
 
 QJsonValue PercentValue(qsizetype count, qsizetype total) {
@@ -76,49 +65,45 @@ bool BelowGate(const TPoStatistics& s, double minPercent) {
 
 } // namespace
 
-bool IsHeadless(const QStringList& args) {
-    for (const QString& arg : args)
-        if (arg == u"--stats" || arg == u"--help" || arg == u"--version")
-            return true;
-    return false;
+const TProgramCommandLine& KelvryCommandLine() {
+    static const TProgramCommandLine program{
+        QStringLiteral("kelvry"),
+        QT_TRANSLATE_NOOP("", "Kelvry: the header and the counts of po catalogs."),
+        {
+            {QString(), QStringLiteral("[CATALOG]"), 0, -1,
+             QT_TRANSLATE_NOOP("", "Show the catalog's header and counts in a window."),
+             {}},
+            {QStringLiteral("stats"),
+             QStringLiteral("FILE..."),
+             1,
+             -1,
+             QT_TRANSLATE_NOOP("", "Count the entries of each catalog and print them with its "
+                                   "header, without a window."),
+             {{QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "one JSON array with an object per file")},
+              {QStringLiteral("min-translated"), QStringLiteral("P"),
+               QT_TRANSLATE_NOOP("", "exit status 3 when a catalog has less than P percent of "
+                                     "its entries translated and not fuzzy")}}},
+        }};
+    return program;
 }
 
-int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
-    bool json = false;
+int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
+    const bool json = cl.Has(QStringLiteral("json"));
     std::optional<double> minPercent;
-    QStringList files;
-    for (const QString& arg : args) {
-        if (arg == u"--help") {
-            out << UsageText();
-            return 0;
-        }
-        if (arg == u"--version") {
-            out << "kelvry " << QLT_VERSION << '\n';
-            return 0;
-        }
-        if (arg == u"--stats") {
-            continue;
-        } else if (arg == u"--json") {
-            json = true;
-        } else if (arg.startsWith(u"--min-translated=")) {
-            bool ok = false;
-            const double value = arg.sliced(17).toDouble(&ok);
-            if (!ok || value < 0 || value > 100) {
-                err << Format(Translate("Not a percentage: %s"), arg.sliced(17)) << '\n';
-                return 2;
-            }
-            minPercent = value;
-        } else if (arg.startsWith(u"--")) {
-            err << Format(Translate("Unknown option: %s"), arg) << '\n' << UsageText();
-            return 2;
-        } else {
-            files.append(arg);
-        }
+    if (cl.Has(QStringLiteral("min-translated"))) {
+        const QString text = cl.Value(QStringLiteral("min-translated"));
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || value < 0 || value > 100)
+            return ReportUsageError(
+                KelvryCommandLine(),
+                Format(Translate("--min-translated expects a percentage from 0 to 100, not \"%s\""),
+                       text),
+                err);
+        minPercent = value;
     }
-    if (files.isEmpty()) {
-        err << UsageText();
-        return 2;
-    }
+    const QStringList& files = cl.Files;
 
     bool failed = false, belowGate = false;
     QJsonArray array;
@@ -135,11 +120,11 @@ int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (result.Stats)
             PrintText(out, files[i], *result.Stats);
         else
-            err << files[i] << ": " << result.Error << '\n';
+            err << KelvryCommandLine().Program << ": " << result.Error << Qt::endl;
     }
     if (json)
         out << QJsonDocument(array).toJson(QJsonDocument::Indented);
     out.flush();
     err.flush();
-    return failed ? 1 : belowGate ? 3 : 0;
+    return failed ? esFileError : belowGate ? esCheckFailed : esDone;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// Kelvry's command mode: counts catalogs without a display, for scripts and CI gates.
+// Kelvry's command line: the window, or the command mode that counts catalogs without a
+// display, for scripts and CI gates.
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
-bool IsHeadless(const QStringList& args);
-// Exit status: 0 all counted, 1 any file failed, 2 wrong usage, 3 a file below
+const TProgramCommandLine& KelvryCommandLine();
+// --stats: exit status 0 all counted, 1 any file failed, 2 wrong usage, 3 a file below
 // --min-translated.
-int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err);

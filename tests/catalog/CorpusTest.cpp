@@ -126,6 +126,8 @@ std::string TestName(const testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
+// Without the corpus there is no catalog to test; Corpus.IsThere says so.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusCatalogTest);
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCatalogTest, testing::ValuesIn(CorpusCatalogs()), TestName);
 
 TEST(Corpus, IsThere) {

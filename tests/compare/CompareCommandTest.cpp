@@ -230,6 +230,7 @@ TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
 
 // Two states of the same real catalog: the older one takes over the newer translations.
 TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     QDir dir(temp.path());

@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +24,16 @@ struct ProgramRun {
     QString out, err;
 };
 
-ProgramRun Kelvry(const QStringList& args) {
+// The command mode runs without a display: none is named, whatever the test runner sets.
+ProgramRun Kelvry(const QStringList& args, const QList<QPair<QString, QString>>& extraEnv = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
+                             "LC_MESSAGES", "LANG"})
+        env.remove(name);
     env.insert("LC_ALL", "C");
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KELVRY_PATH), args);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -68,10 +77,12 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
     EXPECT_EQ(three["templateChars"].toInt(), 3);
     EXPECT_EQ(three["translationChars"].toInt(), 1);
     EXPECT_EQ(three["header"].toObject(), QJsonObject({{"Language", "fr"}}));
-    EXPECT_EQ(files[1].toObject(), QJsonObject({{"file", Fixture("error-line-8.po")},
-                                               {"error", "Error in line 8 of po file!"}}));
+    EXPECT_EQ(files[1].toObject(),
+              QJsonObject({{"file", Fixture("error-line-8.po")},
+                           {"error", Fixture("error-line-8.po") +
+                                         ": line 8: not a valid line of a po catalog"}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
-    EXPECT_EQ(files[3].toObject()["error"].toString(), "File not found: " + Fixture("absent.po"));
+    EXPECT_EQ(files[3].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
 }
 
 TEST(KelvryCommand, MinimumTranslatedGate) {
@@ -97,16 +108,91 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
     EXPECT_EQ(ten["translatedNotFuzzy"].toInt(), 5);
 }
 
-TEST(KelvryCommand, UsageHelpAndVersion) {
-    EXPECT_EQ(Kelvry({"--stats"}).exitCode, 2);
-    EXPECT_EQ(Kelvry({"--stats", "--bogus", Fixture("ten.po")}).exitCode, 2);
-    EXPECT_EQ(Kelvry({"--stats", "--min-translated=x", Fixture("ten.po")}).exitCode, 2);
+// Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
+// the option or the file.
+struct BadRun {
+    const char* name;
+    QStringList args;
+    int status;
+    QString named;
+    bool helpHint = true; // wrong usage points to --help
+};
+
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
+class KelvryBadRun : public testing::TestWithParam<BadRun> {};
+
+TEST_P(KelvryBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
+    const BadRun& c = GetParam();
+    const ProgramRun run = Kelvry(c.args);
+    EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("kelvry: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+    if (c.status == 2 && c.helpHint) {
+        EXPECT_TRUE(run.err.contains("kelvry --help")) << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KelvryBadRun,
+    testing::Values(
+        BadRun{"UnknownOption", {"--bogus"}, 2, "--bogus"},
+        BadRun{"UnknownOptionBesideStats", {"--stats", "--bogus", Fixture("ten.po")}, 2, "--bogus"},
+        BadRun{"AbbreviatedStats", {"--stat", Fixture("ten.po")}, 2, "--stat"},
+        BadRun{"JsonWithoutStats", {"--json", Fixture("ten.po")}, 2, "--json"},
+        BadRun{"GateWithoutStats", {"--min-translated=5", Fixture("ten.po")}, 2, "--min-translated"},
+        BadRun{"StatsWithoutFile", {"--stats"}, 2, "FILE..."},
+        BadRun{"GateNotANumber", {"--stats", "--min-translated=x", Fixture("ten.po")}, 2, "\"x\""},
+        BadRun{"GateAbove100", {"--stats", "--min-translated=101", Fixture("ten.po")}, 2, "101"},
+        BadRun{"GateWithoutValue", {"--stats", Fixture("ten.po"), "--min-translated"}, 2,
+               "--min-translated"},
+        BadRun{"SwitchWithValue", {"--stats", "--json=yes", Fixture("ten.po")}, 2, "--json"},
+        BadRun{"WindowWithoutDisplay", {Fixture("ten.po")}, 2, "kelvry --stats", false},
+        BadRun{"MissingFile", {"--stats", Fixture("absent.po")}, 1,
+               Fixture("absent.po") + ": does not exist"},
+        BadRun{"Folder", {"--stats", FixtureDir()}, 1, FixtureDir() + ": is a folder"},
+        BadRun{"ParseError", {"--stats", Fixture("error-line-8.po")}, 1,
+               Fixture("error-line-8.po") + ": line 8: "},
+        BadRun{"DuplicateId", {"--stats", Fixture("duplicate.po")}, 1, Fixture("duplicate.po") + ": "}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+TEST(KelvryCommand, UnreadableFileNamesTheReason) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.po");
+    ASSERT_TRUE(QFile::copy(Fixture("ten.po"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const ProgramRun run = Kelvry({"--stats", path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "kelvry: " + path + ": cannot be read: permission denied\n");
+}
+
+TEST(KelvryCommand, HelpListsEveryModeAndVersionIsOneLine) {
     const ProgramRun help = Kelvry({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: kelvry --stats"));
+    EXPECT_TRUE(help.out.contains("\n  kelvry [CATALOG]\n")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("\n  kelvry --stats [--json] [--min-translated=P] FILE...\n"))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("-lang:CODE"));
     const ProgramRun version = Kelvry({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.startsWith("kelvry ")) << version.out.toStdString();
+    EXPECT_EQ(version.out, "kelvry " QLT_VERSION "\n");
+}
+
+TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
+    const ProgramRun help = Kelvry({"-lang:de", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("Aufruf:")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("Zählt")) << help.out.toStdString();
+    const ProgramRun bad = Kelvry({"--bogus"}, {{"LC_ALL", "de_DE.UTF-8"}});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("unbekannte Option --bogus")) << bad.err.toStdString();
+    const ProgramRun missing = Kelvry({"--stats", "-l:de", Fixture("absent.po")});
+    EXPECT_EQ(missing.err, "kelvry: " + Fixture("absent.po") + ": existiert nicht\n");
+    const ProgramRun counted = Kelvry({"--stats", "-lang:de", Fixture("ten.po")});
+    EXPECT_TRUE(counted.out.contains("Übersetzt: 7 (70%)")) << counted.out.toStdString();
 }
 
 // gettext's compiler counts the same catalogs; the counts must agree, allowing for the two

@@ -63,13 +63,23 @@ TEST(CountEntries, ThirdsAndAnEmptyCatalog) {
     EXPECT_EQ(none.NotTranslated, "0");
 }
 
-TEST(CountCatalogFile, ReportsWhyAFileCannotBeCounted) {
-    EXPECT_EQ(CountCatalogFile(Fixture("absent.po")).Error,
-              "File not found: " + Fixture("absent.po"));
-    EXPECT_EQ(CountCatalogFile(Fixture("error-line-8.po")).Error, "Error in line 8 of po file!");
-    EXPECT_FALSE(CountCatalogFile(Fixture("error-line-8.po")).Stats);
-    EXPECT_EQ(CountCatalogFile(FixtureDir()).Error, "File not found: " + FixtureDir());
-    EXPECT_EQ(CountCatalogFile(Fixture("duplicate.po")).Error, "Error reading po file!");
+TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
+    struct Case {
+        QString path, error;
+    } cases[] = {
+        {Fixture("absent.po"), Fixture("absent.po") + ": does not exist"},
+        {FixtureDir(), FixtureDir() + ": is a folder"},
+        {Fixture("error-line-8.po"),
+         Fixture("error-line-8.po") + ": line 8: not a valid line of a po catalog"},
+        {Fixture("duplicate.po"),
+         Fixture("duplicate.po") + ": This list of translations cannot handle MsgId duplicates. "
+                                   "Please remove the duplicate of \"a\"."},
+    };
+    for (const Case& c : cases) {
+        const TCountResult result = CountCatalogFile(c.path);
+        EXPECT_FALSE(result.Stats) << c.path.toStdString();
+        EXPECT_EQ(result.Error, c.error);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Screenshot.h"
 #include "ShowMessageDlg.h"
 #include "Startup.h"
+#include "Statistics.h"
 #include "TestPaths.h"
 #include "Translation.h"
 
@@ -196,7 +197,8 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     const QString good = Write("ten.po", ReadFixture("ten.po"));
     const QString bad = Write("bad.po", ErrorLine12);
     Start({good});
-    EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }), "Error in line 12 of po file!");
+    EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }),
+              bad + ": line 12: not a valid line of a po catalog");
     EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
     EXPECT_EQ(form->laNumChars->text(), "");
     EXPECT_EQ(HeaderRows().size(), 3);
@@ -209,14 +211,14 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
 
 TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
     Start({Write("ten.po", ReadFixture("ten.po"))});
-    EXPECT_EQ(
-        MessageOf([&] { form->FilesDropped({Write("dup.po", ReadFixture("duplicate.po"))}); }),
-        "Error reading po file!");
+    // The window says what the command mode says: one loading code for both.
+    const QString dup = Write("dup.po", ReadFixture("duplicate.po"));
+    EXPECT_EQ(MessageOf([&] { form->FilesDropped({dup}); }), CountCatalogFile(dup).Error);
+    EXPECT_TRUE(CountCatalogFile(dup).Error.startsWith(dup + ": This list of translations"));
     EXPECT_EQ(Counts()[0], "");
     const QString gone = dir.filePath("gone.po");
     AddToComboHistory(form->edTranslation, gone);
-    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }),
-              "File not found: " + gone);
+    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }), gone + ": does not exist");
 }
 
 TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {

@@ -205,9 +205,9 @@ TEST(BinaryForm, ScanFindsEveryStringValue) {
 }
 
 TEST(BinaryForm, CorpusBinaryForms) {
-    const QDir forms(CorpusDir() + "/pascal/binary-forms");
+    const QDir forms(RealFilesDir() + "/pascal/binary-forms");
     const QStringList files = forms.entryList({"*.dfm"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 4);
+    ASSERT_EQ(files.size(), HasCorpus() ? 4 : 2);
     QTemporaryDir dir;
     for (const QString& name : files)
         ExpectSameRowsAsText(forms.filePath(name), dir);
@@ -270,7 +270,7 @@ TEST(BinaryForm, EveryTruncationIsAReadError) {
         EXPECT_THROW(BinaryFormToText(cut, cp), EReadError) << n;
     }
     const QByteArray corpus =
-        ReadFile(CorpusDir() +
+        ReadFile(RealFilesDir() +
                  "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm");
     const qsizetype start = corpus.indexOf("TPF0");
     ASSERT_GT(start, 0);

@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
     Write(unit, "begin\nend.\n");
     QFile::copy(
-        CorpusDir() +
+        RealFilesDir() +
             "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm",
         form);
     QFile::setPermissions(form, QFile::ReadOwner | QFile::WriteOwner);

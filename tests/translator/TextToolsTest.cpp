@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PosCase{u"_", u"s := 'it''s_'", 0}, PosCase{u"_", u"'a''b'_", 7},
                     PosCase{u"GETTEXT", u"X := DGETTEXT('D', 'GETTEXT')", 7},
                     PosCase{u"GETTEXT", u"GETTEX", 0}, PosCase{u"", u"", 1},
+                    // An empty substring is looked for up to the end of the line, not past it.
+                    PosCase{u"", u"'a", 0}, PosCase{u"", u"a", 1},
                     // An unclosed literal hides the rest of the line.
                     PosCase{u"_", u"s := 'open _", 0}));
 

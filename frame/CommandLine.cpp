@@ -1,0 +1,214 @@
+#include "CommandLine.h"
+
+#include "Format.h"
+#include "Translate.h"
+
+#include <QtGlobal>
+
+namespace {
+
+// Qt's own options that take the next argument as their value (QGuiApplication reads them).
+const QStringList QtValueOptions = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("display"),
+    QStringLiteral("geometry"),        QStringLiteral("style"),
+    QStringLiteral("stylesheet"),      QStringLiteral("session"),
+};
+
+QString Dashed(const QString& name) { return QStringLiteral("--") + name; }
+
+const TCommandMode* FindMode(const TProgramCommandLine& program, const QString& name) {
+    for (const TCommandMode& mode : program.Modes)
+        if (mode.Name == name) return &mode;
+    return nullptr;
+}
+
+const TCommandOption* FindOption(const TCommandMode& mode, const QString& name) {
+    for (const TCommandOption& option : mode.Options)
+        if (option.Name == name) return &option;
+    return nullptr;
+}
+
+// The declaration of an option in any mode, and the modes that declare it.
+const TCommandOption* FindOption(const TProgramCommandLine& program, const QString& name,
+                                 QStringList* modes = nullptr) {
+    const TCommandOption* found = nullptr;
+    for (const TCommandMode& mode : program.Modes)
+        if (const TCommandOption* option = FindOption(mode, name)) {
+            found = option;
+            if (modes) modes->append(mode.Name.isEmpty() ? Translate("the window") : Dashed(mode.Name));
+        }
+    return found;
+}
+
+QString ModeLabel(const TCommandMode& mode) {
+    return mode.Name.isEmpty() ? Translate("the window") : Dashed(mode.Name);
+}
+
+QString OptionSynopsis(const TCommandOption& option) {
+    return option.ValueName.isEmpty() ? Dashed(option.Name)
+                                      : Dashed(option.Name) + u'=' + option.ValueName;
+}
+
+QString ModeSynopsis(const TProgramCommandLine& program, const TCommandMode& mode) {
+    QStringList parts{program.Program};
+    if (!mode.Name.isEmpty()) parts << Dashed(mode.Name);
+    for (const TCommandOption& option : mode.Options)
+        parts << u'[' + OptionSynopsis(option) + u']';
+    if (!mode.Arguments.isEmpty()) parts << mode.Arguments;
+    return parts.join(u' ');
+}
+
+QStringList CommandModeNames(const TProgramCommandLine& program) {
+    QStringList names;
+    for (const TCommandMode& mode : program.Modes)
+        if (!mode.Name.isEmpty()) names << Dashed(mode.Name);
+    return names;
+}
+
+} // namespace
+
+TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QStringList& args) {
+    TParsedCommandLine cl;
+    bool help = false, version = false, optionsEnded = false;
+    const TCommandMode* chosen = nullptr;
+    QString error;
+    auto fail = [&error](const QString& message) {
+        if (error.isEmpty()) error = message;
+    };
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsEnded) {
+            cl.Files << arg;
+        } else if (arg == u"--") {
+            optionsEnded = true;
+        } else if (arg.startsWith(u"--")) {
+            const qsizetype equals = arg.indexOf(u'=');
+            const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
+            const bool hasValue = equals >= 0;
+            if (name == u"help" || name == u"version") {
+                (name == u"help" ? help : version) = true;
+                if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
+            } else if (const TCommandMode* mode = name.isEmpty() ? nullptr : FindMode(program, name)) {
+                if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
+                if (chosen && chosen != mode)
+                    fail(Format(Translate("%s and %s exclude each other"), Dashed(chosen->Name),
+                                Dashed(name)));
+                chosen = mode;
+            } else if (const TCommandOption* option = FindOption(program, name)) {
+                QString value;
+                if (option->ValueName.isEmpty()) {
+                    if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
+                } else if (hasValue) {
+                    value = arg.mid(equals + 1);
+                } else if (i + 1 < args.size()) {
+                    value = args[++i];
+                } else {
+                    fail(Format(Translate("option %s needs a value: %s"), Dashed(name),
+                                OptionSynopsis(*option)));
+                }
+                cl.Options.insert(name, value);
+            } else {
+                fail(Format(Translate("unknown option %s"), arg.left(equals < 0 ? arg.size() : equals)));
+            }
+        } else if (arg.startsWith(u'-')) {
+            // The design's options are read by the frame; Qt's are read by Qt.
+            if (QtValueOptions.contains(arg.mid(1)) && i + 1 < args.size()) ++i;
+        } else {
+            cl.Files << arg;
+        }
+    }
+
+    if (help || version) {
+        cl.Action = help ? TParsedCommandLine::caHelp : TParsedCommandLine::caVersion;
+        return cl;
+    }
+    if (!chosen && error.isEmpty()) {
+        chosen = FindMode(program, QString());
+        if (!chosen)
+            fail(Format(Translate("choose what to do: %s"),
+                        CommandModeNames(program).join(Translate(" or "))));
+    }
+    if (chosen && error.isEmpty()) {
+        for (auto it = cl.Options.cbegin(); it != cl.Options.cend(); ++it) {
+            if (FindOption(*chosen, it.key())) continue;
+            QStringList modes;
+            FindOption(program, it.key(), &modes);
+            fail(Format(Translate("option %s goes with %s only"), Dashed(it.key()),
+                        modes.join(Translate(" or "))));
+        }
+        const qsizetype count = cl.Files.size();
+        if (count < chosen->MinArguments ||
+            (chosen->MaxArguments >= 0 && count > chosen->MaxArguments))
+            fail(Format(Translate("%s expects %s; files given: %u"), ModeLabel(*chosen),
+                        chosen->Arguments, count));
+    }
+    if (!error.isEmpty()) {
+        cl.Error = error;
+        cl.Action = TParsedCommandLine::caUsageError;
+        return cl;
+    }
+    cl.Mode = chosen;
+    cl.Action = chosen->Name.isEmpty() ? TParsedCommandLine::caWindow : TParsedCommandLine::caCommand;
+    return cl;
+}
+
+QString HelpText(const TProgramCommandLine& program) {
+    QString text;
+    QTextStream out(&text);
+    out << Translate(program.Summary) << "\n\n" << Translate("Usage:") << '\n';
+    for (const TCommandMode& mode : program.Modes) {
+        out << "  " << ModeSynopsis(program, mode) << '\n';
+        if (*mode.Help)
+            for (const QString& line : Translate(mode.Help).split(u'\n'))
+                out << "      " << line << '\n';
+        for (const TCommandOption& option : mode.Options)
+            out << "      " << OptionSynopsis(option).leftJustified(22) << ' '
+                << Translate(option.Help) << '\n';
+    }
+    out << "  " << (program.Program + QStringLiteral(" --help")).leftJustified(22) << ' '
+        << Translate("Show this text.") << '\n'
+        << "  " << (program.Program + QStringLiteral(" --version")).leftJustified(22) << ' '
+        << Translate("Show the program's version.") << "\n\n"
+        << Translate("Options of every mode, as the windows take them:\n"
+                     "  -lang:CODE     the language of texts and messages (de, en, ...)\n"
+                     "  -ini:PATH      where the shared configuration file is read\n"
+                     "  -portable      the shared configuration file beside the program\n"
+                     "  -design:STYLE  the icon style of the windows")
+        << "\n\n"
+        << Translate("Exit status: 0 done, 1 a file could not be read or written, 2 wrong "
+                     "usage, 3 a check that was asked for did not pass.")
+        << '\n';
+    return text;
+}
+
+QString VersionText(const TProgramCommandLine& program) {
+    return program.Program + u' ' + QStringLiteral(QLT_VERSION);
+}
+
+QString UsageErrorText(const TProgramCommandLine& program, const QString& error) {
+    return Format(Translate("%s: %s (see %s --help)"), program.Program, error, program.Program);
+}
+
+int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err) {
+    err << UsageErrorText(program, error) << Qt::endl;
+    return esUsage;
+}
+
+bool HasDisplay(const QStringList& args) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name)) return true;
+    return args.contains(QStringLiteral("-platform"));
+}
+
+QString NoDisplayText(const TProgramCommandLine& program) {
+    QStringList commands;
+    for (const TCommandMode& mode : program.Modes)
+        if (!mode.Name.isEmpty()) commands << ModeSynopsis(program, mode);
+    return Format(Translate("%s: no display for the window (neither DISPLAY nor WAYLAND_DISPLAY "
+                            "is set); without one, use the command mode: %s"),
+                  program.Program, commands.join(Translate(" or ")));
+}

@@ -1,0 +1,149 @@
+// The one command line of the programs, on a declaration shaped like theirs: a window and two
+// command modes with options of their own.
+#include "CommandLine.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TProgramCommandLine& Demo() {
+    static const TProgramCommandLine program{
+        QStringLiteral("demo"),
+        "Demo: two modes and a window.",
+        {
+            {QString(), QStringLiteral("[EDIT [COMP]]"), 0, 2, "Compare in a window.", {}},
+            {QStringLiteral("diff"),
+             QStringLiteral("EDIT COMP"),
+             2,
+             2,
+             "List the differences.",
+             {{QStringLiteral("json"), QString(), "as JSON"}}},
+            {QStringLiteral("merge"),
+             QStringLiteral("EDIT COMP"),
+             2,
+             2,
+             "Merge.",
+             {{QStringLiteral("project"), QStringLiteral("ID"), "the project id"}}},
+        }};
+    return program;
+}
+
+TParsedCommandLine Parse(const QStringList& args) { return ParseCommandLine(Demo(), args); }
+
+TEST(CommandLine, ChoosesTheModeAndReadsItsOptionsAndFiles) {
+    TParsedCommandLine cl = Parse({"--diff", "--json", "a.po", "b.po"});
+    ASSERT_EQ(cl.Action, TParsedCommandLine::caCommand) << cl.Error.toStdString();
+    EXPECT_EQ(cl.Mode->Name, "diff");
+    EXPECT_TRUE(cl.Has("json"));
+    EXPECT_EQ(cl.Files, QStringList({"a.po", "b.po"}));
+
+    for (const QStringList& args : {QStringList{"--merge", "--project=X 1", "a", "b"},
+                                    QStringList{"a", "--project", "X 1", "--merge", "b"}}) {
+        cl = Parse(args);
+        ASSERT_EQ(cl.Action, TParsedCommandLine::caCommand) << cl.Error.toStdString();
+        EXPECT_EQ(cl.Mode->Name, "merge");
+        EXPECT_EQ(cl.Value("project"), "X 1");
+        EXPECT_EQ(cl.Files, QStringList({"a", "b"}));
+    }
+}
+
+TEST(CommandLine, TheWindowIsTheModeWithoutAnOptionAndSingleDashOptionsAreNeverFiles) {
+    TParsedCommandLine cl = Parse({"-lang:de", "-p", "-", "-platform", "offscreen", "a.po"});
+    ASSERT_EQ(cl.Action, TParsedCommandLine::caWindow) << cl.Error.toStdString();
+    EXPECT_TRUE(cl.Mode->Name.isEmpty());
+    EXPECT_EQ(cl.Files, QStringList({"a.po"}));
+    // The design's options count in the command modes too (the language of the messages).
+    cl = Parse({"--diff", "-l:de", "a", "-design:plain", "b"});
+    EXPECT_EQ(cl.Action, TParsedCommandLine::caCommand);
+    EXPECT_EQ(cl.Files, QStringList({"a", "b"}));
+    // After "--" every argument is a file.
+    cl = Parse({"--diff", "--", "-a.po", "--json"});
+    EXPECT_EQ(cl.Action, TParsedCommandLine::caCommand);
+    EXPECT_EQ(cl.Files, QStringList({"-a.po", "--json"}));
+    EXPECT_FALSE(cl.Has("json"));
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
+    EXPECT_EQ(Parse({"--diff", "--bogus", "--help"}).Action, TParsedCommandLine::caHelp);
+    EXPECT_EQ(Parse({"--version", "x"}).Action, TParsedCommandLine::caVersion);
+}
+
+struct WrongUsage {
+    const char* name;
+    QStringList args;
+    const char* named; // what the message must name
+};
+
+void PrintTo(const WrongUsage& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineWrongUsage : public testing::TestWithParam<WrongUsage> {};
+
+TEST_P(CommandLineWrongUsage, IsOneLineThatNamesTheCulprit) {
+    const WrongUsage& c = GetParam();
+    const TParsedCommandLine cl = Parse(c.args);
+    EXPECT_EQ(cl.Action, TParsedCommandLine::caUsageError);
+    EXPECT_TRUE(cl.Error.contains(QString::fromUtf8(c.named))) << cl.Error.toStdString();
+    const QString line = UsageErrorText(Demo(), cl.Error);
+    EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
+    EXPECT_TRUE(line.startsWith("demo: ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("demo --help")) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineWrongUsage,
+    testing::Values(WrongUsage{"UnknownOption", {"--bogus", "a"}, "--bogus"},
+                    WrongUsage{"UnknownWithValue", {"--bogus=1"}, "--bogus"},
+                    WrongUsage{"AbbreviatedMode", {"--dif", "a", "b"}, "--dif"},
+                    WrongUsage{"OptionOfAnotherMode", {"--merge", "--json", "a", "b"}, "--json"},
+                    WrongUsage{"OptionWithoutItsMode", {"--json", "a", "b"}, "--diff"},
+                    WrongUsage{"TwoModes", {"--diff", "--merge", "a", "b"}, "--merge"},
+                    WrongUsage{"SwitchWithValue", {"--diff", "--json=yes", "a", "b"}, "--json"},
+                    WrongUsage{"ModeWithValue", {"--diff=1", "a", "b"}, "--diff"},
+                    WrongUsage{"MissingValue", {"--merge", "a", "b", "--project"}, "--project"},
+                    WrongUsage{"TooFewFiles", {"--diff", "a"}, "EDIT COMP"},
+                    WrongUsage{"TooManyFiles", {"--diff", "a", "b", "c"}, "EDIT COMP"},
+                    WrongUsage{"TooManyForTheWindow", {"a", "b", "c"}, "[EDIT [COMP]]"}),
+    [](const testing::TestParamInfo<WrongUsage>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, AProgramWithoutAWindowAsksForAMode) {
+    TProgramCommandLine program = Demo();
+    program.Modes.removeFirst();
+    const TParsedCommandLine cl = ParseCommandLine(program, {"a", "b"});
+    EXPECT_EQ(cl.Action, TParsedCommandLine::caUsageError);
+    EXPECT_TRUE(cl.Error.contains("--diff") && cl.Error.contains("--merge")) << cl.Error.toStdString();
+}
+
+TEST(CommandLine, HelpListsEveryModeAndItsOptions) {
+    const QString help = HelpText(Demo());
+    for (const char* part :
+         {"demo [EDIT [COMP]]", "demo --diff [--json] EDIT COMP", "demo --merge [--project=ID] EDIT COMP",
+          "the project id", "demo --help", "demo --version", "-lang:CODE", "Exit status: 0"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part << "\n" << help.toStdString();
+    EXPECT_EQ(VersionText(Demo()), "demo " QLT_VERSION);
+}
+
+TEST(CommandLine, NoDisplayNamesTheCommandModes) {
+    const QString text = NoDisplayText(Demo());
+    EXPECT_FALSE(text.contains(u'\n'));
+    EXPECT_TRUE(text.contains("demo --diff") && text.contains("demo --merge")) << text.toStdString();
+}
+
+TEST(CommandLine, ADisplayIsANamedOneOrAChosenPlatform) {
+    const QByteArray saved[] = {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                                qgetenv("QT_QPA_PLATFORM")};
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        qunsetenv(name);
+    EXPECT_FALSE(HasDisplay({"a.po"}));
+    EXPECT_TRUE(HasDisplay({"-platform", "offscreen"}));
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_TRUE(HasDisplay({}));
+    qunsetenv("WAYLAND_DISPLAY");
+    int i = 0;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!saved[i].isEmpty()) qputenv(name, saved[i]);
+        ++i;
+    }
+}
+
+} // namespace
