@@ -165,6 +165,7 @@ void InitTranslation(const QString& configDir, const QString& configName,
     state.ConfigFileName = options.ConfigFileName;
     state.LanguageCode = ChooseLanguage(options, SystemLanguageCode());
     LoadAnsiCodePage(state.ConfigFileName);
+    SetLocaleDir(DataPath(QStringLiteral("locale")));
     UseLanguage(state.LanguageCode);
 }
 
