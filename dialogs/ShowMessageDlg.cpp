@@ -293,15 +293,14 @@ void TShowMsgDialog::showEvent(QShowEvent* event) {
     if (QWindow* handle = windowHandle()) {
         // Shown again, the dialog keeps one connection (a lambda cannot be a unique one).
         disconnect(handle, &QWindow::screenChanged, this, nullptr);
-        connect(
-            handle, &QWindow::screenChanged, this,
-            [this, dpi = qRound(handle->screen() ? handle->screen()->logicalDotsPerInch() : 96.0)](
-                QScreen* screen) mutable {
-                const int newDpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
-                imlGlyphs->Rescale(dpi, newDpi);
-                imlIcons->Rescale(dpi, newDpi);
-                dpi = newDpi;
-            });
+        connect(handle, &QWindow::screenChanged, this,
+                [this, dpi = qRound(handle->screen() ? handle->screen()->logicalDotsPerInch()
+                                                     : 96.0)](QScreen* screen) mutable {
+                    const int newDpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+                    imlGlyphs->Rescale(dpi, newDpi);
+                    imlIcons->Rescale(dpi, newDpi);
+                    dpi = newDpi;
+                });
     }
 }
 
@@ -365,7 +364,7 @@ TShownMessage LastShownMessage() {
 QString HelpFolder() {
     QString name = DialogText("Vevuva-e.chm");
     if (name.endsWith(QStringLiteral(".chm"), Qt::CaseInsensitive)) name.chop(4);
-    return JoinPath(ProgramDir(), name);
+    return DataPath(name);
 }
 
 void ShowHelp(const QString& topic) {

@@ -119,7 +119,7 @@ struct TShownMessage {
 };
 TShownMessage LastShownMessage();
 
-// Opens the help pages (the folder beside the programs named by the translated help file name
+// Opens the help pages (the folder, found by DataPath, named by the translated help file name
 // without ".chm") at the topic, e.g. "tools.html#stat"; the start page without a topic.
 void ShowHelp(const QString& topic = {});
 // Closes every help window; a main window calls it when it closes.

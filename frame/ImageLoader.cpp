@@ -87,7 +87,7 @@ int GetIconStyle() {
 QString IconSetFileName(const QString& group) {
     const int style = IconStyle();
     if (style < 0 || style >= IconStyles.size()) return {};
-    return JoinPath(AddPath(ProgramDir(), ImageDir()),
+    return JoinPath(DataPath(ImageDir()),
                     group + u'-' + IconStyles[style] + QStringLiteral(".zip"));
 }
 

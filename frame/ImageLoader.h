@@ -58,7 +58,8 @@ int GetIconStyle(const QStringList& args, const QString& configFileName);
 QString IconSetFileName(const QString& group);
 
 // Chooses the style and registers the archives of "default" and of the given groups; the
-// folder is relative to ProgramDir unless absolute.
+// folder is found by DataPath (beside the program, else in the installed data folder) unless
+// absolute.
 void LoadIconSets(const QString& folder, const QStringList& groups);
 void LoadIconSets(const QString& folder, const QStringList& groups, const QStringList& args);
 

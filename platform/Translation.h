@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-// The folder that holds the language folders; by default "locale" beside the program.
+// The folder that holds the language folders; by default "locale" beside the program. The
+// frame's start-up sets it to the one its data look-up finds (beside or installed).
 void SetLocaleDir(const QString& dir);
 QString LocaleDir();
 

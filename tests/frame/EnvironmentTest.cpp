@@ -85,6 +85,42 @@ TEST(PathHelpers, Table) {
     EXPECT_FALSE(IsAbsolutePath(""));
 }
 
+// The data a program needs is looked up beside it first (build tree, unpacked copy), then in
+// the suite's folder below share/ of its prefix, reached relatively so a moved prefix works.
+TEST(DataPaths, BesideTheProgramThenTheInstalledFolder) {
+    struct Layout {
+        const char* Name;
+        bool Beside;
+        bool Installed;
+        const char* Expected; // "beside" or "installed"
+    };
+    const Layout layouts[] = {
+        {"build tree", true, false, "beside"},
+        {"installed prefix", false, true, "installed"},
+        {"both: the copy beside wins", true, true, "beside"},
+        {"neither: the place beside is named", false, false, "beside"},
+    };
+    for (const Layout& layout : layouts) {
+        QTemporaryDir root;
+        const QString bin = root.filePath("prefix/bin/");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        const QString beside = bin + "images";
+        const QString installed = QDir::cleanPath(bin + InstalledDataDir() + "/images");
+        ASSERT_TRUE(installed.startsWith(root.filePath("prefix/"))) << installed.toStdString();
+        if (layout.Beside) ASSERT_TRUE(QDir().mkpath(beside));
+        if (layout.Installed) ASSERT_TRUE(QDir().mkpath(installed));
+        const QString expected = QString(layout.Expected) == "beside" ? beside : installed;
+        EXPECT_EQ(FindDataPath(bin, "images"), expected) << layout.Name;
+
+        // The same prefix moved elsewhere still finds its own data.
+        ASSERT_TRUE(QDir().rename(root.filePath("prefix"), root.filePath("moved")));
+        EXPECT_EQ(FindDataPath(root.filePath("moved/bin/"), "images"),
+                  QString(expected).replace(root.filePath("prefix/"), root.filePath("moved/")))
+            << layout.Name;
+    }
+    EXPECT_EQ(FindDataPath("/opt/qlt/bin/", "/srv/images"), "/srv/images");
+}
+
 TEST(CommandLine, OptionsStartWithADashOnly) {
     EXPECT_TRUE(IsOption("-lang:de"));
     EXPECT_TRUE(IsOption("-"));

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs the suite into a temporary prefix, moves that prefix elsewhere, and runs each
+# installed program from there: --version and its command mode on a sample. The installed
+# programs must stand on their own: no run path into the build tree, their data in the
+# prefix where their look-up finds it, and the same output as the programs of the build tree
+# (German help included, so translations are found wherever the build tree finds them).
+#
+# InstallTest.sh BUILD_DIR CMAKE DATA_DIR_FROM_BIN VERSION COMPARE_FIXTURES UNIT_FIXTURES
+set -euo pipefail
+build=$1 cmake=$2 data_from_bin=$3 version=$4 compare_fixtures=$5 unit_fixtures=$6
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+"$cmake" --install "$build" --prefix "$work/installed" >/dev/null
+mv "$work/installed" "$work/moved"
+prefix=$work/moved
+bin=$prefix/bin
+data=$(cd "$bin/$data_from_bin" 2>/dev/null && pwd) || {
+    echo "FAIL: no data folder at bin/$data_from_bin" >&2
+    exit 1
+}
+[[ $data == "$prefix/share/qlt-suite" ]] || fail "data folder is $data"
+
+for file in images/default-plain.zip images/dialogs-plain.zip locale/de/LC_MESSAGES/kelvry.mo \
+    locale/de/LC_MESSAGES/units.mo Vevuva-e/tools.html Vevuva-d/tools.html \
+    examples/notizen-de.po; do
+    [[ -f $data/$file ]] || fail "share/qlt-suite/$file is missing"
+done
+for program in kelvry tessaly orvane; do
+    id=org.qltsuite.$program
+    for file in bin/$program share/applications/$id.desktop \
+        share/icons/hicolor/scalable/apps/$id.svg share/metainfo/$id.metainfo.xml \
+        share/man/man1/$program.1.gz; do
+        [[ -f $prefix/$file ]] || fail "$file is missing"
+    done
+    [[ -x $bin/$program ]] || fail "bin/$program is not executable"
+    if readelf -d "$bin/$program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+        fail "bin/$program has a run path into the build tree"
+    fi
+done
+
+# Run from an empty folder with a home of its own, the build tree on no path.
+mkdir -p "$work/run" "$work/home"
+cp "$compare_fixtures/edit.po" "$compare_fixtures/comp.po" "$work/run/"
+cp -r "$unit_fixtures/." "$work/run/unit/"
+cd "$work/run"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config PATH=$bin:/usr/bin:/bin
+
+# check NAME EXPECTED_STATUS PROGRAM ARGS...: runs the installed program and the build tree's
+# with the same arguments; both must end with the status and print the same.
+check() {
+    local name=$1 status=$2 program=$3
+    shift 3
+    local got=0 want=0
+    "$bin/$program" "$@" >"$work/installed.out" 2>&1 || got=$?
+    "$build/bin/$program" "$@" >"$work/build.out" 2>&1 || want=$?
+    [[ $got == "$status" ]] || fail "$name: installed $program exited with $got, not $status: $(head -c 400 "$work/installed.out")"
+    [[ $want == "$status" ]] || fail "$name: build tree's $program exited with $want, not $status"
+    [[ -s $work/installed.out ]] || fail "$name: installed $program printed nothing"
+    cmp -s "$work/installed.out" "$work/build.out" ||
+        fail "$name: installed and build tree's $program differ: $(diff "$work/build.out" "$work/installed.out" | head -20)"
+}
+
+for program in kelvry tessaly orvane; do
+    check "$program --version" 0 "$program" --version
+    grep -qF "$version" "$work/installed.out" || fail "$program --version does not name $version"
+    LANGUAGE=de check "$program --help in German" 0 "$program" --help
+    check "$program -lang:de --help" 0 "$program" -lang:de --help
+done
+
+check "kelvry --stats" 0 kelvry --stats "$data/examples/notizen-de.po"
+grep -q "41" "$work/installed.out" || fail "kelvry --stats does not count the sample's 41 entries"
+check "tessaly --diff" 0 tessaly --diff edit.po comp.po
+check "orvane --list" 0 orvane --list unit/de/orvane.po unit/MainWin.pas
+grep -q "Adressbuch" "$work/installed.out" || fail "orvane --list shows no translation"
+
+if ((failures)); then
+    echo "$failures failures" >&2
+    exit 1
+fi
+echo "installed programs ran from $prefix"
