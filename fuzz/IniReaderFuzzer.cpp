@@ -1,5 +1,5 @@
-// The settings reader on arbitrary bytes. An unchanged settings file written back reads as
-// the same sections, keys and values; a value written reads back.
+// The settings reader on arbitrary bytes. Writing one value and saving gives a file that
+// reads back with that value and everything else as it was.
 #include "FuzzSupport.h"
 
 #include "Exception.h"
@@ -9,19 +9,24 @@
 
 namespace {
 
-using Snapshot = QList<QPair<QString, QStringList>>;
+const QString Section = QStringLiteral("Fuzz");
+const QString Key = QStringLiteral("Written");
 
-Snapshot Read(const IniFile& ini) {
-    Snapshot s;
+// Every section with its keys and values, leaving out the value the target writes (and its
+// section, when nothing else is in it).
+QList<QPair<QString, QStringList>> Read(const IniFile& ini) {
+    QList<QPair<QString, QStringList>> s;
     for (const QString& section : ini.ReadSections()) {
+        const bool ours = section.compare(Section, Qt::CaseInsensitive) == 0;
         QStringList values;
         for (const QString& key : ini.ReadSection(section)) {
-            values.append(key);
-            values.append(ini.ReadString(section, key));
             (void)ini.ReadInteger(section, key, -1);
             (void)ini.ReadBool(section, key);
+            if (ours && key.compare(Key, Qt::CaseInsensitive) == 0) continue;
+            values.append(key);
+            values.append(ini.ReadString(section, key));
         }
-        s.append({section, values});
+        if (!ours || !values.isEmpty()) s.append({section, values});
     }
     return s;
 }
@@ -31,31 +36,15 @@ Snapshot Read(const IniFile& ini) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("settings.ini"), data, size);
     IniFile ini(path);
-    const Snapshot before = Read(ini);
+    const auto before = Read(ini);
     try {
-        ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Written"), QStringLiteral("1 2"));
+        ini.WriteString(Section, Key, QStringLiteral("1 2"));
         ini.UpdateFile();
     } catch (const Exception& e) {
         FuzzFailure("the settings file could not be written", e.Message());
     }
     const IniFile again(path);
-    if (again.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Written")) != u"1 2")
-        FuzzFailure("a value written did not read back");
-    // What was there before reads the same, apart from the one value written.
-    Snapshot after = Read(again);
-    for (auto& [section, values] : after) {
-        if (section.compare(u"Fuzz", Qt::CaseInsensitive) != 0) continue;
-        for (qsizetype i = 0; i + 1 < values.size(); i += 2)
-            if (values[i].compare(u"Written", Qt::CaseInsensitive) == 0) {
-                values.remove(i, 2);
-                break;
-            }
-    }
-    Snapshot expected = before;
-    const bool hadFuzz = std::any_of(before.begin(), before.end(), [](const auto& s) {
-        return s.first.compare(u"Fuzz", Qt::CaseInsensitive) == 0;
-    });
-    if (!hadFuzz) expected.append({QStringLiteral("Fuzz"), {}});
-    if (after != expected) FuzzFailure("writing one value changed what the file held");
+    if (again.ReadString(Section, Key) != u"1 2") FuzzFailure("a value written did not read back");
+    if (Read(again) != before) FuzzFailure("writing one value changed what the file held");
     return 0;
 }

@@ -141,4 +141,50 @@ TEST(HostileInput, UnitWithAnUnclosedCommentFindsNothingAfterIt) {
     EXPECT_EQ(Rows(list), (std::vector<Row>{{"P", "Before"}}));
 }
 
+// A binary stream of one form with the given bytes after its class and object name.
+template <size_t N>
+QByteArray FormWith(const char (&props)[N], const QByteArray& objectName = "Form1") {
+    return "TPF0\x06TForm1" + QByteArray(1, char(objectName.size())) + objectName +
+           QByteArray(props, N - 1) + QByteArray(2, '\0');
+}
+
+// Names stand unquoted in the text form: one holding a quote, a blank or a line break made
+// the form scanner find strings the stream does not hold (found by fuzzing). Such a stream
+// is refused; names as real forms write them still read.
+TEST(HostileInput, BinaryFormNamesThatAreNoIdentifiers) {
+    TCodePage codePage;
+    const QByteArray refused[] = {
+        FormWith("\x03"
+                 "A'B\x06\x01x"), // property name with a quote
+        FormWith("\x04"
+                 "A\nB=\x06\x01x"), // property name with a line break
+        FormWith("\x05"
+                 "Color\x07\x06"
+                 "cl Red"), // identifier value with a blank
+        FormWith("\x01"
+                 "S\x0b\x03"
+                 "a,b\x00"),                       // set member with a comma
+        FormWith("", "Form 1"),                    // object name with a blank
+        QByteArray("TPF0\x03T'X\x00\x00\x00", 11), // class name with a quote
+    };
+    for (const QByteArray& stream : refused) {
+        try {
+            BinaryFormToText(stream, codePage);
+            ADD_FAILURE() << "no error: " << stream.toHex().constData();
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(e.Message().contains("no identifier")) << e.what();
+        }
+    }
+    QStringList strings;
+    const QString text = BinaryFormToText(FormWith("\x09"
+                                                   "Font.Name\x06\x01x\x09"
+                                                   "PopupMenu\x07\x0c"
+                                                   "Form2.Popup1",
+                                                   QStringLiteral("Größe1").toUtf8()),
+                                          codePage, &strings);
+    EXPECT_EQ(text, U(u"object Größe1: TForm1\n  Font.Name = 'x'\n  PopupMenu = Form2.Popup1\n"
+                      u"end\n"));
+    EXPECT_EQ(strings, QStringList{"x"});
+}
+
 } // namespace
