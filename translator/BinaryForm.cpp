@@ -146,9 +146,30 @@ private:
     }
 
     // Names, identifiers and set members: a length byte, then UTF-8 (ASCII in practice).
-    QString ReadShortName() {
+    // They stand unquoted in the text form, so anything but an identifier (or a dotted
+    // path of them, where dotted) would change how the text form reads.
+    QString ReadShortName(bool dotted = false) {
+        const qsizetype at = FPos;
         const quint8 n = ReadByte();
-        return QString::fromUtf8(ReadBytes(n));
+        const QString name = QString::fromUtf8(ReadBytes(n));
+        if (!name.isEmpty() && !IsName(name, dotted)) {
+            FPos = at;
+            Fail(Translate("a name holds a character that no identifier holds"));
+        }
+        return name;
+    }
+
+    static bool IsName(QStringView s, bool dotted) {
+        bool partStart = true;
+        for (QChar c : s) {
+            if (dotted && c == u'.' && !partStart) {
+                partStart = true;
+                continue;
+            }
+            if (!(c.isLetter() || c == u'_' || (!partStart && c.isDigit()))) return false;
+            partStart = false;
+        }
+        return !partStart;
     }
 
     void SkipResourceHeader() {
@@ -228,7 +249,7 @@ private:
     // Properties up to the end-of-list byte, each on a line of its own.
     void ReadProperties(int indent, int depth) {
         while (PeekByte() != 0) {
-            const QString name = ReadShortName();
+            const QString name = ReadShortName(true);
             if (name.isEmpty()) Fail(Translate("a property has no name"));
             NewLine(indent);
             FOut += name + QStringLiteral(" = ");
@@ -329,7 +350,7 @@ private:
             WriteString(QString::fromUtf8(ReadBytes(qint64(ReadLittleEndian(4)))), indent);
             break;
         case vaIdent:
-            FOut += ReadShortName();
+            FOut += ReadShortName(true);
             break;
         case vaFalse:
             FOut += QStringLiteral("False");

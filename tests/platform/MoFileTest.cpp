@@ -84,4 +84,25 @@ TEST(MoFile, StringPointingPastTheEndIsRejected) {
     EXPECT_FALSE(mo.LoadFromData(data));
 }
 
+// Offsets and lengths near 4 GiB, whose sums overflow 32 bits, point outside the file too.
+TEST(MoFile, OffsetsThatWrapAroundAreRejected) {
+    const QByteArray good = ReadBytes(LittleEndian);
+    const quint32 table = quint8(good[12]) | quint8(good[13]) << 8 | quint8(good[14]) << 16 |
+                          quint32(quint8(good[15])) << 24;
+    auto put = [](QByteArray& data, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char(v >> (8 * i));
+    };
+    QByteArray stringWraps = good;
+    put(stringWraps, table, 0x20);           // length of the first original
+    put(stringWraps, table + 4, 0xFFFFFFF0); // its offset: offset + length wraps to 0x10
+    QByteArray tableWraps = good;
+    put(tableWraps, 12, 0xFFFFFFF8); // the table itself: offset + count * 8 wraps
+    for (const QByteArray& data : {stringWraps, tableWraps}) {
+        MoFile mo;
+        EXPECT_FALSE(mo.LoadFromData(data));
+        EXPECT_TRUE(mo.IsEmpty());
+    }
+}
+
 } // namespace

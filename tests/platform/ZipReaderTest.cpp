@@ -114,4 +114,27 @@ TEST_F(ZipReaderTest, DamagedEntryDataFailsToRead) {
     EXPECT_TRUE(data.isEmpty());
 }
 
+// An entry whose directory record claims gigabytes is refused before anything is allocated
+// for it; the archive's other entries still read.
+TEST_F(ZipReaderTest, EntryClaimingGigabytesIsRefused) {
+    QByteArray hostile = bytes;
+    // The uncompressed size of "close.svg" in its local header and its directory record.
+    const qsizetype local = hostile.indexOf("PK\x03\x04");
+    const qsizetype central = hostile.indexOf("PK\x01\x02");
+    ASSERT_GE(local, 0);
+    ASSERT_GE(central, 0);
+    for (const qsizetype at : {local + 22, central + 24}) {
+        const quint32 claim = 0xC0000000; // 3 GiB
+        for (int i = 0; i < 4; ++i)
+            hostile[at + i] = char(claim >> (8 * i));
+    }
+    ZipReader zip;
+    ASSERT_TRUE(zip.Open(hostile));
+    QByteArray data("left over");
+    EXPECT_FALSE(zip.ReadRootEntry("close.svg", data));
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_TRUE(zip.ReadRootEntry("warning.svg", data));
+    EXPECT_EQ(data, QByteArray(5000, 'w'));
+}
+
 } // namespace
