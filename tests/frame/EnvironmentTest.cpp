@@ -107,8 +107,12 @@ TEST(DataPaths, BesideTheProgramThenTheInstalledFolder) {
         const QString beside = bin + "images";
         const QString installed = QDir::cleanPath(bin + InstalledDataDir() + "/images");
         ASSERT_TRUE(installed.startsWith(root.filePath("prefix/"))) << installed.toStdString();
-        if (layout.Beside) ASSERT_TRUE(QDir().mkpath(beside));
-        if (layout.Installed) ASSERT_TRUE(QDir().mkpath(installed));
+        if (layout.Beside) {
+            ASSERT_TRUE(QDir().mkpath(beside));
+        }
+        if (layout.Installed) {
+            ASSERT_TRUE(QDir().mkpath(installed));
+        }
         const QString expected = QString(layout.Expected) == "beside" ? beside : installed;
         EXPECT_EQ(FindDataPath(bin, "images"), expected) << layout.Name;
 
