@@ -17,7 +17,9 @@ const QStringList QtValueOptions = {
     QStringLiteral("stylesheet"),      QStringLiteral("session"),
 };
 
-QString Dashed(const QString& name) { return QStringLiteral("--") + name; }
+QString Dashed(const QString& name) {
+    return QStringLiteral("--") + name;
+}
 
 const TCommandMode* FindMode(const TProgramCommandLine& program, const QString& name) {
     for (const TCommandMode& mode : program.Modes)
@@ -38,7 +40,8 @@ const TCommandOption* FindOption(const TProgramCommandLine& program, const QStri
     for (const TCommandMode& mode : program.Modes)
         if (const TCommandOption* option = FindOption(mode, name)) {
             found = option;
-            if (modes) modes->append(mode.Name.isEmpty() ? Translate("the window") : Dashed(mode.Name));
+            if (modes)
+                modes->append(mode.Name.isEmpty() ? Translate("the window") : Dashed(mode.Name));
         }
     return found;
 }
@@ -92,7 +95,8 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
             if (name == u"help" || name == u"version") {
                 (name == u"help" ? help : version) = true;
                 if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
-            } else if (const TCommandMode* mode = name.isEmpty() ? nullptr : FindMode(program, name)) {
+            } else if (const TCommandMode* mode =
+                           name.isEmpty() ? nullptr : FindMode(program, name)) {
                 if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
                 if (chosen && chosen != mode)
                     fail(Format(Translate("%s and %s exclude each other"), Dashed(chosen->Name),
@@ -112,7 +116,8 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
                 }
                 cl.Options.insert(name, value);
             } else {
-                fail(Format(Translate("unknown option %s"), arg.left(equals < 0 ? arg.size() : equals)));
+                fail(Format(Translate("unknown option %s"),
+                            arg.left(equals < 0 ? arg.size() : equals)));
             }
         } else if (arg.startsWith(u'-')) {
             // The design's options are read by the frame; Qt's are read by Qt.
@@ -152,7 +157,8 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
         return cl;
     }
     cl.Mode = chosen;
-    cl.Action = chosen->Name.isEmpty() ? TParsedCommandLine::caWindow : TParsedCommandLine::caCommand;
+    cl.Action =
+        chosen->Name.isEmpty() ? TParsedCommandLine::caWindow : TParsedCommandLine::caCommand;
     return cl;
 }
 

@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-
 // The exit status of every program.
 enum TExitStatus : int {
     esDone = 0,        // done
@@ -35,16 +34,16 @@ struct TCommandOption {
 
 // One mode of a program. The window is the mode without a name.
 struct TCommandMode {
-    QString Name;            // the long option that chooses it, without dashes: "stats"
-    QString Arguments;       // the file arguments as the help shows them: "FILE..."
+    QString Name;      // the long option that chooses it, without dashes: "stats"
+    QString Arguments; // the file arguments as the help shows them: "FILE..."
     int MinArguments = 0;
-    int MaxArguments = -1;   // -1: any number
-    const char* Help = "";   // what the mode does, one or more lines
+    int MaxArguments = -1; // -1: any number
+    const char* Help = ""; // what the mode does, one or more lines
     QList<TCommandOption> Options;
 };
 
 struct TProgramCommandLine {
-    QString Program;         // the command's name: "kelvry"
+    QString Program;          // the command's name: "kelvry"
     const char* Summary = ""; // one line: what the program is for
     QList<TCommandMode> Modes;
 };
@@ -56,7 +55,7 @@ struct TParsedCommandLine {
     const TCommandMode* Mode = nullptr; // the mode of caWindow and caCommand
     QMap<QString, QString> Options;     // the given options and their values ("" for a switch)
     QStringList Files;
-    QString Error;                      // what is wrong, for caUsageError
+    QString Error; // what is wrong, for caUsageError
 
     bool Has(const QString& option) const { return Options.contains(option); }
     QString Value(const QString& option) const { return Options.value(option); }

@@ -6,8 +6,8 @@
 #include "WidgetTranslation.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 #include <QScreen>
+#include <QTextStream>
 #include <QWidget>
 
 void StartTranslation(const QStringList& args) {

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString KeyWithoutColon(int id) { return PoHeaderKeys[id].chopped(1); }
+QString KeyWithoutColon(int id) {
+    return PoHeaderKeys[id].chopped(1);
+}
 
 QJsonValue PercentValue(qsizetype count, qsizetype total) {
     const std::optional<int> percent = Percentage(count, total);
@@ -35,8 +37,7 @@ QJsonObject JsonOf(const QString& file, const TCountResult& result) {
     object.insert("translationChars", qint64(s.TranslationChars));
     QJsonObject header;
     for (int id = 0; id < PoHeaderCount; ++id)
-        if (!s.Header[id].isEmpty())
-            header.insert(KeyWithoutColon(id), s.Header[id]);
+        if (!s.Header[id].isEmpty()) header.insert(KeyWithoutColon(id), s.Header[id]);
     object.insert("header", header);
     return object;
 }
@@ -52,8 +53,7 @@ void PrintText(QTextStream& out, const QString& file, const TPoStatistics& s) {
         << captions.Chars << ' ' << texts.Chars << '\n'
         << captions.Header << '\n';
     for (int id = 0; id < PoHeaderCount; ++id)
-        if (!s.Header[id].isEmpty())
-            out << PoHeaderKeys[id] << ' ' << s.Header[id] << '\n';
+        if (!s.Header[id].isEmpty()) out << PoHeaderKeys[id] << ' ' << s.Header[id] << '\n';
 }
 
 // Below the gate when the translations that ship (translated, not fuzzy) / entries < P / 100,
@@ -70,7 +70,10 @@ const TProgramCommandLine& KelvryCommandLine() {
         QStringLiteral("kelvry"),
         QT_TRANSLATE_NOOP("", "Kelvry: the header and the counts of po catalogs."),
         {
-            {QString(), QStringLiteral("[CATALOG]"), 0, -1,
+            {QString(),
+             QStringLiteral("[CATALOG]"),
+             0,
+             -1,
              QT_TRANSLATE_NOOP("", "Show the catalog's header and counts in a window."),
              {}},
             {QStringLiteral("stats"),
@@ -110,20 +113,19 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
     for (qsizetype i = 0; i < files.size(); ++i) {
         const TCountResult result = CountCatalogFile(files[i]);
         failed = failed || !result.Stats;
-        belowGate = belowGate || (result.Stats && minPercent && BelowGate(*result.Stats, *minPercent));
+        belowGate =
+            belowGate || (result.Stats && minPercent && BelowGate(*result.Stats, *minPercent));
         if (json) {
             array.append(JsonOf(files[i], result));
             continue;
         }
-        if (i > 0)
-            out << '\n';
+        if (i > 0) out << '\n';
         if (result.Stats)
             PrintText(out, files[i], *result.Stats);
         else
             err << KelvryCommandLine().Program << ": " << result.Error << Qt::endl;
     }
-    if (json)
-        out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+    if (json) out << QJsonDocument(array).toJson(QJsonDocument::Indented);
     out.flush();
     err.flush();
     return failed ? esFileError : belowGate ? esCheckFailed : esDone;

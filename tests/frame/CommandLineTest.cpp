@@ -29,7 +29,9 @@ const TProgramCommandLine& Demo() {
     return program;
 }
 
-TParsedCommandLine Parse(const QStringList& args) { return ParseCommandLine(Demo(), args); }
+TParsedCommandLine Parse(const QStringList& args) {
+    return ParseCommandLine(Demo(), args);
+}
 
 TEST(CommandLine, ChoosesTheModeAndReadsItsOptionsAndFiles) {
     TParsedCommandLine cl = Parse({"--diff", "--json", "a.po", "b.po"});
@@ -75,7 +77,9 @@ struct WrongUsage {
     const char* named; // what the message must name
 };
 
-void PrintTo(const WrongUsage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrongUsage& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineWrongUsage : public testing::TestWithParam<WrongUsage> {};
 
@@ -111,14 +115,15 @@ TEST(CommandLine, AProgramWithoutAWindowAsksForAMode) {
     program.Modes.removeFirst();
     const TParsedCommandLine cl = ParseCommandLine(program, {"a", "b"});
     EXPECT_EQ(cl.Action, TParsedCommandLine::caUsageError);
-    EXPECT_TRUE(cl.Error.contains("--diff") && cl.Error.contains("--merge")) << cl.Error.toStdString();
+    EXPECT_TRUE(cl.Error.contains("--diff") && cl.Error.contains("--merge"))
+        << cl.Error.toStdString();
 }
 
 TEST(CommandLine, HelpListsEveryModeAndItsOptions) {
     const QString help = HelpText(Demo());
-    for (const char* part :
-         {"demo [EDIT [COMP]]", "demo --diff [--json] EDIT COMP", "demo --merge [--project=ID] EDIT COMP",
-          "the project id", "demo --help", "demo --version", "-lang:CODE", "Exit status: 0"})
+    for (const char* part : {"demo [EDIT [COMP]]", "demo --diff [--json] EDIT COMP",
+                             "demo --merge [--project=ID] EDIT COMP", "the project id",
+                             "demo --help", "demo --version", "-lang:CODE", "Exit status: 0"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part << "\n" << help.toStdString();
     EXPECT_EQ(VersionText(Demo()), "demo " QLT_VERSION);
 }
@@ -126,7 +131,8 @@ TEST(CommandLine, HelpListsEveryModeAndItsOptions) {
 TEST(CommandLine, NoDisplayNamesTheCommandModes) {
     const QString text = NoDisplayText(Demo());
     EXPECT_FALSE(text.contains(u'\n'));
-    EXPECT_TRUE(text.contains("demo --diff") && text.contains("demo --merge")) << text.toStdString();
+    EXPECT_TRUE(text.contains("demo --diff") && text.contains("demo --merge"))
+        << text.toStdString();
 }
 
 TEST(CommandLine, ADisplayIsANamedOneOrAChosenPlatform) {

@@ -218,7 +218,8 @@ TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
     EXPECT_EQ(Counts()[0], "");
     const QString gone = dir.filePath("gone.po");
     AddToComboHistory(form->edTranslation, gone);
-    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }), gone + ": does not exist");
+    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }),
+              gone + ": does not exist");
 }
 
 TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {
