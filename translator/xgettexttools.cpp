@@ -77,7 +77,7 @@ QString MaskNulChars(QStringView s) {
 int PosOutsideQuotes(QStringView substr, QStringView s) {
     bool inQuotes = false;
     for (qsizetype i = 0; i + substr.size() <= s.size(); ++i) {
-        if (s[i] == u'\'') inQuotes = !inQuotes;
+        if (i < s.size() && s[i] == u'\'') inQuotes = !inQuotes; // empty substr: i reaches the end
         if (!inQuotes && s.mid(i, substr.size()) == substr) return int(i + 1);
     }
     return 0;
