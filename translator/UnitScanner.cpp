@@ -95,7 +95,14 @@ QString TPasSourceReader::ReadCodeLine() {
 }
 
 TUnitScanner::TUnitScanner(TFoundStringList& strings, const QString& codePage)
-    : FStrings(strings), FCodePage(codePage) {}
+    : FStrings(strings), FCodePage(codePage) {
+    GrantExpansion(0);
+}
+
+void TUnitScanner::GrantExpansion(qsizetype fileChars) {
+    FExpansionGranted = MinExpansion + ExpansionPerChar * fileChars;
+    FExpansionLeft = FExpansionGranted;
+}
 
 QString TUnitScanner::ParseStringExpr(QString& S) {
     QString value;
@@ -135,6 +142,12 @@ QString TUnitScanner::ParseStringExpr(QString& S) {
             const QString key = UpperAscii(QStringView(S).mid(start, p - start));
             const auto found = constlist.constFind(key);
             if (found != constlist.cend()) {
+                if (found->value.size() > FExpansionLeft)
+                    throw Exception(Format(Translate("The constant %s is used so often that "
+                                                     "the unit's strings would grow beyond %d "
+                                                     "characters"),
+                                           found->name, FExpansionGranted));
+                FExpansionLeft -= found->value.size();
                 value += found->value;
             } else if (key == u"CRLF" || key == u"SLINEBREAK" || key == u"EOL") {
                 value += u'\n';
@@ -277,6 +290,7 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
     resourcestringmode = dmCode;
     const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage);
     FReDecode = unit.Encoding == ueCodePage;
+    GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
     struct ReleaseLines {
         TPasSourceReader& reader;
@@ -339,6 +353,7 @@ void TUnitScanner::ScanDfmFile(const QString& fileName) {
     } else {
         utf8 = false;
     }
+    GrantExpansion(data.size());
     QBuffer stream(&data);
     stream.open(QIODevice::ReadOnly);
 

@@ -75,6 +75,15 @@ private:
     QMap<QString, TConst> constlist;
     int resourcestringmode = dmCode;
 
+    // Characters that names of constants may still add to values. A constant built from
+    // earlier ones doubles with each line; without a bound, forty lines would need
+    // terabytes. Each scan grants a multiple of the file's size.
+    static constexpr qsizetype MinExpansion = 1 << 20;
+    static constexpr qsizetype ExpansionPerChar = 16;
+    void GrantExpansion(qsizetype fileChars);
+    qsizetype FExpansionGranted = 0;
+    qsizetype FExpansionLeft = 0;
+
     // State of the source scan in progress.
     TPasSourceReader FReader;
     bool FReDecode = true; // the unit has no byte-order mark: literals are code page text

@@ -6,6 +6,7 @@
 #include "UnitRewrite.h"
 #include "UnitScanner.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -141,6 +142,38 @@ TEST(HostileInput, UnitWithAnUnclosedCommentFindsNothingAfterIt) {
     EXPECT_EQ(Rows(list), (std::vector<Row>{{"P", "Before"}}));
 }
 
+// Each constant made of the one before it twice: forty lines of 1.5 KB would spell out
+// terabytes (the scanner's fuzz target ran out of memory on it). The scan stops with an
+// error that names the constant; constants used a few times still expand.
+TEST(HostileInput, UnitWhoseConstantsDoubleOnEveryLine) {
+    QByteArray unit = "unit Laugh;\ninterface\nconst\n  C0 = 'abcdefgh';\n";
+    for (int i = 1; i < 40; ++i)
+        unit += "  C" + QByteArray::number(i) + " = '' + C" + QByteArray::number(i - 1) + " + C" +
+                QByteArray::number(i - 1) + ";\n";
+    unit += "implementation\nend.\n";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Laugh.pas");
+    WriteFile(path, unit);
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    try {
+        scanner.ScanPasFile(path);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QRegularExpression("The constant C\\d+ is used so often")))
+            << e.what();
+    }
+
+    const QString few = dir.filePath("Few.pas");
+    WriteFile(few, "unit Few;\nconst\n  A = 'ab';\n  B = '' + A + A;\nresourcestring\n"
+                   "  S = '' + B + B + B;\nend.\n");
+    TFoundStringList rows;
+    TUnitScanner fewScanner(rows);
+    fewScanner.ScanPasFile(few);
+    EXPECT_EQ(Rows(rows), (std::vector<Row>{{"P", "abababababab"}}));
+}
+
 // A binary stream of one form with the given bytes after its class and object name.
 template <size_t N>
 QByteArray FormWith(const char (&props)[N], const QByteArray& objectName = "Form1") {
@@ -149,8 +182,8 @@ QByteArray FormWith(const char (&props)[N], const QByteArray& objectName = "Form
 }
 
 // Names stand unquoted in the text form: one holding a quote, a blank or a line break made
-// the form scanner find strings the stream does not hold (found by fuzzing). Such a stream
-// is refused; names as real forms write them still read.
+// the form scanner find strings the stream does not hold (the fuzz target's comparison of
+// the two caught it). Such a stream is refused; names as real forms write them still read.
 TEST(HostileInput, BinaryFormNamesThatAreNoIdentifiers) {
     TCodePage codePage;
     const QByteArray refused[] = {
