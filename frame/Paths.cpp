@@ -68,10 +68,10 @@ QString InstalledDataDir() {
 QString FindDataPath(const QString& programDir, const QString& name) {
     if (IsAbsolutePath(name)) return name;
     const QString beside = AddDelimiter(programDir) + name;
-    if (QFileInfo::exists(beside)) return beside;
+    if (QFileInfo(beside).isDir()) return beside;
     const QString installed = QDir::toNativeSeparators(QDir::cleanPath(
         AddDelimiter(programDir) + InstalledDataDir() + QStringLiteral("/") + name));
-    if (QFileInfo::exists(installed)) return installed;
+    if (QFileInfo(installed).isDir()) return installed;
     return beside;
 }
 

@@ -26,10 +26,11 @@ QString GetAppDataFolder();
 QString GetPersonalFolder();
 QString GetProgramFolder();
 
-// Where a program in programDir finds the data file or folder called name: beside the program
-// (the build tree, a copy unpacked anywhere), else in the suite's folder below share/ of the
-// prefix the program is installed in, reached relative to programDir so that a moved prefix
-// still works. When neither exists, the place beside the program. An absolute name stays.
+// Where a program in programDir finds the data folder called name: beside the program (the
+// build tree, a copy unpacked anywhere), else in the suite's folder below share/ of the prefix
+// the program is installed in, reached relative to programDir so that a moved prefix still
+// works. Only a folder counts: /usr/bin/locale is a program. When neither exists, the place
+// beside the program. An absolute name stays.
 QString FindDataPath(const QString& programDir, const QString& name);
 // The same for the running program.
 QString DataPath(const QString& name);

@@ -90,15 +90,16 @@ TEST(PathHelpers, Table) {
 TEST(DataPaths, BesideTheProgramThenTheInstalledFolder) {
     struct Layout {
         const char* Name;
-        bool Beside;
+        const char* Beside; // "", "folder" or "file"
         bool Installed;
         const char* Expected; // "beside" or "installed"
     };
     const Layout layouts[] = {
-        {"build tree", true, false, "beside"},
-        {"installed prefix", false, true, "installed"},
-        {"both: the copy beside wins", true, true, "beside"},
-        {"neither: the place beside is named", false, false, "beside"},
+        {"build tree", "folder", false, "beside"},
+        {"installed prefix", "", true, "installed"},
+        {"both: the copy beside wins", "folder", true, "beside"},
+        {"a program of that name beside (/usr/bin/locale)", "file", true, "installed"},
+        {"neither: the place beside is named", "", false, "beside"},
     };
     for (const Layout& layout : layouts) {
         QTemporaryDir root;
@@ -107,8 +108,11 @@ TEST(DataPaths, BesideTheProgramThenTheInstalledFolder) {
         const QString beside = bin + "images";
         const QString installed = QDir::cleanPath(bin + InstalledDataDir() + "/images");
         ASSERT_TRUE(installed.startsWith(root.filePath("prefix/"))) << installed.toStdString();
-        if (layout.Beside) {
+        if (QString(layout.Beside) == "folder") {
             ASSERT_TRUE(QDir().mkpath(beside));
+        } else if (QString(layout.Beside) == "file") {
+            QFile file(beside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         if (layout.Installed) {
             ASSERT_TRUE(QDir().mkpath(installed));

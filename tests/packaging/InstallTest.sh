@@ -45,6 +45,10 @@ for program in kelvry tessaly orvane; do
     fi
 done
 
+# A program beside ours may bear a data folder's name, as /usr/bin/locale does.
+printf '#!/bin/sh\n' >"$bin/locale"
+chmod +x "$bin/locale"
+
 # Run from an empty folder with a home of its own, the build tree on no path.
 mkdir -p "$work/run" "$work/home"
 cp "$compare_fixtures/edit.po" "$compare_fixtures/comp.po" "$work/run/"
