@@ -275,7 +275,7 @@ void TUnitScanner::ScanCalls(QString& S) {
 void TUnitScanner::ScanPasFile(const QString& fileName) {
     ClearConstList();
     resourcestringmode = dmCode;
-    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage);
+    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     FReader = TPasSourceReader(SplitLines(unit.Text));
     struct ReleaseLines {
@@ -337,7 +337,7 @@ void TUnitScanner::ScanDfmFile(const QString& fileName) {
                                     fileName, e.Message()));
         }
     } else {
-        utf8 = false;
+        utf8 = DetectUnitEncoding(data, DetectUtf8) == ueUtf8;
     }
     QBuffer stream(&data);
     stream.open(QIODevice::ReadOnly);
