@@ -106,6 +106,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), Core(AnsiCodePage()) {
     view->setSourceModel(&Core.strings);
     lvStrings->setModel(view);
     lvStrings->header()->setStretchLastSection(true);
+    lvStrings->header()->setMinimumSectionSize(16);
     lvStrings->setColumnWidth(TFoundStringList::colTemplate, 240);
     lvStrings->setColumnWidth(TFoundStringList::colKind, 20);
     lvStrings->setColumnWidth(TFoundStringList::colTranslation, 240);
@@ -210,7 +211,7 @@ void TMainForm::FormShow() {
     if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile())
         LoadPoFile();
     else
-        edPoFile->setEditText(QString());
+        edPoFile->setCurrentIndex(-1);
     if (!PasFile.isEmpty() && QFileInfo(PasFile).isFile()) {
         ScanUnit();
     } else {
