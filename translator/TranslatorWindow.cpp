@@ -71,7 +71,8 @@ QString TMainForm::ContactMail() {
     return QStringLiteral("orvane@qltsuite.example");
 }
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), Core(AnsiCodePage()) {
+TMainForm::TMainForm(const QStringList& args, QWidget* parent)
+    : QWidget(parent), Core(AnsiCodePage()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvane"));
     resize(DesignWidth, DesignHeight);
@@ -153,12 +154,12 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), Core(AnsiCodePage()) {
     connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
 
-    FormCreate();
+    FormCreate(args);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
     if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
     for (QLabel* label : {Label1, Label2, Label3, Label4})
@@ -180,6 +181,13 @@ void TMainForm::FormCreate() {
     }
     PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
+    for (const QString& arg : args) {
+        if (IsOption(arg)) continue;
+        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0)
+            PoFile = QFileInfo(arg).absoluteFilePath();
+        else
+            PasFile = QFileInfo(arg).absoluteFilePath();
+    }
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
     AddToComboHistory(edPoFile, PoFile);
     edPasFile->setText(PasFile);

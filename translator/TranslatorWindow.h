@@ -22,7 +22,9 @@ class QTreeView;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // args are the command-line arguments without the program: a file ending in ".po" names
+    // the catalog, another file the unit; without them the last ones of the settings are used.
+    explicit TMainForm(const QStringList& args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     static QString Copyright();
@@ -62,7 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const QStringList& args);
     void FormShow();
     void FormClose();
     void FormResize();

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
         return RunHeadless(QCoreApplication::arguments().mid(1), out, err);
     }
     QApplication app(argc, argv);
-    StartFrame(QCoreApplication::arguments().mid(1));
-    TMainForm window;
+    args = QCoreApplication::arguments().mid(1);
+    StartFrame(args);
+    TMainForm window(args);
     window.show();
     return app.exec();
 }

@@ -102,7 +102,7 @@ protected:
     // The program's main block: the frame, then the window, shown.
     void Start(const QStringList& args = {}) {
         StartFrame(args);
-        form_ = std::make_unique<TMainForm>();
+        form_ = std::make_unique<TMainForm>(args);
         form_->show();
         QApplication::processEvents();
     }
@@ -399,6 +399,19 @@ TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
     EXPECT_EQ(F().edPoFile->currentText(), "");
     EXPECT_EQ(F().edPasFile->text(), "");
     EXPECT_EQ(Rows().size(), 0);
+}
+
+TEST_F(TranslatorWindowTest, CatalogAndUnitGivenAsArguments) {
+    WriteSettings(("[Config]\nPoFile=" + dir.filePath("gone.po") + "\n").toUtf8());
+    const QString other = Write("fr/other.po", OtherCatalog);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ExpectNoMessage([&] { Start({"-lang:en", "src/Main.pas", "fr/other.po"}); });
+    QDir::setCurrent(current);
+    EXPECT_EQ(F().PoFile, other);
+    EXPECT_EQ(F().PasFile, unit);
+    EXPECT_EQ(F().edLang->text(), "fr");
+    EXPECT_EQ(Rows().first(), "[x] Open D Ouvrir");
 }
 
 TEST_F(TranslatorWindowTest, AboutAndHelp) {
