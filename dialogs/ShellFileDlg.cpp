@@ -20,12 +20,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -712,7 +713,21 @@ void TShellFileDialog::btbOKClick() {
 
 void TShellFileDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+        if (QWindow* window = windowHandle())
+            connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
+                if (!now) return;
+                const int dpi = qRound(now->logicalDotsPerInch());
+                if (dpi == FDpi) return;
+                imlSmall->Rescale(FDpi, dpi);
+                imlLarge->Rescale(FDpi, dpi);
+                FDpi = dpi;
+            });
+    }
     FitFormToMonitor(this);
+    SetColumnWidths();
     if (ShellListView->currentIndex().isValid())
         ShellListView->scrollTo(ShellListView->currentIndex());
 }
@@ -720,15 +735,25 @@ void TShellFileDialog::showEvent(QShowEvent* event) {
 void TShellFileDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     PlaceControls();
-    if (isVisible()) {
-        // Column widths in units of the letter X, as the design measures them.
-        const int x = qMax(1, fontMetrics().horizontalAdvance(u'X'));
-        const int units = ShellListView->width() / x;
-        ShellListView->setColumnWidth(0, qMax(10, units - 48) * x);
-        ShellListView->setColumnWidth(1, 12 * x);
-        ShellListView->setColumnWidth(2, 15 * x);
-        ShellListView->setColumnWidth(3, 17 * x);
+    if (isVisible()) SetColumnWidths();
+}
+
+// Size, type and date get 12, 15 and 17 widths of the letter X, the name the rest. The
+// desktop's font is wider than the design's, so the three give way before the name would
+// shrink below half of the list.
+void TShellFileDialog::SetColumnWidths() {
+    const int x = qMax(1, fontMetrics().horizontalAdvance(u'X'));
+    const int width = ShellListView->viewport()->width();
+    const int units[] = {12, 15, 17};
+    const double others = (12 + 15 + 17) * x;
+    const double factor = others > 0.5 * width ? 0.5 * width / others : 1.0;
+    int used = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int w = qRound(units[i] * x * factor);
+        ShellListView->setColumnWidth(i + 1, w);
+        used += w;
     }
+    ShellListView->setColumnWidth(0, qMax(10, width - used));
 }
 
 void TShellFileDialog::PlaceControls() {

@@ -135,6 +135,7 @@ protected:
 
 private:
     void PlaceControls();
+    void SetColumnWidths();
     void ShowLocation();
     void FillComboBox();
     void FillPlaces();
@@ -155,12 +156,14 @@ private:
     void spbHomeClick();
     void btbOKClick();
 
-    QString FRoot = rfMyComputer;
+    QString FRoot = rfDesktop;
     QString FPath;
     QString FPendingName; // the file name Execute asked to preselect, until it is listed
     QFileSystemModel* FFileModel;
     TShellListModel* FFileView;
     QStandardItemModel* FPlaceModel;
     bool FFilling = false;
+    bool FShownOnce = false;
+    int FDpi = 96; // the density the image lists are scaled for
     QSet<QString> FLoadedPaths; // folders whose entries the file system model has read
 };

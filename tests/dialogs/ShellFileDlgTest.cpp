@@ -350,6 +350,12 @@ TEST_F(ShellFileDialogTest, ComputerListsVolumesFirstAndTheRootFolder) {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
             for (TKvButton* button : {d.btbOK, d.btbCancel})
                 EXPECT_GE(button->width(), button->sizeHint().width());
+            // The name column takes at least half of the list, the four fill it.
+            const QTreeView* list = d.ShellListView;
+            EXPECT_GE(list->columnWidth(0), list->viewport()->width() / 2);
+            EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) +
+                          list->columnWidth(3),
+                      list->viewport()->width());
             return int(mrCancel);
         });
         const QList<TShellPlace> volumes = ComputerVolumes(MountedVolumes());
