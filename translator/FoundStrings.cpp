@@ -31,6 +31,11 @@ void TFoundStringList::SetChecked(qsizetype i, bool checked) {
     RowChanged(i);
 }
 
+void TFoundStringList::SetFuzzy(qsizetype i, bool fuzzy) {
+    FRows[size_t(i)].Fuzzy = fuzzy;
+    RowChanged(i);
+}
+
 void TFoundStringList::RowChanged(qsizetype i) {
     emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
 }
@@ -48,6 +53,9 @@ QVariant TFoundStringList::data(const QModelIndex& index, int role) const {
     const TFoundString& row = FRows[size_t(index.row())];
     if (role == Qt::CheckStateRole && index.column() == colTemplate)
         return row.Checked ? Qt::Checked : Qt::Unchecked;
+    if (role == FuzzyRole) return row.Fuzzy;
+    if (role == Qt::ToolTipRole && row.Fuzzy && index.column() == colTranslation)
+        return Translate("Fuzzy translation: no translator has confirmed it");
     if (role != Qt::DisplayRole) return QVariant();
     switch (index.column()) {
     case colTemplate:

@@ -16,12 +16,15 @@ struct TFoundString {
     int Kind = skSource;
     std::optional<QString> Translation;
     bool Checked = false;
+    bool Fuzzy = false; // the translation is marked fuzzy: no translator has confirmed it
 };
 
 class TFoundStringList : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum TColumn { colTemplate, colKind, colTranslation, ColumnCount };
+    // True for a row whose translation is fuzzy (the window marks such rows).
+    static constexpr int FuzzyRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -35,6 +38,7 @@ public:
     const TFoundString& Row(qsizetype i) const { return FRows[size_t(i)]; }
     void SetTranslation(qsizetype i, std::optional<QString> translation);
     void SetChecked(qsizetype i, bool checked);
+    void SetFuzzy(qsizetype i, bool fuzzy);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -10,13 +10,23 @@
 #include <QDir>
 #include <QFileInfo>
 
-void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList) {
+void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList, bool includeFuzzy) {
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TPoEntry* po = PoList.FindEntry(strings.Row(i).Template);
         const bool translated = po && po->HasTranslation();
+        const bool fuzzy = translated && po->Fuzzy;
         strings.SetTranslation(i, translated ? std::optional<QString>(po->MsgStr) : std::nullopt);
-        strings.SetChecked(i, translated);
+        strings.SetFuzzy(i, fuzzy);
+        strings.SetChecked(i, translated && (!fuzzy || includeFuzzy));
     }
+}
+
+QString ReplaceStatusText(const TReplaceResult& result) {
+    QStringList parts;
+    for (const TReplaceMessage& m : result.Messages)
+        if (m.IsError) parts << m.Text;
+    if (!result.Messages.isEmpty()) parts << result.Messages.last().Text;
+    return parts.join(QStringLiteral("; "));
 }
 
 QString PasLiteralBody(QStringView text) {
@@ -124,23 +134,29 @@ QString OutputFolder(const QString& PasFile, const QString& lang) {
 
 namespace {
 
-// A unit's lines as the copy is built from them.
-QStringList LoadLines(const QString& fileName, TCodePage& codePage, TUnitEncoding& encoding) {
+// A unit's text as the copy is built from it: its lines, its encoding and its line end.
+struct TUnitLines {
+    QStringList Lines;
+    TUnitText Unit;
+};
+
+TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUtf8) {
     const QByteArray data = ReadWholeFile(fileName);
-    TUnitText text;
+    TUnitLines r;
     if (DetectByteOrderMark(data) == ueCodePage && IsBinaryForm(data)) {
         // A binary form's copy is written in the text form.
         try {
-            text.Text = BinaryFormToText(data, codePage);
+            r.Unit.Text = BinaryFormToText(data, codePage);
         } catch (const EReadError& e) {
             throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
                                     fileName, e.Message()));
         }
     } else {
-        text = DecodeUnitText(data, codePage);
+        r.Unit = DecodeUnitText(data, codePage, detectUtf8);
     }
-    encoding = text.Encoding;
-    return SplitLines(text.Text);
+    r.Lines = SplitLines(r.Unit.Text);
+    r.Unit.Text.clear();
+    return r;
 }
 
 // A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
@@ -157,10 +173,14 @@ void JoinLineBreakLiterals(QStringList& lines) {
     }
 }
 
-QString JoinWithCrLf(const QStringList& lines) {
+// The lines joined with the line end of the file they came from; the last one keeps or
+// lacks its line end as it did there.
+QString JoinLines(const QStringList& lines, const TUnitText& unit) {
     QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (i + 1 < lines.size() || unit.EndsWithLineEnd) text += unit.LineEnd;
+    }
     return text;
 }
 
@@ -189,7 +209,7 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
 } // namespace
 
 TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& PasFile,
-                              const QString& lang, TCodePage& codePage) {
+                              const QString& lang, TCodePage& codePage, bool detectUtf8) {
     const QString folder = OutputFolder(PasFile, lang);
     unsigned untranslated = 0;
     for (qsizetype i = 0; i < strings.Count(); ++i)
@@ -200,30 +220,39 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
                                untranslated));
 
     TReplaceResult result;
-    TUnitEncoding encoding = ueCodePage;
-    QStringList lines = LoadLines(PasFile, codePage, encoding);
-    JoinLineBreakLiterals(lines);
-    QString text = JoinWithCrLf(lines);
+    TUnitLines source = LoadLines(PasFile, codePage, detectUtf8);
+    JoinLineBreakLiterals(source.Lines);
+    QString text = JoinLines(source.Lines, source.Unit);
+    const TUnitEncoding encoding = source.Unit.Encoding;
     // The copy uses the dummy unit in place of the translation runtime.
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
     result.Replaced +=
         ReplaceRows(text, strings, skSource, encoding == ueCodePage ? &codePage : nullptr);
+    const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
+    const QByteArray pasBytes = EncodeUnitText(text, encoding, codePage, pasCopy);
+
+    // Both copies are made before either is written, so that a form file that cannot be read
+    // or encoded leaves no copy of the source without its form.
+    const QString DfmFile = DfmFileOf(PasFile);
+    const QString dfmCopy = folder + u'/' + QFileInfo(DfmFile).fileName();
+    QByteArray dfmBytes;
+    result.FormMissing = !QFileInfo::exists(DfmFile);
+    if (!result.FormMissing) {
+        const TUnitLines formLines = LoadLines(DfmFile, codePage, detectUtf8);
+        QString form = JoinLines(formLines.Lines, formLines.Unit);
+        result.Replaced += ReplaceRows(form, strings, skForm, nullptr);
+        dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
+    }
 
     MakeOutputFolder(folder, PasFile, lang);
-    const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
-    WriteWholeFile(pasCopy, EncodeUnitText(text, encoding, codePage, pasCopy));
+    WriteWholeFile(pasCopy, pasBytes);
     result.Written.append(pasCopy);
     result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
-
-    const QString DfmFile = DfmFileOf(PasFile);
-    if (QFileInfo::exists(DfmFile)) {
-        QString form = JoinWithCrLf(LoadLines(DfmFile, codePage, encoding));
-        result.Replaced += ReplaceRows(form, strings, skForm, nullptr);
-        const QString dfmCopy = folder + u'/' + QFileInfo(DfmFile).fileName();
-        WriteWholeFile(dfmCopy, EncodeUnitText(form, encoding, codePage, dfmCopy));
-        result.Written.append(dfmCopy);
-    } else {
+    if (result.FormMissing) {
         result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
+    } else {
+        WriteWholeFile(dfmCopy, dfmBytes);
+        result.Written.append(dfmCopy);
     }
     result.Messages.append(
         {false, Format(Translate("%u strings replaced by translation"), result.Replaced)});

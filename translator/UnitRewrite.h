@@ -12,8 +12,10 @@ class TCodePage;
 class TPoEntryList;
 
 // Fills the translation of every row the catalog translates and checks those rows;
-// all other rows are left without translation and unchecked.
-void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList);
+// all other rows are left without translation and unchecked. A fuzzy translation (one a
+// translator has not confirmed) is filled and marked, but checked only with includeFuzzy.
+void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList,
+                      bool includeFuzzy = false);
 
 // The body of a Pascal literal: apostrophes doubled, each line feed written as
 // '+sLineBreak+', every other character unchanged.
@@ -46,13 +48,17 @@ struct TReplaceMessage {
 struct TReplaceResult {
     QStringList Written; // the files written, source first
     unsigned Replaced = 0;
+    bool FormMissing = false;
     QList<TReplaceMessage> Messages; // in the order they are shown
 };
 
+// One line for a status bar: the errors (a missing form file), then the final count.
+QString ReplaceStatusText(const TReplaceResult& result);
+
 // Writes the translated copy of the unit PasFile into OutputFolder(PasFile, lang).
-// A unit or form file read by its byte-order mark is written back in the same encoding,
-// one without in codePage. Throws before anything is written when the language is refused
-// or a checked row has no translation; throws EInOutError when a file cannot be read or
-// written (what was written before stays).
+// Each file is written back in the encoding it was read in (DetectUnitEncoding; detectUtf8
+// off reads every file without a byte-order mark in codePage) and with its own line ends. Throws
+// before anything is written when the language is refused or a checked row has no translation;
+// throws EInOutError when a file cannot be read or written (what was written before stays).
 TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& PasFile,
-                              const QString& lang, TCodePage& codePage);
+                              const QString& lang, TCodePage& codePage, bool detectUtf8 = true);

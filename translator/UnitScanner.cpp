@@ -288,7 +288,7 @@ void TUnitScanner::ScanCalls(QString& S) {
 void TUnitScanner::ScanPasFile(const QString& fileName) {
     ClearConstList();
     resourcestringmode = dmCode;
-    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage);
+    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
@@ -351,7 +351,7 @@ void TUnitScanner::ScanDfmFile(const QString& fileName) {
                                     fileName, e.Message()));
         }
     } else {
-        utf8 = false;
+        utf8 = DetectUnitEncoding(data, DetectUtf8) == ueUtf8;
     }
     GrantExpansion(data.size());
     QBuffer stream(&data);

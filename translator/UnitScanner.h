@@ -64,6 +64,9 @@ public:
     int Mode() const { return resourcestringmode; }
     const TCodePage& CodePage() const { return FCodePage; }
 
+    // Units without a byte-order mark that are valid UTF-8 are read as UTF-8.
+    bool DetectUtf8 = true;
+
 private:
     void ScanDeclarations(QString& S);
     void ScanCalls(QString& S);

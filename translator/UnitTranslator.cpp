@@ -1,6 +1,7 @@
 #include "UnitTranslator.h"
 
 #include "Format.h"
+#include "IniFile.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -8,6 +9,12 @@
 
 TUnitTranslator::TUnitTranslator(const QString& codePage)
     : CodePage(codePage), scanner(strings, codePage) {}
+
+bool TUnitTranslator::ReadDetectUtf8(const QString& configFileName) {
+    if (configFileName.isEmpty() || !QFileInfo(configFileName).isFile()) return true;
+    const IniFile config(configFileName);
+    return config.ReadBool(QStringLiteral("Config"), QStringLiteral("DetectUtf8Units"), true);
+}
 
 QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
     const QString name = QFileInfo(QFileInfo(poFile).absolutePath()).fileName();

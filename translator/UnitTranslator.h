@@ -24,9 +24,22 @@ public:
     // The form file first, then the source: form strings come first in the list. Throws
     // the scanners' errors; rows found before an error stay.
     void ScanUnit(const QString& pasFile);
-    void FindTranslations() { ::FindTranslations(strings, PoList); }
-    TReplaceResult ReplaceStrings() { return ::ReplaceStrings(strings, PasFile, Lang, CodePage); }
+    void FindTranslations() { ::FindTranslations(strings, PoList, IncludeFuzzy); }
+    TReplaceResult ReplaceStrings() {
+        return ::ReplaceStrings(strings, PasFile, Lang, CodePage, DetectUtf8);
+    }
 
+    // Whether a unit without a byte-order mark whose bytes are valid UTF-8 is read as UTF-8:
+    // the shared configuration file's [Config] DetectUtf8Units (default on); off reads every
+    // such unit in the code page.
+    static bool ReadDetectUtf8(const QString& configFileName);
+    void SetDetectUtf8(bool detect) {
+        DetectUtf8 = detect;
+        scanner.DetectUtf8 = detect;
+    }
+
+    bool IncludeFuzzy = false; // fuzzy translations start checked
+    bool DetectUtf8 = true;
     TPoEntryList PoList;
     QString PoFile;
     QString PasFile;

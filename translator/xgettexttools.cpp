@@ -5,6 +5,7 @@
 #include "Translate.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -142,15 +143,82 @@ TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength) {
     return e;
 }
 
-TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage) {
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
+bool IsValidUtf8(QByteArrayView data) {
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        int more = 0;
+        char32_t min = 0, cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + more >= n) return false;
+        for (int k = 1; k <= more; ++k) {
+            const unsigned char d = static_cast<unsigned char>(data[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+TUnitEncoding DetectUnitEncoding(QByteArrayView data, bool detectUtf8) {
+    const TUnitEncoding mark = DetectByteOrderMark(data);
+    if (mark != ueCodePage || !detectUtf8) return mark;
+    bool ascii = true;
+    for (char c : data)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    return !ascii && IsValidUtf8(data) ? ueUtf8 : ueCodePage;
+}
+
+namespace {
+
+void FindLineEnd(TUnitText& r) {
+    const QString& t = r.Text;
+    const qsizetype i = t.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (i >= 0) {
+        if (t[i] == u'\n')
+            r.LineEnd = QStringLiteral("\n");
+        else if (i + 1 < t.size() && t[i + 1] == u'\n')
+            r.LineEnd = QStringLiteral("\r\n");
+        else
+            r.LineEnd = QStringLiteral("\r");
+    }
+    r.EndsWithLineEnd = t.isEmpty() || t.endsWith(u'\n') || t.endsWith(u'\r');
+}
+
+} // namespace
+
+TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detectUtf8) {
     TUnitText r;
     int mark = 0;
-    r.Encoding = DetectByteOrderMark(data, &mark);
+    DetectByteOrderMark(data, &mark);
+    r.Encoding = DetectUnitEncoding(data, detectUtf8);
     const QByteArrayView body = QByteArrayView(data).sliced(mark);
     switch (r.Encoding) {
     case ueCodePage:
         r.Text = codePage.Decode(body);
         break;
+    case ueUtf8:
     case ueUtf8Bom:
         r.Text = QString::fromUtf8(body);
         break;
@@ -163,6 +231,7 @@ TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage) {
         break;
     }
     }
+    FindLineEnd(r);
     return r;
 }
 
@@ -198,6 +267,8 @@ QByteArray EncodeUnitText(const QString& text, TUnitEncoding encoding, const TCo
     switch (encoding) {
     case ueUtf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case ueUtf8:
+        return text.toUtf8();
     case ueUtf16LE:
     case ueUtf16BE: {
         QStringEncoder e(encoding == ueUtf16LE ? QStringConverter::Utf16LE

@@ -50,20 +50,27 @@ private:
 QString StringFromAnsi(const QByteArray& s, const TCodePage& codePage);
 
 // How a unit or form file was stored: a byte-order mark selects UTF-8 or UTF-16, and the
-// translated copy keeps it; without one the file is in the single-byte code page.
-enum TUnitEncoding { ueCodePage, ueUtf8Bom, ueUtf16LE, ueUtf16BE };
+// translated copy keeps it; without one the file is UTF-8 when its bytes are valid UTF-8 and
+// hold some non-ASCII text (ueUtf8), else it is in the single-byte code page.
+enum TUnitEncoding { ueCodePage, ueUtf8Bom, ueUtf16LE, ueUtf16BE, ueUtf8 };
 
 // The encoding a byte-order mark at the start of data announces (ueCodePage when none)
 // and the mark's length in bytes.
 TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength = nullptr);
 
+// The encoding of a file's bytes: its byte-order mark; without one UTF-8 when detectUtf8 is
+// set and the bytes are valid UTF-8 with some non-ASCII text, else the code page.
+TUnitEncoding DetectUnitEncoding(QByteArrayView data, bool detectUtf8);
+
 struct TUnitText {
     QString Text;
     TUnitEncoding Encoding = ueCodePage;
+    QString LineEnd = QStringLiteral("\r\n"); // the first line end of the file; CR LF when none
+    bool EndsWithLineEnd = true;              // the last line is ended
 };
 
-// Decodes a file's bytes by its byte-order mark, or in the code page without one.
-TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage);
+// Decodes a file's bytes by DetectUnitEncoding.
+TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detectUtf8 = true);
 // Reads a whole file; throws EInOutError when it cannot be read.
 QByteArray ReadWholeFile(const QString& fileName);
 // Splits at CR LF, LF and CR; a line end at the very end starts no further line.

@@ -18,7 +18,7 @@ namespace {
 
 // The single-byte code page of the shared configuration file, found as the window finds it
 // (the "-ini" and "-portable" options count).
-QString ConfiguredCodePage(const QStringList& args) {
+QString ConfiguredCodePage(const QStringList& args, bool& detectUtf8) {
     const QString appData = GetAppDataFolder();
     const QString configFile =
         AddDelimiter(AddDelimiter(appData) + QStringLiteral("QltRodarodaz")) +
@@ -26,9 +26,9 @@ QString ConfiguredCodePage(const QStringList& args) {
     const TConfigOptions options = ResolveConfigFile(
         args, configFile, QCoreApplication::applicationDirPath(), QDir::currentPath());
     LoadAnsiCodePage(options.ConfigFileName);
+    detectUtf8 = TUnitTranslator::ReadDetectUtf8(options.ConfigFileName);
     return AnsiCodePage();
 }
-
 
 const QStringList HeadlessOptions = {QStringLiteral("--list"), QStringLiteral("--replace"),
                                      QStringLiteral("--help"), QStringLiteral("--version")};
@@ -36,14 +36,15 @@ const QStringList HeadlessOptions = {QStringLiteral("--list"), QStringLiteral("-
 QString UsageText() {
     return Translate(
         "Usage:\n"
-        "  orvane --list [--json] CATALOG UNIT\n"
+        "  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n"
         "      Scan UNIT (its form file first, then the source), look every string up in\n"
-        "      CATALOG and print the rows: kind (D = form file, P = source), check mark,\n"
-        "      template and translation.\n"
-        "  orvane --replace [--lang=LANG] CATALOG UNIT\n"
+        "      CATALOG and print the rows: kind (D = form file, P = source), check mark\n"
+        "      ([~] for a fuzzy translation, left unchecked), template and translation.\n"
+        "  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"
         "      Write the translated copy of UNIT and its form file into the subfolder LANG\n"
         "      of the unit's folder, with every string that has a translation replaced.\n"
-        "      LANG defaults to the name of the catalog's folder.\n"
+        "      LANG defaults to the name of the catalog's folder. Fuzzy translations (not\n"
+        "      confirmed by a translator) are left out unless --include-fuzzy is given.\n"
         "  orvane --help       Show this text.\n"
         "  orvane --version    Show the program's version.\n");
 }
@@ -89,6 +90,7 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
                 {QStringLiteral("translation"),
                  row.Translation ? QJsonValue(*row.Translation) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("checked"), row.Checked},
+                {QStringLiteral("fuzzy"), row.Fuzzy},
             });
         }
         out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
@@ -97,8 +99,10 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
         out << TFoundStringList::KindLetter(row.Kind) << '\t'
-            << (row.Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]")) << '\t'
-            << OneLine(row.Template) << '\t' << OneLine(row.Translation.value_or(QString()))
+            << (row.Checked ? QStringLiteral("[x]")
+                : row.Fuzzy ? QStringLiteral("[~]")
+                            : QStringLiteral("[ ]"))
+            << '\t' << OneLine(row.Template) << '\t' << OneLine(row.Translation.value_or(QString()))
             << '\n';
     }
 }
@@ -116,17 +120,12 @@ bool IsHeadless(const QStringList& args) {
     return false;
 }
 
-QString WindowUnavailableText() {
-    return Translate("Orvane's window is not available in this build yet; use the command "
-                     "mode.\n") +
-           UsageText();
-}
-
 int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString command;
     bool json = false;
     QString lang;
     bool hasLang = false;
+    bool includeFuzzy = false;
     QStringList files;
     for (const QString& a : args) {
         if (HeadlessOptions.contains(a)) {
@@ -136,6 +135,8 @@ int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
             command = a;
         } else if (a == u"--json") {
             json = true;
+        } else if (a == u"--include-fuzzy") {
+            includeFuzzy = true;
         } else if (a.startsWith(QStringLiteral("--lang="))) {
             lang = a.mid(7);
             hasLang = true;
@@ -163,7 +164,10 @@ int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (files.size() != 2) return UsageError(Translate("Give a catalog and a unit"), err);
 
     try {
-        TUnitTranslator translator(ConfiguredCodePage(args));
+        bool detectUtf8 = true;
+        TUnitTranslator translator(ConfiguredCodePage(args, detectUtf8));
+        translator.SetDetectUtf8(detectUtf8);
+        translator.IncludeFuzzy = includeFuzzy;
         const QString message = translator.LoadPoFile(files[0]);
         if (!message.isEmpty()) {
             err << message << '\n';
@@ -183,7 +187,7 @@ int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
         const TReplaceResult result = translator.ReplaceStrings();
         for (const TReplaceMessage& m : result.Messages)
             out << m.Text << '\n';
-        return 0;
+        return result.Written.isEmpty() ? 1 : 0;
     } catch (const Exception& e) {
         err << e.Message() << '\n';
         return 1;

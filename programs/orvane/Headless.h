@@ -5,11 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The code page of units without a byte-order mark in the command mode.
-
 // True when the arguments ask for the command mode rather than the window.
 bool IsHeadless(const QStringList& args);
 // Runs the command mode; returns the exit status: 0 success, 1 failure, 2 wrong usage.
 int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err);
-// What the program prints when started without a command while it has no window yet.
-QString WindowUnavailableText();

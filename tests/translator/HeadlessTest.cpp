@@ -73,7 +73,8 @@ TEST(Headless, ListAsJson) {
     EXPECT_EQ(rows[0].toObject(), (QJsonObject{{"kind", "D"},
                                                {"template", "Address book"},
                                                {"translation", "Adressbuch"},
-                                               {"checked", true}}));
+                                               {"checked", true},
+                                               {"fuzzy", false}}));
     const QJsonObject none = rows[1].toObject();
     EXPECT_TRUE(none["translation"].isNull());
     EXPECT_FALSE(none["checked"].toBool());
@@ -105,8 +106,8 @@ TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     EXPECT_EQ(r.out, QString("File: \"%1\" processed\n16 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
     const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
-    EXPECT_TRUE(copy.contains("  QltDummy;\r\n"));
-    EXPECT_TRUE(copy.contains("MessageDlg(_(\r\n    'Wirklich'+sLineBreak+'beenden?')"));
+    EXPECT_TRUE(copy.contains("  QltDummy;\n"));
+    EXPECT_TRUE(copy.contains("MessageDlg(_(\n    'Wirklich'+sLineBreak+'beenden?')"));
     EXPECT_TRUE(copy.contains("ShowMessage(_('Gr\xF6\xDF"
                               "e \xE4ndern'))"));
     EXPECT_TRUE(ReadFile(dir.filePath("de/MainWin.dfm")).contains("'Gesch'#228'ftlich'"));
@@ -163,11 +164,7 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
 }
 
 TEST(Headless, UsageHelpAndVersion) {
-    Result r = RunOrvane({});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("window is not available")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("orvane --list [--json] CATALOG UNIT"));
-
+    Result r;
     for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"--list", "a"},
                                     QStringList{"--replace", "--json", "a", "b"},
                                     QStringList{"--list", "--lang=de", "a", "b"},
@@ -180,6 +177,7 @@ TEST(Headless, UsageHelpAndVersion) {
     r = RunOrvane({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Usage:"));
+    EXPECT_TRUE(r.out.contains("orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT"));
     r = RunOrvane({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Orvane ")) << r.out.toStdString();
@@ -219,9 +217,10 @@ TEST(HeadlessList, ReadsUnitsInTheConfiguredCodePage) {
     config.close();
     QFile catalog(home.filePath("ru.po"));
     ASSERT_TRUE(catalog.open(QIODevice::WriteOnly));
-    catalog.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\"\n"
-                  "msgstr \"Hello, world\"\n");
+    catalog.write(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\"\n"
+        "msgstr \"Hello, world\"\n");
     catalog.close();
     const QString unit = FixtureDir() + "/Cyrillic1251.pas";
 
@@ -241,7 +240,8 @@ TEST(HeadlessList, ReadsUnitsInTheConfiguredCodePage) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog.fileName(), unit});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_FALSE(QString::fromUtf8(p.readAllStandardOutput()).contains(QString::fromUtf8("Привет")));
+    EXPECT_FALSE(
+        QString::fromUtf8(p.readAllStandardOutput()).contains(QString::fromUtf8("Привет")));
 }
 
 } // namespace

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{skSource, u"Hello", u"Привет"}},
                    u"_(''#1055#1088#1080#1074#1077#1090'');\n",
                    1},
-        SourceCase{"LastLineGetsALineEnd", u"end.", {}, u"end.\n", 0}),
+        SourceCase{"LastLineWithoutLineEndStaysSo", u"end.", {}, u"end.", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriteTest, CopyOfTheCodedTranslationReadsBackTheSameText) {
@@ -323,7 +323,8 @@ struct EncodingCase {
 
 class EncodingRewriteTest : public RewriteTest, public testing::WithParamInterface<EncodingCase> {};
 
-// A unit read by its byte-order mark is written back in the same encoding, mark included.
+// A unit read by its byte-order mark is written back in the same encoding, mark included,
+// and with the line ends it had.
 TEST_P(EncodingRewriteTest, KeepsTheUnitsEncoding) {
     WriteFile(unit, GetParam().unit);
     Rows({{skSource, u"Hello", u"Привет"}});
@@ -344,13 +345,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EncodingRewriteTest,
     testing::Values(EncodingCase{"Utf8", "\xEF\xBB\xBF_('Hello'); // \xC3\xA4\n",
                                  "\xEF\xBB\xBF_('" + QString::fromUtf16(u"Привет").toUtf8() +
-                                     "'); // \xC3\xA4\r\n"},
+                                     "'); // \xC3\xA4\n"},
                     EncodingCase{"Utf16LE", Utf16(u"_('Hello'); // ä\n", false),
-                                 Utf16(u"_('Привет'); // ä\r\n", false)},
+                                 Utf16(u"_('Привет'); // ä\n", false)},
                     EncodingCase{"Utf16BE", Utf16(u"_('Hello'); // ä\n", true),
-                                 Utf16(u"_('Привет'); // ä\r\n", true)},
+                                 Utf16(u"_('Привет'); // ä\n", true)},
                     EncodingCase{"CodePage", "_('Hello'); // \xFF\n",
-                                 "_('\xCF\xF0\xE8\xE2\xE5\xF2'); // \xFF\r\n"}),
+                                 "_('\xCF\xF0\xE8\xE2\xE5\xF2'); // \xFF\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {

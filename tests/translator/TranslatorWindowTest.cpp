@@ -1,0 +1,433 @@
+// Orvane's window, offscreen: started as the program starts it, fed a catalog through the
+// standard dialog and a unit through the shell file dialog (both answered by the test), and
+// closed so that its settings are written.
+#include "TranslatorWindow.h"
+#include "DialogHook.h"
+#include "Environment.h"
+#include "HelpWindow.h"
+#include "History.h"
+#include "ImageLoader.h"
+#include "IniFile.h"
+#include "Screenshot.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "TestPaths.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QByteArray CatalogText =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+    "msgid \"Open\"\nmsgstr \"\xC3\x96"
+    "ffnen\"\n\n"
+    "msgid \"Save\"\nmsgstr \"Speichern\"\n\n"
+    "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F"
+    "en\"\n";
+const QByteArray OtherCatalog =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+    "msgid \"Open\"\nmsgstr \"Ouvrir\"\n";
+// A parse error in line 12: a context line, which the catalog reader does not accept.
+const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+                               "msgid \"a\"\nmsgstr \"A\"\n\n"
+                               "msgid \"b\"\nmsgstr \"B\"\n\n"
+                               "#. a comment\nmsgctxt \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
+const QByteArray UnitText = "unit Main;\n\ninterface\n\nuses Quillet;\n\nimplementation\n\n"
+                            "procedure TMain.Quit;\nbegin\n  ShowMessage(_('Close'));\n"
+                            "  Caption := _('Unknown');\nend;\n\nend.\n";
+const QByteArray FormText = "object Main: TMain\n  Caption = 'Open'\n  object bbSave: TButton\n"
+                            "    Caption = 'Save'\n  end\nend\n";
+
+class TranslatorWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetTranslation();
+        for (const char* name :
+             {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME", "HOME"})
+            Saved.emplace_back(name, qgetenv(name));
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            qunsetenv(name);
+        qputenv("LANG", "en_US.UTF-8");
+        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("home/Documents")));
+        ClearNextDialogAnswer();
+        catalog = Write("locale/de/app.po", CatalogText);
+        unit = Write("src/Main.pas", UnitText);
+        form = Write("src/Main.dfm", FormText);
+    }
+    void TearDown() override {
+        form_.reset();
+        ClearNextDialogAnswer();
+        for (const auto& [name, value] : Saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        ResetTranslation();
+        ZipImageCollection().Clear();
+    }
+
+    QString Write(const QString& name, const QByteArray& text) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    }
+    QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
+    void WriteSettings(const QByteArray& text) {
+        Write("config/QltRodarodaz/" + ProgramName() + ".ini", text);
+    }
+
+    // The program's main block: the frame, then the window, shown.
+    void Start(const QStringList& args = {}) {
+        StartFrame(args);
+        form_ = std::make_unique<TMainForm>(args);
+        form_->show();
+        QApplication::processEvents();
+    }
+    TMainForm& F() { return *form_; }
+
+    // Chooses a catalog with the standard open dialog; returns the message that followed, or
+    // an empty text when none did.
+    QString ChooseCatalog(const QString& path) {
+        bool asked = false;
+        SetNextDialogAnswer([&](QDialog& d) {
+            auto& dialog = dynamic_cast<QFileDialog&>(d);
+            EXPECT_EQ(dialog.windowTitle(), "Select po file");
+            dialog.selectFile(path);
+            asked = true;
+            SetNextDialogAnswer(mrOk); // for a message that may follow
+            return int(QDialog::Accepted);
+        });
+        F().bbPoFile->clicked();
+        EXPECT_TRUE(asked);
+        return MessageAfterChoice();
+    }
+    // Chooses a unit with the shell file dialog, typed into its file name box.
+    QString ChooseUnit(const QString& path) {
+        bool asked = false;
+        SetNextDialogAnswer([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TShellFileDialog&>(d);
+            dialog.cbSelectedFile->setEditText(path);
+            dialog.btbOK->click();
+            asked = true;
+            SetNextDialogAnswer(mrOk);
+            return dialog.result();
+        });
+        F().bbUnit->clicked();
+        EXPECT_TRUE(asked);
+        return MessageAfterChoice();
+    }
+    QString MessageAfterChoice() {
+        const bool shown = !HasNextDialogAnswer();
+        ClearNextDialogAnswer();
+        return shown ? LastShownMessage().Message : QString();
+    }
+
+    // The rows as shown: check mark, template, kind letter, translation.
+    QStringList Rows() {
+        QStringList rows;
+        const QAbstractItemModel* model = F().lvStrings->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const bool checked = model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            rows << QString("%1 %2 %3 %4")
+                        .arg(checked ? "[x]" : "[ ]", model->index(r, 0).data().toString(),
+                             model->index(r, 1).data().toString(),
+                             model->index(r, 2).data().toString());
+        }
+        return rows;
+    }
+    QStringList History() {
+        QStringList items;
+        for (int i = 0; i < F().edPoFile->count(); ++i)
+            items << F().edPoFile->itemText(i);
+        return items;
+    }
+
+    template <typename Action> QString MessageOf(Action action) {
+        SetNextDialogAnswer(mrOk);
+        action();
+        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+        const bool shown = !HasNextDialogAnswer();
+        ClearNextDialogAnswer();
+        return shown ? LastShownMessage().Message : QString();
+    }
+    template <typename Action> void ExpectNoMessage(Action action) {
+        SetNextDialogAnswer(mrOk);
+        action();
+        EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
+        ClearNextDialogAnswer();
+    }
+
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+    QTemporaryDir dir;
+    QString catalog, unit, form;
+    std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
+    ExpectNoMessage([&] { Start(); });
+    EXPECT_EQ(F().edPoFile->currentText(), "");
+    EXPECT_EQ(F().edPoFile->count(), 0);
+    EXPECT_EQ(F().edPasFile->text(), "");
+    EXPECT_EQ(F().edLang->text(), "");
+    EXPECT_EQ(F().lvStrings->model()->rowCount(), 0);
+    EXPECT_EQ(F().windowTitle(), "OrvaneTest (Version 3.1.0)");
+    EXPECT_EQ(F().bbReplace->toolTip(), "Replace selected strings and save in subdirectory");
+    EXPECT_EQ(F().lvStrings->model()->headerData(0, Qt::Horizontal).toString(), "Template");
+    EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(), "Translation");
+    EXPECT_EQ(F().lvStrings->columnWidth(0), 240);
+    EXPECT_EQ(F().lvStrings->columnWidth(1), 20);
+}
+
+TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
+    Start();
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    EXPECT_EQ(F().edLang->text(), "de") << "the catalog's folder names the language";
+    EXPECT_EQ(F().bbReplace->toolTip(),
+              "Replace selected strings and save unit in subdirectory \"de\"");
+    EXPECT_EQ(ChooseUnit(unit), "");
+    EXPECT_EQ(F().edPasFile->text(), unit);
+    EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
+                                   QString::fromUtf8("[ ] Close P Schließen"), "[ ] Unknown P "}));
+    // The fuzzy translation stands apart.
+    const QModelIndex fuzzy = F().lvStrings->model()->index(2, 2);
+    EXPECT_TRUE(fuzzy.data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(F().lvStrings->model()->index(0, 2).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(fuzzy.data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-en").isEmpty());
+
+    // The user unchecks a row; the copy leaves it and the fuzzy row out.
+    F().lvStrings->model()->setData(F().lvStrings->model()->index(1, 0), Qt::Unchecked,
+                                    Qt::CheckStateRole);
+    ExpectNoMessage([&] { F().bbReplace->click(); });
+    EXPECT_EQ(F().StatusBar->currentMessage(), "1 strings replaced by translation");
+    EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
+              "object Main: TMain\n  Caption = ''#214'ffnen'\n  object bbSave: TButton\n"
+              "    Caption = 'Save'\n  end\nend\n");
+    EXPECT_TRUE(Read(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
+    EXPECT_EQ(Read(unit), UnitText);
+
+    // Without its form file the copy of the source is made and the status line says so.
+    QFile::remove(form);
+    EXPECT_EQ(ChooseUnit(unit), "");
+    F().edLang->setText("fr");
+    ExpectNoMessage([&] { F().bbReplace->click(); });
+    EXPECT_EQ(F().StatusBar->currentMessage(),
+              QString("File: \"%1\" not found; 0 strings replaced by translation").arg(form));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/fr/Main.pas")));
+}
+
+TEST_F(TranslatorWindowTest, GermanTexts) {
+    WriteSettings(("[Config]\nPoFile=" + catalog + "\nLastUnit=" + unit + "\n").toUtf8());
+    Start({"-lang:de"});
+    EXPECT_EQ(F().Label3->text(), QString::fromUtf8("Zu übersetzende Unit:"));
+    EXPECT_EQ(F().bbReplace->text(), "Texte ersetzen");
+    EXPECT_EQ(F().bbPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(),
+              QString::fromUtf8("Übersetzung"));
+    EXPECT_EQ(F().bbReplace->toolTip(), QString::fromUtf8("Ausgewählte Texte ersetzen und Unit "
+                                                          "speichern im Unterverzeichnis \"de\""));
+    EXPECT_EQ(Rows().size(), 4);
+    for (QLabel* label : {F().Label1, F().Label2, F().Label3, F().Label4})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    EXPECT_LE(F().Label2->geometry().right(), F().bbPoFile->x()) << "language caption overlaps";
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-de").isEmpty());
+}
+
+TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
+    Start();
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    ASSERT_EQ(F().edLang->text(), "de");
+    const QString bad = Write("fr/bad.po", ErrorLine12);
+    EXPECT_EQ(ChooseCatalog(bad), "Error in line 12 of po file!");
+    EXPECT_EQ(F().edLang->text(), "de");
+    const QString dup =
+        Write("it/dup.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
+    EXPECT_FALSE(ChooseCatalog(dup).isEmpty());
+    EXPECT_EQ(F().edLang->text(), "de");
+    // Choosing an entry of the history loads that catalog.
+    const int index = F().edPoFile->findText(catalog);
+    ASSERT_GE(index, 0);
+    F().edLang->setText("xx");
+    ExpectNoMessage([&] { emit F().edPoFile->activated(index); });
+    EXPECT_EQ(F().PoFile, catalog);
+    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(History().first(), catalog);
+}
+
+TEST_F(TranslatorWindowTest, NewCatalogLeavesTheTranslationsShown) {
+    Start();
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    EXPECT_EQ(ChooseUnit(unit), "");
+    const QStringList before = Rows();
+    const QString other = Write("fr/other.po", OtherCatalog);
+    EXPECT_EQ(ChooseCatalog(other), "");
+    EXPECT_EQ(F().edLang->text(), "fr");
+    EXPECT_EQ(Rows(), before);
+    // Choosing the unit again matches it with the new catalog.
+    EXPECT_EQ(ChooseUnit(unit), "");
+    EXPECT_EQ(Rows().first(), "[x] Open D Ouvrir");
+}
+
+TEST_F(TranslatorWindowTest, HistoryOfEightCatalogs) {
+    QByteArray settings = "[PoFiles]\n";
+    QStringList old;
+    for (int i = 0; i < 8; ++i) {
+        old << QString("/po/old%1.po").arg(i);
+        settings += QString("History%1=%2\n").arg(i).arg(old.last()).toUtf8();
+    }
+    WriteSettings(settings);
+    Start();
+    EXPECT_EQ(History(), old);
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    EXPECT_EQ(History(), QStringList({catalog}) + old.mid(0, 7));
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    EXPECT_EQ(History(), QStringList({catalog}) + old.mid(0, 7)) << "the same catalog twice";
+    form_->close();
+    const IniFile saved(IniPath());
+    EXPECT_EQ(saved.ReadSection("PoFiles").size(), 8);
+    EXPECT_EQ(saved.ReadString("PoFiles", "History0"), catalog);
+    EXPECT_EQ(saved.ReadString("PoFiles", "History7"), old[6]);
+}
+
+TEST_F(TranslatorWindowTest, TypingALanguageChangesTheHint) {
+    Start();
+    F().edLang->clear();
+    F().edLang->insert("f");
+    F().edLang->insert("r");
+    EXPECT_EQ(F().bbReplace->toolTip(),
+              "Replace selected strings and save unit in subdirectory \"fr\"");
+    EXPECT_EQ(F().Core.Lang, "fr");
+}
+
+TEST_F(TranslatorWindowTest, UnitDialogStartsAtTheUnitsFolder) {
+    Start();
+    EXPECT_EQ(ChooseUnit(unit), "");
+    QString title, folder, selected, filter;
+    SetNextDialogAnswer([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TShellFileDialog&>(d);
+        title = dialog.windowTitle();
+        folder = dialog.CurrentPath();
+        filter = dialog.cbFilter->currentText();
+        selected = dialog.cbSelectedFile->currentText();
+        return int(mrCancel);
+    });
+    F().bbUnit->clicked();
+    EXPECT_EQ(title, "Select unit");
+    EXPECT_EQ(folder, dir.filePath("src"));
+    EXPECT_EQ(filter, "pas files");
+    EXPECT_EQ(selected, unit);
+    EXPECT_EQ(F().PasFile, unit) << "cancel changes nothing";
+    EXPECT_EQ(Rows().size(), 4);
+}
+
+TEST_F(TranslatorWindowTest, WrongInputIsReportedAndNothingIsHalfWritten) {
+    Start();
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    // A unit that does not exist.
+    const QString missing = dir.filePath("src/Gone.pas");
+    EXPECT_EQ(ChooseUnit(missing), "File not found: " + missing);
+    EXPECT_EQ(MessageOf([&] { F().bbReplace->click(); }), "File not found: " + missing);
+
+    // A form file that cannot be parsed: the scan stops with the file named; replacing then
+    // writes neither copy.
+    Write("src/Main.dfm", QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
+    EXPECT_TRUE(ChooseUnit(unit).contains(form));
+    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).contains("Damaged binary form"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/de")));
+
+    // An output folder that cannot be created.
+    Write("src/Main.dfm", FormText);
+    EXPECT_EQ(ChooseUnit(unit), "");
+    Write("src/it", "a file in the way");
+    F().edLang->setText("it/de");
+    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("Cannot create folder"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/it/de")));
+    EXPECT_EQ(F().StatusBar->currentMessage(), "");
+    F().edLang->clear();
+    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("No language is given"));
+}
+
+TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
+    Start();
+    EXPECT_EQ(ChooseCatalog(catalog), "");
+    EXPECT_EQ(ChooseUnit(unit), "");
+    F().move(40, 50);
+    const QPoint pos = F().pos();
+    form_->close();
+    const IniFile saved(IniPath());
+    EXPECT_EQ(saved.ReadString("Config", "PoFile"), catalog);
+    EXPECT_EQ(saved.ReadString("Config", "LastUnit"), unit);
+    EXPECT_EQ(saved.ReadInteger("Config", "Left"), pos.x());
+    EXPECT_EQ(saved.ReadInteger("Config", "Top"), pos.y());
+
+    ResetTranslation();
+    ExpectNoMessage([&] { Start(); });
+    EXPECT_EQ(F().pos(), pos);
+    EXPECT_EQ(F().edPasFile->text(), unit);
+    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(Rows().size(), 4);
+    form_->close();
+
+    // Files that are gone are dropped from the display without a message.
+    QFile::remove(catalog);
+    QFile::remove(unit);
+    ResetTranslation();
+    ExpectNoMessage([&] { Start(); });
+    EXPECT_EQ(F().edPoFile->currentText(), "");
+    EXPECT_EQ(F().edPasFile->text(), "");
+    EXPECT_EQ(Rows().size(), 0);
+}
+
+TEST_F(TranslatorWindowTest, CatalogAndUnitGivenAsArguments) {
+    WriteSettings(("[Config]\nPoFile=" + dir.filePath("gone.po") + "\n").toUtf8());
+    const QString other = Write("fr/other.po", OtherCatalog);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ExpectNoMessage([&] { Start({"-lang:en", "src/Main.pas", "fr/other.po"}); });
+    QDir::setCurrent(current);
+    EXPECT_EQ(F().PoFile, other);
+    EXPECT_EQ(F().PasFile, unit);
+    EXPECT_EQ(F().edLang->text(), "fr");
+    EXPECT_EQ(Rows().first(), "[x] Open D Ouvrir");
+}
+
+TEST_F(TranslatorWindowTest, AboutAndHelp) {
+    Start();
+    const QString about = MessageOf([&] { F().bbInfo->click(); });
+    EXPECT_EQ(about, F().ProgVersName + " - " + F().ProgVersDate + "\n" + TMainForm::Copyright() +
+                         "\nE-Mail: " + TMainForm::ContactMail());
+    ExpectNoMessage([&] { F().btnHelp->click(); });
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
+    EXPECT_EQ(page.fileName(), "tools.html");
+    EXPECT_EQ(page.fragment(), "orvane");
+    F().bbExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(F().isVisible());
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+#include "TranslatorWindow.h"
+
+#include "BuiltinIcons.h"
+#include "CodePage.h"
+#include "DialogHook.h"
+#include "Environment.h"
+#include "Exception.h"
+#include "Format.h"
+#include "History.h"
+#include "IniFile.h"
+#include "Placement.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "Translate.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QWindow>
+
+namespace {
+
+constexpr int DesignWidth = 631;
+constexpr int DesignHeight = 401;
+constexpr int HistoryCount = 8;
+const char* const HistorySection = "PoFiles";
+const char* const AppTitle = "Copy translated strings from po file to Pascal unit";
+
+QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// Fuzzy translations are shown in italics and in a colour of their own, so that they stand
+// apart from the confirmed ones they otherwise look like.
+class TStringsViewModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if ((role == Qt::FontRole || role == Qt::ForegroundRole) &&
+            index.column() == TFoundStringList::colTranslation &&
+            QIdentityProxyModel::data(index, TFoundStringList::FuzzyRole).toBool()) {
+            if (role == Qt::ForegroundRole) return QColor(0xA0, 0x50, 0x00);
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+QString TMainForm::Copyright() {
+    return QStringLiteral("(c) 2026 Qlt Suite");
+}
+
+QString TMainForm::ContactMail() {
+    return QStringLiteral("orvane@qltsuite.example");
+}
+
+TMainForm::TMainForm(const QStringList& args, QWidget* parent)
+    : QWidget(parent), Core(AnsiCodePage()) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Orvane"));
+    resize(DesignWidth, DesignHeight);
+
+    Label1 = MakeLabel("Label1", "Read translations from ", this, 10, 10);
+    edPoFile = new QComboBox(this);
+    edPoFile->setObjectName(QStringLiteral("edPoFile"));
+    edPoFile->setMaxVisibleItems(HistoryCount);
+    edPoFile->setInsertPolicy(QComboBox::NoInsert);
+    bbPoFile = new TKvSpeedButton(this);
+    bbPoFile->setObjectName(QStringLiteral("bbPoFile"));
+    bbPoFile->setToolTip(QStringLiteral("Open po file"));
+    Label2 = MakeLabel("Label2", "Language", this, 510, 10);
+    edLang = new QLineEdit(this);
+    edLang->setObjectName(QStringLiteral("edLang"));
+    Label3 = MakeLabel("Label3", "Unit to be translated:", this, 10, 55);
+    edPasFile = new QLineEdit(this);
+    edPasFile->setObjectName(QStringLiteral("edPasFile"));
+    bbUnit = new TKvSpeedButton(this);
+    bbUnit->setObjectName(QStringLiteral("bbUnit"));
+    bbUnit->setToolTip(QStringLiteral("Select unit"));
+    Label4 = MakeLabel("Label4", "Strings found in unit (D = dfm, P = source)", this, 10, 100);
+
+    lvStrings = new QTreeView(this);
+    lvStrings->setObjectName(QStringLiteral("lvStrings"));
+    lvStrings->setRootIsDecorated(false);
+    lvStrings->setItemsExpandable(false);
+    lvStrings->setUniformRowHeights(true);
+    lvStrings->setAllColumnsShowFocus(true);
+    lvStrings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* view = new TStringsViewModel(this);
+    view->setSourceModel(&Core.strings);
+    lvStrings->setModel(view);
+    lvStrings->header()->setStretchLastSection(true);
+    lvStrings->header()->setMinimumSectionSize(16);
+    lvStrings->setColumnWidth(TFoundStringList::colTemplate, 240);
+    lvStrings->setColumnWidth(TFoundStringList::colKind, 20);
+    lvStrings->setColumnWidth(TFoundStringList::colTranslation, 240);
+
+    bbReplace = new TKvButton(QStringLiteral("Replace strings"), this);
+    bbReplace->setObjectName(QStringLiteral("bbReplace"));
+    bbReplace->setToolTip(QStringLiteral("Replace selected strings and save in subdirectory"));
+    bbReplace->SetWordWrap(true);
+    bbReplace->SetLayout(blGlyphTop);
+    btnHelp = new TKvButton(this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    bbInfo = new TKvButton(this);
+    bbInfo->setObjectName(QStringLiteral("bbInfo"));
+    bbInfo->setToolTip(QStringLiteral("About the program"));
+    bbExit = new TKvButton(this);
+    bbExit->setObjectName(QStringLiteral("bbExit"));
+    bbExit->setToolTip(QStringLiteral("Quit program"));
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+
+    AddBuiltinIcons(imlGlyphs, {QStringLiteral("doc-open"), QStringLiteral("help-blue"),
+                                QStringLiteral("info-blue"), QStringLiteral("switchoff"),
+                                QStringLiteral("replace")});
+    bbPoFile->SetImages(&imlGlyphs);
+    bbPoFile->SetImageIndex(0);
+    bbUnit->SetImages(&imlGlyphs);
+    bbUnit->SetImageIndex(0);
+    btnHelp->SetImages(&imlGlyphs);
+    btnHelp->SetImageIndex(1);
+    bbInfo->SetImages(&imlGlyphs);
+    bbInfo->SetImageIndex(2);
+    bbExit->SetImages(&imlGlyphs);
+    bbExit->SetImageIndex(3);
+    bbReplace->SetImages(&imlGlyphs);
+    bbReplace->SetImageIndex(4);
+
+    connect(bbPoFile, &TKvSpeedButton::clicked, this, &TMainForm::bbPoFileClick);
+    connect(edPoFile, &QComboBox::activated, this, &TMainForm::edPoFileCloseUp);
+    connect(bbUnit, &TKvSpeedButton::clicked, this, &TMainForm::bbUnitClick);
+    connect(edLang, &QLineEdit::textChanged, this, &TMainForm::edLangChange);
+    connect(bbReplace, &QPushButton::clicked, this, &TMainForm::bbReplaceClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TMainForm::btnHelpClick);
+    connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
+    connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
+
+    FormCreate(args);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate(const QStringList& args) {
+    PrepareWindow(this, {&imlGlyphs});
+    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        label->adjustSize();
+    const QString title = Translate(AppTitle);
+    InitPaths(AppPath, UserPath, ProgPath, true);
+    InitVersion(title, QStringLiteral(" - Vers. 3.1"), Copyright(), 3, ProgVersName, ProgVersDate);
+    setWindowTitle(ProgVersName);
+
+    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
+    const IniFile ini(IniName);
+    const int left = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1);
+    const int top = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), -1);
+    // Without a stored position the window manager places the window.
+    if (left >= 0 && top >= 0) {
+        int x = left, y = top;
+        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
+        move(x, y);
+    }
+    PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
+    PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
+    for (const QString& arg : args) {
+        if (IsOption(arg)) continue;
+        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0)
+            PoFile = QFileInfo(arg).absoluteFilePath();
+        else
+            PasFile = QFileInfo(arg).absoluteFilePath();
+    }
+    LoadComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
+    AddToComboHistory(edPoFile, PoFile);
+    edPasFile->setText(PasFile);
+    Core.SetDetectUtf8(TUnitTranslator::ReadDetectUtf8(ConfigFileName()));
+    FormResize();
+
+    ShellFileDialog = std::make_unique<TShellFileDialog>(this);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
+            if (now) FormAfterMonitorDpiChanged(FDpi, qRound(now->logicalDotsPerInch()));
+        });
+    FormShow();
+}
+
+void TMainForm::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
+    if (oldDpi == newDpi) return;
+    imlGlyphs.Rescale(oldDpi, newDpi);
+    FDpi = newDpi;
+}
+
+void TMainForm::FormShow() {
+    // Files remembered from the last run that are gone are dropped without a message.
+    if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile())
+        LoadPoFile();
+    else
+        edPoFile->setCurrentIndex(-1);
+    if (!PasFile.isEmpty() && QFileInfo(PasFile).isFile()) {
+        ScanUnit();
+    } else {
+        PasFile.clear();
+        edPasFile->clear();
+    }
+}
+
+void TMainForm::ShowError(const QString& message) {
+    ErrorDialogAt(TopLeftPos(lvStrings), message);
+}
+
+void TMainForm::LoadPoFile() {
+    try {
+        const QString message = Core.LoadPoFile(PoFile);
+        if (!message.isEmpty()) {
+            ShowError(message);
+            return;
+        }
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+        return;
+    }
+    edLang->setText(Core.Lang);
+}
+
+void TMainForm::ScanUnit() {
+    StatusBar->clearMessage();
+    if (!QFileInfo(PasFile).isFile()) {
+        ShowError(Format(Translate("File not found: %s"), PasFile));
+        return;
+    }
+    try {
+        Core.ScanUnit(PasFile);
+    } catch (const Exception& error) {
+        // The rows found before the error stay; nothing is matched.
+        ShowError(error.Message());
+        return;
+    }
+    Core.FindTranslations();
+}
+
+void TMainForm::bbPoFileClick() {
+    QFileDialog dialog(this);
+    dialog.setDirectory(PoFile.isEmpty() ? UserPath : QFileInfo(PoFile).absolutePath());
+    dialog.selectFile(QString());
+    dialog.setWindowTitle(Translate("Select po file"));
+    // The filter is written "name|pattern|name|pattern"; Qt wants "name (pattern)" per line.
+    const QStringList parts =
+        Format(Translate("po files|*.%s|all|*.*"), QStringLiteral("po")).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    dialog.setNameFilters(filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    PoFile = dialog.selectedFiles().first();
+    AddToComboHistory(edPoFile, PoFile);
+    LoadPoFile();
+}
+
+void TMainForm::edPoFileCloseUp(int index) {
+    if (index < 0) return;
+    PoFile = edPoFile->itemText(index);
+    AddToComboHistory(edPoFile, PoFile);
+    LoadPoFile();
+}
+
+void TMainForm::bbUnitClick() {
+    QString fileName = PasFile;
+    const QString start = PasFile.isEmpty() ? UserPath : QFileInfo(PasFile).absolutePath();
+    if (!ShellFileDialog->Execute(Translate("Select unit"), Translate("pas files|*.pas"), start,
+                                  UserPath, QFileDialog::ReadOnly, fileName))
+        return;
+    PasFile = fileName;
+    edPasFile->setText(PasFile);
+    ScanUnit();
+}
+
+void TMainForm::edLangChange(const QString& text) {
+    Core.Lang = text;
+    bbReplace->setToolTip(Translate("Replace selected strings and save unit in subdirectory \"") +
+                          text + u'"');
+}
+
+void TMainForm::bbReplaceClick() {
+    StatusBar->clearMessage();
+    if (PasFile.isEmpty() || !QFileInfo(PasFile).isFile()) {
+        ShowError(Format(Translate("File not found: %s"), PasFile));
+        return;
+    }
+    try {
+        const TReplaceResult result = Core.ReplaceStrings();
+        StatusBar->showMessage(ReplaceStatusText(result));
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
+void TMainForm::btnHelpClick() {
+    ShowHelp(QStringLiteral("tools.html#orvane"));
+}
+
+void TMainForm::bbInfoClick() {
+    InfoDialogAt(TopLeftPos(lvStrings), ProgVersName + QStringLiteral(" - ") + ProgVersDate +
+                                            u'\n' + Copyright() + u'\n' + Translate("E-Mail: ") +
+                                            ContactMail());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize() {
+    const int dw = width() - DesignWidth;
+    const int dh = height() - DesignHeight;
+    const int comboHeight = qMax(21, edPoFile->sizeHint().height());
+    const int editHeight = qMax(21, edLang->sizeHint().height());
+    edPoFile->setGeometry(10, 25, 496 + dw, comboHeight);
+    bbPoFile->setGeometry(595 + dw, 17, 31, 31);
+    // The language label and field keep their distance to the right edge; a longer caption
+    // grows to the left.
+    Label2->move(qMin(510 + dw, 591 + dw - Label2->width()), 10);
+    edLang->setGeometry(515 + dw, 25, 76, editHeight);
+    edPasFile->setGeometry(10, 70, 581 + dw, editHeight);
+    bbUnit->setGeometry(595 + dw, 62, 31, 31);
+    lvStrings->setGeometry(10, 115, 536 + dw, 258 + dh);
+    bbReplace->setGeometry(550 + dw, 115, 76, 91);
+    btnHelp->setGeometry(550 + dw, 300 + dh, 36, 36);
+    bbInfo->setGeometry(590 + dw, 300 + dh, 36, 36);
+    bbExit->setGeometry(550 + dw, 340 + dh, 76, 36);
+    const int statusHeight = qMax(19, StatusBar->sizeHint().height());
+    StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+    try {
+        IniFile ini(IniName);
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Top"), y());
+        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), x());
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("PoFile"), PoFile);
+        ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastUnit"), PasFile);
+        SaveComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
+        ini.UpdateFile();
+    } catch (const Exception& error) {
+        // Closing goes on: the settings are lost, but the user is told.
+        ShowError(error.Message());
+    }
+    CloseAllHelp();
+}

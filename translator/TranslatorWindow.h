@@ -1,0 +1,83 @@
+#pragma once
+// Orvane's window: a catalog, a unit, the strings found in it with their translations, the
+// language, and the button that writes the translated copy. Scanning, matching and writing
+// are TUnitTranslator's (the command mode drives the same class); the window shows its state
+// and forwards the user's choices.
+
+#include "KvButtons.h"
+#include "ShellFileDlg.h"
+#include "SvgImageList.h"
+#include "UnitTranslator.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QTreeView;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // args are the command-line arguments without the program: a file ending in ".po" names
+    // the catalog, another file the unit; without them the last ones of the settings are used.
+    explicit TMainForm(const QStringList& args = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    static QString Copyright();
+    static QString ContactMail();
+
+    QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
+    // The catalog, the unit and its form file, the found strings and the language.
+    TUnitTranslator Core;
+    QString& PoFile = Core.PoFile;
+    QString& PasFile = Core.PasFile;
+
+    QLabel* Label1;
+    QComboBox* edPoFile;
+    TKvSpeedButton* bbPoFile;
+    QLabel* Label2;
+    QLineEdit* edLang;
+    QLabel* Label3;
+    QLineEdit* edPasFile;
+    TKvSpeedButton* bbUnit;
+    QLabel* Label4;
+    QTreeView* lvStrings;
+    TKvButton* bbReplace;
+    TKvButton* btnHelp;
+    TKvButton* bbInfo;
+    TKvButton* bbExit;
+    QStatusBar* StatusBar;
+    SvgImageList imlGlyphs{24};
+    // Created after the window and kept until the program ends.
+    std::unique_ptr<TShellFileDialog> ShellFileDialog;
+
+    void LoadPoFile();
+    void ScanUnit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& args);
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
+    void bbPoFileClick();
+    void edPoFileCloseUp(int index);
+    void bbUnitClick();
+    void edLangChange(const QString& text);
+    void bbReplaceClick();
+    void btnHelpClick();
+    void bbInfoClick();
+    void ShowError(const QString& message);
+
+    bool FShown = false;
+    int FDpi = 96;
+};
