@@ -336,7 +336,8 @@ QStringView WithoutEnd(QStringView line) {
 
 QString Decoded(QByteArrayView bytes, const QString& charset) {
     QStringDecoder decoder(charset.toLatin1().constData(),
-                           QStringConverter::Flag::ConvertInitialBom);
+                           QStringConverter::Flag::ConvertInitialBom |
+                               QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     return decoder.hasError() ? QString() : text;
 }
@@ -512,10 +513,14 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
         QByteArray rewritten;
         if (!source.isEmpty() && ReadsAsLoaded(*po, source)) {
             stream.WriteBytes(source);
-            // The last line of the file may lack its line end.
-            if (!source.endsWith('\n') && i + 1 < body.size()) {
-                StreamWriteln(stream, u"");
-                StreamWriteln(stream, u"");
+            // Lines moved away from the entry that followed them in the file end with a
+            // blank line, as entries are written; the file's last line may lack its end.
+            const bool nextAsInFile =
+                i + 1 < body.size() && body[i + 1]->SourceIndex == po->SourceIndex + 1;
+            if (i + 1 < body.size() && !nextAsInFile) {
+                if (!source.endsWith('\n')) StreamWriteln(stream, u"");
+                if (!source.endsWith("\n\n") && !source.endsWith("\n\r\n"))
+                    StreamWriteln(stream, u"");
             }
         } else if (po == header && !source.isEmpty() &&
                    !(rewritten = RewrittenHeader(*po, source)).isEmpty()) {

@@ -238,7 +238,10 @@ QString ResolveDecoderName(const QString& charset) {
 
 // A byte-order mark is kept as a character: the parser drops it where a line begins.
 QStringDecoder MakeDecoder(const QString& name) {
-    return QStringDecoder(name.toLatin1().constData(), QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: every block ends with a whole line, and a character cut off at the end of
+    // the file is an error.
+    return QStringDecoder(name.toLatin1().constData(), QStringConverter::Flag::ConvertInitialBom |
+                                                           QStringConverter::Flag::Stateless);
 }
 } // namespace
 

@@ -39,11 +39,11 @@ QByteArray ReadFixture(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A parse error in line 12: a context line, which the catalog reader does not accept.
+// A parse error in line 12: a second msgstr.
 const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
                                "msgid \"a\"\nmsgstr \"A\"\n\n"
                                "msgid \"b\"\nmsgstr \"B\"\n\n"
-                               "#. a comment\nmsgctxt \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
+                               "msgid \"c\"\nmsgid \"d\"\nmsgstr \"C\"\n";
 
 class StatisticsWindowTest : public testing::Test {
 protected:
