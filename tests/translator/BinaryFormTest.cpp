@@ -205,9 +205,10 @@ TEST(BinaryForm, ScanFindsEveryStringValue) {
 }
 
 TEST(BinaryForm, CorpusBinaryForms) {
-    const QDir forms(RealFilesDir() + "/pascal/binary-forms");
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QDir forms(CorpusDir() + "/pascal/binary-forms");
     const QStringList files = forms.entryList({"*.dfm"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), HasCorpus() ? 4 : 2);
+    ASSERT_EQ(files.size(), 4);
     QTemporaryDir dir;
     for (const QString& name : files)
         ExpectSameRowsAsText(forms.filePath(name), dir);
@@ -269,8 +270,9 @@ TEST(BinaryForm, EveryTruncationIsAReadError) {
         const QByteArray cut = full.left(n);
         EXPECT_THROW(BinaryFormToText(cut, cp), EReadError) << n;
     }
+    if (!HasCorpus()) GTEST_SKIP() << "the truncations of a real form need " << CorpusMissing();
     const QByteArray corpus =
-        ReadFile(RealFilesDir() +
+        ReadFile(CorpusDir() +
                  "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm");
     const qsizetype start = corpus.indexOf("TPF0");
     ASSERT_GT(start, 0);

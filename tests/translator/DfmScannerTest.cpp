@@ -141,9 +141,10 @@ TEST(StreamReadln, DropsCarriageReturnsAndReportsTheLastLine) {
 
 // Every text form of the corpus scans without an error and finds its strings.
 TEST(ScanDfmFile, CorpusTextForms) {
-    const QDir forms(RealFilesDir() + "/pascal/forms");
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QDir forms(CorpusDir() + "/pascal/forms");
     const QStringList files = forms.entryList({"*.dfm"}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), HasCorpus() ? 20 : 3);
+    ASSERT_GE(files.size(), 20);
     for (const QString& name : files) {
         TFoundStringList list;
         TUnitScanner scanner(list);

@@ -355,9 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
     Write(unit, "begin\nend.\n");
     QFile::copy(
-        RealFilesDir() +
+        CorpusDir() +
             "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm",
         form);
     QFile::setPermissions(form, QFile::ReadOwner | QFile::WriteOwner);
