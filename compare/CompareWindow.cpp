@@ -306,6 +306,9 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
+    // The captions are translated now; the labels take the width of their new texts.
+    for (QLabel* label : {laEditFile, Label5, Label1, Label3, Label4})
+        label->adjustSize();
     if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
     PixelsPerInchOnCreate = FDpi;
     const QString title = Translate(AppTitle);
@@ -319,12 +322,13 @@ void TfrmMain::FormCreate(const QStringList& args) {
     ReadSettings();
 
     int fileArgs = 0;
+    QString compArg;
     for (const QString& arg : args) {
         if (IsOption(arg)) continue;
         if (fileArgs == 0)
             EditFile = QFileInfo(arg).absoluteFilePath();
         else if (fileArgs == 1)
-            CompFile = QFileInfo(arg).absoluteFilePath();
+            compArg = CompFile = QFileInfo(arg).absoluteFilePath();
         ++fileArgs;
     }
     if (EditFile.isEmpty()) EditFile = IniFile(IniName).ReadString("Config", "LastName");
@@ -336,6 +340,11 @@ void TfrmMain::FormCreate(const QStringList& args) {
     else
         EditFile = cbEdit->currentText();
     SyncCompFile(false);
+    // A pair given on the command line is remembered as a pair picked in the window is.
+    if (!compArg.isEmpty() && QFileInfo(compArg).isFile()) {
+        AddToComboHistory(cbComp, CompFile);
+        StoreCompName();
+    }
 
     SetupOwnerDrawMenu(
         pmFileList,
@@ -378,6 +387,9 @@ void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
     if (oldDpi == newDpi) return;
     imlGlyphs.Rescale(oldDpi, newDpi);
     FDpi = newDpi;
+    // The menu keeps the sizes it measured; a style change makes it measure them again.
+    QEvent styleChange(QEvent::StyleChange);
+    QApplication::sendEvent(pmFileList, &styleChange);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
