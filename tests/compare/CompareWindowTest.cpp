@@ -4,6 +4,7 @@
 
 #include "DialogHook.h"
 #include "Environment.h"
+#include "HelpWindow.h"
 #include "History.h"
 #include "ImageLoader.h"
 #include "IniFile.h"
@@ -26,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +490,45 @@ TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {
     ASSERT_EQ(saved.LoadFromFile(edit), 0);
     EXPECT_EQ(saved.GetHeader(hiProjectId), "rechner 2.0");
     EXPECT_EQ(saved.GetHeader(hiLastTranslator), QString::fromUtf8("Tom Prüfer <tom@example.org>"));
+}
+
+TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
+    Start({edit, comp});
+    QStringList opened;
+    form->OpenDocumentHook = [&](const QString& path) {
+        opened << path;
+        // The editor outside mends the entry the user was looking at.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("msgid \"Only here\"\nmsgstr \"Nur hier\"\n");
+    };
+    form->bbCopyId->click();
+    form->bbEditPo->click();
+    EXPECT_EQ(opened, QStringList{edit});
+    EXPECT_TRUE(QFile::exists(edit + ".bak")) << "saved before it was opened";
+    EXPECT_EQ(form->Engine.IdCount(), 7) << "the copied entry agrees now";
+    EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (14 strings)");
+    EXPECT_FALSE(form->bbSave->isEnabled());
+}
+
+TEST_F(CompareWindowTest, AboutAndHelp) {
+    Start({edit, comp});
+    EXPECT_EQ(MessageOf([&] { form->bbInfo->click(); }),
+              form->ProgVersName + " - " + form->ProgVersDate + "\n" + TfrmMain::Copyright() +
+                  "\nE-Mail: " + TfrmMain::ContactMail());
+    EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
+    SetNextDialogAnswer(mrOk);
+    form->btnHelp->click();
+    EXPECT_TRUE(HasNextDialogAnswer()) << "help is no dialog";
+    ClearNextDialogAnswer();
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
+    EXPECT_EQ(page.fileName(), "tools.html");
+    EXPECT_EQ(page.fragment(), "compare");
+    form->bbExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
 }
 
 // The window with a fuzzy, a changed and a plain entry, the differing words marked, and the
