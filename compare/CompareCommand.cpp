@@ -9,22 +9,13 @@
 
 namespace {
 
-// The answers a user would give in the window: the project id from the command line, no
-// other question is expected.
+// Nothing is changed before a load in the command mode, so the engine never asks; a save
+// failure is reported by the caller from the save's result.
 class THeadlessDialogs : public TCompareDialogs {
 public:
-    THeadlessDialogs(const QString& project, QTextStream& err) : FProject(project), FErr(err) {}
     bool ConfirmDialog(const QString&) override { return false; }
-    bool InputSingleText(const QString&, const QString&, QString& text) override {
-        text = FProject;
-        return true;
-    }
-    void ErrorDialog(const QString& message) override { FErr << message << Qt::endl; }
+    void ErrorDialog(const QString&) override {}
     void OpenDocument(const QString&) override {}
-
-private:
-    QString FProject;
-    QTextStream& FErr;
 };
 
 struct TCommandLine {
@@ -39,6 +30,8 @@ struct TCommandLine {
     QString Error;
 };
 
+// The whole of the command line's reading, kept in one place so it can move onto a shared
+// command-line module.
 TCommandLine ParseArgs(const QStringList& args) {
     TCommandLine cl;
     for (const QString& arg : args) {
@@ -128,7 +121,9 @@ void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
         const QString& id = engine.IdAt(i);
         const TPoEntry* e = engine.RefList().FindEntry(id, engine.CtxtAt(i));
         const TPoEntry* c = engine.EdList().FindEntry(id, engine.CtxtAt(i));
-        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id)
+        const std::optional<QString>& context = engine.CtxtAt(i);
+        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id) << ", \"context\": "
+            << (context ? JsonString(*context) : QStringLiteral("null"))
             << ", \"edit\": " << JsonString(e->MsgStr)
             << ", \"comparison\": " << JsonString(c->MsgStr) << ", \"editLine\": " << e->IdLine
             << ", \"comparisonLine\": " << c->IdLine
@@ -137,12 +132,19 @@ void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
     out << (engine.IdCount() ? "\n]}\n" : "]}\n");
 }
 
+void WriteFailureJson(const TFileFailure& failure, QTextStream& out) {
+    out << "{\"error\": " << JsonString(failure.Message())
+        << ", \"file\": " << JsonString(failure.File) << ", \"line\": " << failure.Line
+        << ", \"reason\": " << JsonString(failure.Reason) << "}\n";
+}
+
 int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& err) {
-    if (!engine.LoadFiles(true)) {
+    const TLoadResult loaded = engine.LoadFiles(true);
+    if (!loaded) {
         if (json)
-            out << "{\"error\": " << JsonString(engine.View().laEntry) << "}\n";
+            WriteFailureJson(loaded.Failure, out);
         else
-            err << engine.View().laEntry << Qt::endl;
+            err << loaded.Failure.Message() << Qt::endl;
         return 1;
     }
     if (json) {
@@ -155,23 +157,23 @@ int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& er
 }
 
 int RunMerge(TCompareEngine& engine, const TCommandLine& cl, QTextStream& out, QTextStream& err) {
-    if (!engine.LoadFiles(true)) {
-        err << engine.View().laEntry << Qt::endl;
+    const TLoadResult loaded = engine.LoadFiles(true);
+    if (!loaded) {
+        err << loaded.Failure.Message() << Qt::endl;
         return 1;
     }
-    if (engine.IdCount() == 0) {
-        out << engine.View().laEntry << Qt::endl;
+    if (loaded.Differing == 0) {
+        out << Translate("No different strings found!") << Qt::endl;
         return 0;
     }
-    const int copied = engine.bbCopyAllClick();
-    if (cl.HasProject && !engine.bbHeaderClick(engine.EditFile)) {
+    const int copied = engine.bbCopyAllClick().Copied;
+    if (cl.HasProject && !engine.CopyHeader(cl.Project)) {
         err << Translate("The header data could not be copied.") << Qt::endl;
         return 1;
     }
-    try {
-        engine.SaveEditFile();
-    } catch (const Exception& e) {
-        err << e.Message() << Qt::endl;
+    const TSaveResult saved = engine.bbSaveClick();
+    if (!saved) {
+        err << saved.Error << Qt::endl;
         return 1;
     }
     out << Format(Translate("%u translations copied"), copied) << Qt::endl;
@@ -239,7 +241,7 @@ int RunCompareCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     }
 
-    THeadlessDialogs dialogs(cl.Project, err);
+    THeadlessDialogs dialogs;
     TCompareEngine engine(dialogs);
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();
     engine.CompFile = QFileInfo(cl.Files[1]).absoluteFilePath();

@@ -27,11 +27,42 @@ QString WithoutCrLf(const QString& text) {
     return out;
 }
 
+// The ID memo: a message context on a line of its own above the id, so that two entries with
+// the same id are told apart.
+QString IdMemoText(const QString& id, const std::optional<QString>& context) {
+    if (!context) return id;
+    return Format(Translate("Context: %s"), *context) + QStringLiteral("\r\n") + id;
+}
+
 QString LineNumberText(qint32 line) {
     return Translate("Line number: ") + QString::number(line);
 }
 
+// The catalog keeps only the line at which reading stopped; reading the file once more up
+// to that line gives the reason, without the wrapper that repeats the line.
+QString ParseReason(const QString& filename, qint32 line) {
+    QFile file(filename);
+    if (file.open(QIODevice::ReadOnly)) {
+        try {
+            TPoLineReader reader(file);
+            TPoParser parser;
+            while (parser.ReadNextEntry(reader) && parser.CurrentLineNumber() <= line) {
+            }
+        } catch (const Exception& e) {
+            const QString& message = e.Message();
+            const qsizetype lf = message.indexOf(u'\n');
+            return (lf >= 0 ? message.sliced(lf + 1) : message).trimmed();
+        }
+    }
+    return Translate("The file cannot be read as a po file.");
+}
+
 } // namespace
+
+QString TFileFailure::Message() const {
+    if (Line > 0) return Format(Translate("%s, line %u: %s"), File, Line, Reason);
+    return Format(Translate("%s: %s"), File, Reason);
+}
 
 bool TFileOperations::Exists(const QString& path) {
     return QFileInfo::exists(path);
@@ -74,13 +105,37 @@ void TCompareEngine::MarkChanged() {
     FChanged = true;
 }
 
-bool TCompareEngine::LoadFiles(bool Full) {
+TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists()) return {file, 0, Translate("The file does not exist.")};
+    if (info.isDir()) {
+        list.Clear();
+        return {file, 0, Translate("This is a folder, not a file.")};
+    }
+    try {
+        const qint32 line = list.LoadFromFile(file);
+        if (line > 0) return {file, line, ParseReason(file, line)};
+    } catch (const Exception& e) {
+        return {file, 0, e.Message()};
+    } catch (const std::exception& e) {
+        return {file, 0, QString::fromLocal8Bit(e.what())};
+    }
+    return {};
+}
+
+TLoadResult TCompareEngine::LoadFiles(bool Full) {
+    TLoadResult result;
     // A save the user asked for that failed must not be followed by discarding the changes.
-    if (Full && !AskForSaving()) return false;
+    if (Full && !AskForSaving()) {
+        result.SaveFailed = true;
+        return result;
+    }
 
     FView.meRef.clear();
     FView.meEdit.clear();
     FView.meID.clear();
+    FView.meRefWords.clear();
+    FView.meEditWords.clear();
     FView.meRefColor = clRefPlain;
     FView.meRefBold = false;
     FView.laRefLine.clear();
@@ -95,60 +150,67 @@ bool TCompareEngine::LoadFiles(bool Full) {
     if (Full) {
         if (!QFileInfo::exists(EditFile)) {
             FView.laEntry = Format(Translate("File not found: %s"), EditFile);
-            return false;
+            result.Failure = {EditFile, 0, Translate("The file does not exist.")};
+            return result;
         }
         FChanged = false;
         FView.bbSave = false;
         FLoadedEditFile.clear();
     }
 
-    bool result = false;
     FCompLoaded = false;
-    try {
-        if (Full) {
-            const qint32 line = FRefList.LoadFromFile(EditFile);
-            if (line > 0) {
-                FView.laEntry = Format(Translate("Error in line %u of edit file!"), line);
-                return false;
-            }
-            FLoadedEditFile = EditFile;
+    // A failure tied to a line is a syntax error; any other one is an error of reading.
+    auto failed = [&](const TFileFailure& failure, const char* lineStatus) {
+        result.Failure = failure;
+        if (failure.Line > 0) {
+            FView.laEntry = Format(Translate(lineStatus), failure.Line);
+            return;
         }
-        const qint32 line = FEdList.LoadFromFile(CompFile);
-        if (line > 0) {
-            FView.laEntry = Format(Translate("Error in line %u of comparison file!"), line);
-            return false;
-        }
-        FCompLoaded = true;
-
-        // The ids are listed in walk order; sorting only the differing ones into it is far
-        // cheaper than walking a large catalog.
-        std::vector<const TPoEntry*> differing;
-        FRefList.ForEachEntry([&](const TPoEntry& e) {
-            if (e.IsHeader() || IsKeptAtEndId(e.MsgId)) return;
-            const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
-            if (c && c->HasTranslation() && !c->Fuzzy && e.MsgStr != c->MsgStr)
-                differing.push_back(&e);
-        });
-        std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
-        FIdList.reserve(differing.size());
-        for (const TPoEntry* e : differing)
-            FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
-
-        FIdIndex = 0;
-        if (FIdList.empty())
-            FView.laEntry = Translate("No different strings found!");
-        else
-            ShowEntry(0);
-        // Copies kept through a reload of the comparison file are still unsaved.
-        FView.bbSave = FChanged;
-        result = true;
-    } catch (const std::exception&) {
         FIdList.clear();
         FPeRef = nullptr;
         FView.laEntry = Translate("Error reading po files!");
-        result = false;
+        SetEditFileCaption(false);
+    };
+    if (Full) {
+        const TFileFailure failure = LoadCatalog(FRefList, EditFile);
+        if (!failure.IsEmpty()) {
+            failed(failure, "Error in line %u of edit file!");
+            return result;
+        }
+        FLoadedEditFile = EditFile;
     }
-    SetEditFileCaption(result);
+    const TFileFailure failure = LoadCatalog(FEdList, CompFile);
+    if (!failure.IsEmpty()) {
+        failed(failure, "Error in line %u of comparison file!");
+        return result;
+    }
+    FCompLoaded = true;
+
+    // The ids are listed in walk order; sorting only the differing ones into it is far
+    // cheaper than walking a large catalog.
+    std::vector<const TPoEntry*> differing;
+    FRefList.ForEachEntry([&](const TPoEntry& e) {
+        if (e.IsHeader() || IsKeptAtEndId(e.MsgId)) return;
+        const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
+        if (c && c->HasTranslation() && !c->Fuzzy && e.MsgStr != c->MsgStr) differing.push_back(&e);
+    });
+    std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
+    FIdList.reserve(differing.size());
+    for (const TPoEntry* e : differing)
+        FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
+
+    FIdIndex = 0;
+    if (FIdList.empty())
+        FView.laEntry = Translate("No different strings found!");
+    else
+        ShowEntry(0);
+    // Copies kept through a reload of the comparison file are still unsaved.
+    FView.bbSave = FChanged;
+    SetEditFileCaption(true);
+    result.Loaded = true;
+    result.Differing = IdCount();
+    result.Entries = FRefList.TotalEntries();
+    result.Current = HasEntry() ? FIdIndex : -1;
     return result;
 }
 
@@ -156,9 +218,11 @@ void TCompareEngine::ShowEntry(int Index) {
     FView.laEntry = Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount());
     FView.meRef.clear();
     FView.meEdit.clear();
+    FView.meRefWords.clear();
+    FView.meEditWords.clear();
     if (Index >= 0 && Index < IdCount()) {
         const QString& id = IdAt(Index);
-        FView.meID = id;
+        FView.meID = IdMemoText(id, CtxtAt(Index));
         FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
         const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
         if (FPeRef) {
@@ -179,6 +243,11 @@ void TCompareEngine::ShowEntry(int Index) {
             FView.meEdit = WithCrLf(c->MsgStr);
             FView.laEdLine = LineNumberText(c->IdLine);
         }
+        if (FPeRef && c) {
+            TWordDiff diff = DifferingWords(FPeRef->MsgStr, c->MsgStr);
+            FView.meRefWords = std::move(diff.Left);
+            FView.meEditWords = std::move(diff.Right);
+        }
     }
     FView.bbUndo = !FLastMsg.isEmpty();
     FView.bbSaveChanges = false;
@@ -190,36 +259,42 @@ void TCompareEngine::Navigate(int newIndex) {
     ShowEntry(FIdIndex);
 }
 
-void TCompareEngine::bbFirstClick() {
+int TCompareEngine::bbFirstClick() {
     if (IdCount() > 0) Navigate(0);
+    return HasEntry() ? FIdIndex : -1;
 }
 
-void TCompareEngine::bbLastClick() {
+int TCompareEngine::bbLastClick() {
     if (IdCount() > 0) Navigate(IdCount() - 1);
+    return HasEntry() ? FIdIndex : -1;
 }
 
-void TCompareEngine::bbDownClick() {
+int TCompareEngine::bbDownClick() {
     const int n = IdCount();
     if (n > 0) Navigate(FIdIndex < n - 1 ? FIdIndex + 1 : FIdIndex);
+    return HasEntry() ? FIdIndex : -1;
 }
 
-void TCompareEngine::bbUpClick() {
+int TCompareEngine::bbUpClick() {
     if (IdCount() > 0) Navigate(FIdIndex > 0 ? FIdIndex - 1 : FIdIndex);
+    return HasEntry() ? FIdIndex : -1;
 }
 
-void TCompareEngine::bbMDnClick() {
+int TCompareEngine::bbMDnClick() {
     const int n = IdCount();
     if (n > 0) Navigate(FIdIndex < n - 11 ? FIdIndex + 10 : n - 1);
+    return HasEntry() ? FIdIndex : -1;
 }
 
-void TCompareEngine::bbMUpClick() {
+int TCompareEngine::bbMUpClick() {
     if (IdCount() > 0) Navigate(FIdIndex <= 10 ? 0 : FIdIndex - 10);
+    return HasEntry() ? FIdIndex : -1;
 }
 
 bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     if (Index < 0 || Index >= IdCount()) return false;
     const QString& id = IdAt(Index);
-    FView.meID = id;
+    FView.meID = IdMemoText(id, CtxtAt(Index));
     if (FindRef) FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
     const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
@@ -232,28 +307,29 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     return true;
 }
 
-void TCompareEngine::bbCopyIdClick() {
-    if (!HasEntry()) return;
-    CopyEntry(FIdIndex, false);
+TCopyResult TCompareEngine::bbCopyIdClick() {
+    if (!HasEntry()) return {};
+    const int copied = CopyEntry(FIdIndex, false) ? 1 : 0;
     ShowEntry(FIdIndex);
+    return {copied, FIdIndex};
 }
 
-void TCompareEngine::bbCopyAndNextClick() {
-    if (!HasEntry()) return;
-    CopyEntry(FIdIndex, false);
+TCopyResult TCompareEngine::bbCopyAndNextClick() {
+    if (!HasEntry()) return {};
+    const int copied = CopyEntry(FIdIndex, false) ? 1 : 0;
     ShowEntry(FIdIndex);
-    bbDownClick();
+    return {copied, bbDownClick()};
 }
 
-int TCompareEngine::bbCopyAllClick() {
+TCopyResult TCompareEngine::bbCopyAllClick() {
     const int n = IdCount();
-    if (n == 0) return 0;
+    if (n == 0) return {};
     int copied = 0;
     for (int i = 0; i < n; ++i)
         copied += CopyEntry(i, true) ? 1 : 0;
     FIdIndex = n - 1;
     ShowEntry(FIdIndex);
-    return copied;
+    return {copied, FIdIndex};
 }
 
 void TCompareEngine::meRefChange() {
@@ -261,22 +337,24 @@ void TCompareEngine::meRefChange() {
     if (HasEntry() && FPeRef) FView.bbSaveChanges = true;
 }
 
-void TCompareEngine::bbSaveChangesClick(const QString& memoText) {
-    if (!HasEntry() || !FPeRef) return;
+bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
+    if (!HasEntry() || !FPeRef) return false;
     FLastMsg = FPeRef->MsgStr;
     FPeRef->MsgStr = WithoutCrLf(memoText);
     FPeRef->Fuzzy = false;
     FIdList[size_t(FIdIndex)].Mark = 1;
     MarkChanged();
     ShowEntry(FIdIndex);
+    return true;
 }
 
-void TCompareEngine::bbUndoClick() {
-    if (!HasEntry() || !FPeRef || FLastMsg.isEmpty()) return;
+bool TCompareEngine::bbUndoClick() {
+    if (!HasEntry() || !FPeRef || FLastMsg.isEmpty()) return false;
     FPeRef->MsgStr = FLastMsg;
     FLastMsg.clear();
     FIdList[size_t(FIdIndex)].Mark = 0;
     ShowEntry(FIdIndex);
+    return true;
 }
 
 QString TCompareEngine::HeaderTitle(const QString& editPath) {
@@ -290,13 +368,10 @@ QString TCompareEngine::HeaderTitle(const QString& editPath) {
     return Format(Translate("%s - Language: %s"), name, lang);
 }
 
-bool TCompareEngine::bbHeaderClick(const QString& editPath) {
+bool TCompareEngine::CopyHeader(const QString& project) {
     // Header fields come from the comparison catalog and go into a catalog that may be
     // saved: both must have been read without errors.
     if (FLoadedEditFile.isEmpty() || !FCompLoaded) return false;
-    QString project = LastPrj;
-    if (!FDialogs.InputSingleText(HeaderTitle(editPath), QStringLiteral("Project-ID:"), project))
-        return false;
     LastPrj = project;
     FRefList.SetHeader(hiProjectId, LastPrj);
     FRefList.SetHeader(hiRevisionDate, GetPoDateTime());
@@ -354,25 +429,29 @@ void TCompareEngine::SaveEditFile() {
     FChanged = false;
 }
 
-bool TCompareEngine::bbSaveClick() {
+TSaveResult TCompareEngine::bbSaveClick() {
     try {
         SaveEditFile();
-        return true;
+        return {true, {}};
     } catch (const Exception& e) {
         FDialogs.ErrorDialog(e.Message());
-        return false;
+        return {false, e.Message()};
     }
 }
 
 bool TCompareEngine::AskForSaving() {
     if (!FChanged) return true;
     if (!FDialogs.ConfirmDialog(Translate("Save changed po file?"))) return true;
-    return bbSaveClick();
+    return bbSaveClick().Saved;
 }
 
-void TCompareEngine::bbEditPoClick() {
+TLoadResult TCompareEngine::bbEditPoClick() {
     // A catalog that failed to load is not saved, but the editor may be just what mends it.
-    if (!FLoadedEditFile.isEmpty() && !bbSaveClick()) return;
+    if (!FLoadedEditFile.isEmpty() && !bbSaveClick()) {
+        TLoadResult result;
+        result.SaveFailed = true;
+        return result;
+    }
     FDialogs.OpenDocument(EditFile);
-    LoadFiles(true);
+    return LoadFiles(true);
 }

@@ -7,9 +7,12 @@
 //   CompareEngine.h   TCompareEngine (loading, listing, showing, navigation, copying, undo,
 //                     header copy, saving), TCompareDialogs (the questions it asks),
 //                     TFileOperations (the file steps of a save)
+//   WordDiff.h        the words that differ between the two translations shown
 //   CompareCommand.h  the headless --diff and --merge modes
+//   CompareWindow.h   the window (a target of its own, with Qt Widgets)
 
 #include "PoEntryList.h"
+#include "WordDiff.h"
 
 #include <QString>
 
@@ -22,8 +25,6 @@ public:
     virtual ~TCompareDialogs() = default;
     // A Yes/No question with Yes as the default; true for Yes.
     virtual bool ConfirmDialog(const QString& message) = 0;
-    // One line of text to edit; false when cancelled, otherwise text holds the entry.
-    virtual bool InputSingleText(const QString& title, const QString& label, QString& text) = 0;
     virtual void ErrorDialog(const QString& message) = 0;
     // Opens a file in the program the system associates with it; returns at once.
     virtual void OpenDocument(const QString& path) = 0;
@@ -37,6 +38,41 @@ public:
     virtual bool Exists(const QString& path);
     virtual bool Remove(const QString& path, QString& reason);
     virtual bool Rename(const QString& from, const QString& to, QString& reason);
+};
+
+// A file that could not be read or written: the line at which reading stopped (0 when the
+// failure is not tied to a line) and the reason, translated.
+struct TFileFailure {
+    QString File;
+    qint32 Line = 0;
+    QString Reason;
+    bool IsEmpty() const { return File.isEmpty() && Reason.isEmpty(); }
+    // "FILE, line N: REASON", or "FILE: REASON" without a line.
+    QString Message() const;
+};
+
+// What a load did. Current is the index of the entry now shown, -1 when there is none.
+struct TLoadResult {
+    bool Loaded = false; // the list of differing ids was built
+    int Differing = 0;
+    qsizetype Entries = 0; // entries of the edited catalog, the header entry not counted
+    int Current = -1;
+    TFileFailure Failure;    // why a catalog could not be read
+    bool SaveFailed = false; // the save asked for first failed, so nothing was loaded
+    explicit operator bool() const { return Loaded; }
+};
+
+// What a copy did: how many translations were taken over and the entry now shown.
+struct TCopyResult {
+    int Copied = 0;
+    int Current = -1;
+};
+
+// What a save did: empty Error when the file was written.
+struct TSaveResult {
+    bool Saved = false;
+    QString Error;
+    explicit operator bool() const { return Saved; }
 };
 
 // Colours of the left translation memo, as 0xRRGGBB.
@@ -54,6 +90,10 @@ struct TCompareView {
     QString meEdit;
     QString laRefLine;
     QString laEdLine;
+    // The words that differ between the two translations, as positions in the translations
+    // with single line feeds (the memo texts without their CRs); empty unless both exist.
+    QList<TTextSpan> meRefWords;
+    QList<TTextSpan> meEditWords;
     quint32 meRefColor = clRefPlain;
     bool meRefBold = false;
     bool bbUndo = false;
@@ -74,37 +114,41 @@ public:
 
     // Loads the catalogs and lists the differing ids; with Full false only the comparison
     // catalog is read again and the edited one keeps its unsaved changes.
-    bool LoadFiles(bool Full);
+    TLoadResult LoadFiles(bool Full);
     void ShowEntry(int Index);
 
-    // Navigation; each forgets the undo memory. Nothing happens while the list is empty.
-    void bbFirstClick();
-    void bbLastClick();
-    void bbDownClick();
-    void bbUpClick();
-    void bbMDnClick();
-    void bbMUpClick();
+    // Navigation; each forgets the undo memory and returns the entry now current (-1 when
+    // the list is empty, and then nothing happens).
+    int bbFirstClick();
+    int bbLastClick();
+    int bbDownClick();
+    int bbUpClick();
+    int bbMDnClick();
+    int bbMUpClick();
 
     // Takes the comparison translation for the id at Index; false when nothing was copied.
     bool CopyEntry(int Index, bool FindRef);
-    void bbCopyIdClick();
-    void bbCopyAndNextClick();
-    // Returns the number of translations copied.
-    int bbCopyAllClick();
+    TCopyResult bbCopyIdClick();
+    TCopyResult bbCopyAndNextClick();
+    TCopyResult bbCopyAllClick();
 
     void meRefChange();
-    // Takes the hand-edited memo text (lines ending in CR LF or LF) into the current entry.
-    void bbSaveChangesClick(const QString& memoText);
-    void bbUndoClick();
-    // Asks for the project id and copies header fields; editPath is the path typed in the
-    // list of edited files, whose name and folder make the question's title.
-    bool bbHeaderClick(const QString& editPath);
+    // Takes the hand-edited memo text (lines ending in CR LF or LF) into the current entry;
+    // false when no entry is shown.
+    bool bbSaveChangesClick(const QString& memoText);
+    // Restores the translation the last copy or edit replaced; false when there was none.
+    bool bbUndoClick();
+    // Copies the header data: the project id given, the time of now, and translator, team
+    // and language of the comparison catalog. False when the catalogs are not both loaded.
+    bool CopyHeader(const QString& project);
+    // The title of the question for the project id: the file name and its folder's name,
+    // which names the language, of the path typed in the list of edited files.
     static QString HeaderTitle(const QString& editPath);
 
-    // Saves and reports a failure through the dialogs; true when saved.
-    bool bbSaveClick();
+    // Saves and reports a failure through the dialogs.
+    TSaveResult bbSaveClick();
     // Saves, opens the edited file in the system's PO editor and reloads.
-    void bbEditPoClick();
+    TLoadResult bbEditPoClick();
 
     // Writes the edited catalog back to the file it was loaded from, keeping the old state
     // as ".bak". Throws EInOutError with the path and the system's reason; a failed save
@@ -129,6 +173,10 @@ public:
     // The file the edited catalog was read from without errors; empty when there is none,
     // and then nothing may be saved.
     const QString& LoadedEditFile() const { return FLoadedEditFile; }
+    // Both catalogs were read without errors, so header data can go from one to the other.
+    bool CatalogsLoaded() const { return !FLoadedEditFile.isEmpty() && FCompLoaded; }
+    // An entry of the list is shown, so the commands on the current entry have one to act on.
+    bool EntryShown() const { return HasEntry() && FPeRef; }
 
     // For tests: replaces the file steps of a save (nullptr restores the real ones).
     void SetFileOperations(TFileOperations* operations);
@@ -143,6 +191,8 @@ private:
     bool HasEntry() const { return FIdIndex >= 0 && FIdIndex < IdCount(); }
     void Navigate(int newIndex);
     void SetEditFileCaption(bool withCount);
+    // Reads a catalog; a failure is returned, not thrown.
+    TFileFailure LoadCatalog(TPoEntryList& list, const QString& file);
     void MarkChanged();
 
     TCompareDialogs& FDialogs;

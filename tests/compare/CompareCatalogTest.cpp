@@ -1,10 +1,14 @@
 // The engine on catalogs as they are found: entries told apart by their context, and saves
 // that change only the lines of what was copied and keep the file's permissions.
+#include "CompareCommand.h"
 #include "CompareTestSupport.h"
 
 #include "PoText.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +48,18 @@ TEST_F(CompareCatalogTest, EntriesAreMatchedByContextAndId) {
     EXPECT_EQ(engine.CtxtAt(0), QString("menu"));
     EXPECT_EQ(engine.View().meRef, "Oeffnen");
     EXPECT_EQ(engine.View().meEdit, "Aufmachen");
+    EXPECT_EQ(engine.View().meID, "Context: menu\r\nOpen");
+
+    // The command mode's JSON names the context in a field of its own.
+    QString json;
+    QTextStream out(&json), err(stderr);
+    EXPECT_EQ(RunCompareCommand({"--diff", "--json", editPath, compPath}, out, err), 0);
+    out.flush();
+    const QJsonArray different =
+        QJsonDocument::fromJson(json.toUtf8()).object()["different"].toArray();
+    ASSERT_EQ(different.size(), 1) << json.toStdString();
+    EXPECT_EQ(different[0].toObject()["context"].toString(), "menu");
+    EXPECT_EQ(different[0].toObject()["id"].toString(), "Open");
 
     engine.bbCopyIdClick();
     ASSERT_TRUE(engine.bbSaveClick());
@@ -62,8 +78,7 @@ TEST_F(CompareCatalogTest, HeaderCopyChangesOnlyTheFieldsAndTheSaveKeepsPermissi
     SetPoClock(
         [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
     ASSERT_TRUE(engine.LoadFiles(true));
-    answers.InputText = "fruit 3.0";
-    ASSERT_TRUE(engine.bbHeaderClick(editPath));
+    ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
     SetPoClock({});
     ASSERT_TRUE(engine.bbSaveClick());
 

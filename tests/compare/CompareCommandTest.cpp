@@ -101,28 +101,39 @@ TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {
     EXPECT_TRUE(root["different"].toArray().isEmpty());
 }
 
-TEST_F(CompareCommandTest, DiffJsonReportsTheStatusLineOnFailure) {
+TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
     const QString broken = CopyInto(Fixture("broken.po"), dir, "broken.po");
     const QString missing = dir.filePath("missing.po");
+    const QString folder = dir.filePath("folder.po");
+    ASSERT_TRUE(dir.mkdir("folder.po"));
+    const QString illegal = "Illegal line: this line is broken";
     const struct {
-        QString edit, comp, error;
+        QString edit, comp, file;
+        int line;
+        QString reason;
     } table[] = {
-        {missing, compPath, "File not found: " + missing},
-        {broken, compPath, "Error in line 10 of edit file!"},
-        {editPath, broken, "Error in line 10 of comparison file!"},
-        {editPath, missing, "Error reading po files!"},
+        {missing, compPath, missing, 0, "The file does not exist."},
+        {broken, compPath, broken, 10, illegal},
+        {editPath, broken, broken, 10, illegal},
+        {editPath, missing, missing, 0, "The file does not exist."},
+        {folder, compPath, folder, 0, "This is a folder, not a file."},
     };
     for (const auto& row : table) {
-        SCOPED_TRACE(row.error.toStdString());
+        const QString error =
+            row.line ? row.file + ", line 10: " + row.reason : row.file + ": " + row.reason;
+        SCOPED_TRACE(error.toStdString());
         const TRun json = Tessaly({"--diff", "--json", row.edit, row.comp});
         EXPECT_EQ(json.code, 1);
         const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-        EXPECT_EQ(root.keys(), QStringList{"error"});
-        EXPECT_EQ(root["error"].toString(), row.error);
+        EXPECT_EQ(root.keys(), (QStringList{"error", "file", "line", "reason"}));
+        EXPECT_EQ(root["error"].toString(), error);
+        EXPECT_EQ(root["file"].toString(), row.file);
+        EXPECT_EQ(root["line"].toInt(), row.line);
+        EXPECT_EQ(root["reason"].toString(), row.reason);
         const TRun text = Tessaly({"--diff", row.edit, row.comp});
         EXPECT_EQ(text.code, 1);
         EXPECT_TRUE(text.out.isEmpty());
-        EXPECT_EQ(text.err.trimmed(), row.error);
+        EXPECT_EQ(text.err.trimmed(), error);
     }
 }
 
@@ -188,7 +199,7 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
 
     TRun run = Tessaly({"--merge", broken, compPath});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.trimmed(), "Error in line 10 of edit file!");
+    EXPECT_EQ(run.err.trimmed(), broken + ", line 10: Illegal line: this line is broken");
     EXPECT_EQ(ReadBytes(broken), brokenBytes);
 
     ASSERT_TRUE(dir.mkdir("edit.po.tmp"));

@@ -124,7 +124,7 @@ struct NavCase {
     const char* name;
     int count;
     int start;
-    void (TCompareEngine::*step)();
+    int (TCompareEngine::*step)();
     int expected;
 };
 
@@ -147,7 +147,7 @@ TEST_P(NavigationTest, MovesToTheExpectedIndex) {
         engine.bbDownClick();
     ASSERT_EQ(engine.IdIndex(), c.start);
 
-    (engine.*c.step)();
+    EXPECT_EQ((engine.*c.step)(), c.expected);
     EXPECT_EQ(engine.IdIndex(), c.expected);
     const QString id = QString("Id %1").arg(c.expected, 2, 10, QChar('0'));
     EXPECT_EQ(engine.View().meID, id);
@@ -172,19 +172,44 @@ INSTANTIATE_TEST_SUITE_P(
                     NavCase{"LastOfOne", 1, 0, &TCompareEngine::bbLastClick, 0}),
     [](const testing::TestParamInfo<NavCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CompareEngineTest, ShownEntryCarriesTheDifferingWordsAndACopyClearsThem) {
+    LoadAt("Lemon");
+    auto marked = [](const QString& memo, const QList<TTextSpan>& spans) {
+        const QString text = QString(memo).replace("\r\n", "\n");
+        QStringList parts;
+        for (const TTextSpan& span : spans)
+            parts << text.sliced(span.Start, span.Length);
+        return parts;
+    };
+    EXPECT_EQ(marked(engine.View().meRef, engine.View().meRefWords), QStringList{});
+    EXPECT_EQ(marked(engine.View().meEdit, engine.View().meEditWords), QStringList{"neu"});
+    EXPECT_EQ(engine.bbUpClick(), 3);
+    EXPECT_EQ(marked(engine.View().meRef, engine.View().meRefWords), QStringList{"traube"});
+    EXPECT_EQ(marked(engine.View().meEdit, engine.View().meEditWords), QStringList{"Traube"});
+    const TCopyResult copy = engine.bbCopyIdClick();
+    EXPECT_EQ(copy.Copied, 1);
+    EXPECT_EQ(copy.Current, 3);
+    EXPECT_TRUE(engine.View().meRefWords.isEmpty());
+    EXPECT_TRUE(engine.View().meEditWords.isEmpty());
+    // A reload of the comparison file no longer lists the copied id.
+    ASSERT_TRUE(engine.LoadFiles(false));
+    EXPECT_EQ(engine.IdCount(), 5);
+}
+
 TEST_F(CompareEngineTest, EmptyListLeavesCatalogsAndStatusAlone) {
     engine.CompFile = editPath;
     ASSERT_TRUE(engine.LoadFiles(true));
     const QByteArray before = ReadBytes(editPath);
-    engine.bbDownClick();
-    engine.bbLastClick();
-    engine.bbMUpClick();
-    engine.bbCopyIdClick();
-    engine.bbCopyAndNextClick();
-    EXPECT_EQ(engine.bbCopyAllClick(), 0);
+    EXPECT_EQ(engine.bbDownClick(), -1);
+    EXPECT_EQ(engine.bbLastClick(), -1);
+    EXPECT_EQ(engine.bbMUpClick(), -1);
+    EXPECT_EQ(engine.bbCopyIdClick().Copied, 0);
+    EXPECT_EQ(engine.bbCopyAndNextClick().Current, -1);
+    EXPECT_EQ(engine.bbCopyAllClick().Copied, 0);
     engine.meRefChange();
-    engine.bbSaveChangesClick("hand made");
-    engine.bbUndoClick();
+    EXPECT_FALSE(engine.bbSaveChangesClick("hand made"));
+    EXPECT_FALSE(engine.bbUndoClick());
+    EXPECT_FALSE(engine.EntryShown());
     EXPECT_EQ(engine.View().laEntry, "No different strings found!");
     EXPECT_FALSE(engine.View().bbSaveChanges);
     EXPECT_FALSE(engine.Changed());
@@ -264,7 +289,9 @@ TEST_F(CompareEngineTest, NavigationForgetsUndo) {
 
 TEST_F(CompareEngineTest, CopyAllMarksEveryIdAndUndoReachesOnlyTheLast) {
     ASSERT_TRUE(engine.LoadFiles(true));
-    EXPECT_EQ(engine.bbCopyAllClick(), 6);
+    const TCopyResult all = engine.bbCopyAllClick();
+    EXPECT_EQ(all.Copied, 6);
+    EXPECT_EQ(all.Current, 5);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(engine.MarkAt(i), 1) << i;
     EXPECT_EQ(engine.IdIndex(), 5);
@@ -308,18 +335,9 @@ TEST_F(CompareEngineTest, HeaderCopyTakesFieldsFromComparisonWithFixedClock) {
     ASSERT_TRUE(engine.LoadFiles(true));
     engine.LastPrj = "fruit 1.5";
 
-    answers.InputAnswer = false;
-    EXPECT_FALSE(engine.bbHeaderClick(editPath));
-    EXPECT_FALSE(engine.Changed());
-    EXPECT_EQ(engine.RefList().GetHeader(hiProjectId), "fruit 1.0");
-
-    answers.InputAnswer = true;
-    answers.InputText = "fruit 3.0";
-    ASSERT_TRUE(engine.bbHeaderClick(editPath));
+    EXPECT_EQ(TCompareEngine::HeaderTitle(editPath), "edit.po - Language: DE");
+    ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
     SetPoClock({});
-    EXPECT_EQ(answers.InputTitle, "edit.po - Language: DE");
-    EXPECT_EQ(answers.InputLabel, "Project-ID:");
-    EXPECT_EQ(answers.InputProposed, "fruit 1.5");
     EXPECT_EQ(engine.LastPrj, "fruit 3.0");
     EXPECT_TRUE(engine.Changed());
     EXPECT_TRUE(engine.View().bbSave);
@@ -339,6 +357,15 @@ TEST(CompareHeaderTitle, NamesFileAndFolderInUpperCase) {
     EXPECT_EQ(TCompareEngine::HeaderTitle("/work/po/de/app.po"), "app.po - Language: DE");
     EXPECT_EQ(TCompareEngine::HeaderTitle("/work/po/pt_br//app.po"), "app.po - Language: PT_BR");
     EXPECT_EQ(TCompareEngine::HeaderTitle("app.po"), "app.po - Language: ");
+}
+
+TEST_F(CompareEngineTest, HeaderCannotBeCopiedBeforeBothCatalogsLoaded) {
+    EXPECT_FALSE(engine.CopyHeader("fruit 3.0"));
+    engine.CompFile = dir.filePath("missing.po");
+    ASSERT_FALSE(engine.LoadFiles(true));
+    EXPECT_FALSE(engine.CopyHeader("fruit 3.0"));
+    EXPECT_FALSE(engine.Changed());
+    EXPECT_EQ(engine.RefList().GetHeader(hiProjectId), "fruit 1.0");
 }
 
 TEST_F(CompareEngineTest, TwoSavesLeaveOneBackupOfTheStateBefore) {
@@ -443,10 +470,13 @@ TEST_F(CompareEngineTest, EditPoSavesOpensAndReloads) {
 // the failure happened before reading.
 struct LoadFailure {
     const char* name;
-    const char* edit; // fixture name, or a name that does not exist
+    const char* edit; // fixture name, "folder" for a folder, or a name that does not exist
     const char* comp;
     const char* status;
     bool captionReset;
+    bool failedIsEdit; // which file the failure names
+    int line;
+    const char* reason; // the start of the reason
 };
 
 class LoadFailureTest : public testing::TestWithParam<LoadFailure> {};
@@ -456,6 +486,10 @@ TEST_P(LoadFailureTest, ReportsInStatusLine) {
     QTemporaryDir temp;
     QDir dir(temp.path());
     auto place = [&](const char* name) {
+        if (QByteArray(name) == "folder") {
+            EXPECT_TRUE(dir.mkpath(name));
+            return dir.filePath(name);
+        }
         return QFile::exists(Fixture(name)) ? CopyInto(Fixture(name), dir, name)
                                             : dir.filePath(name);
     };
@@ -468,8 +502,19 @@ TEST_P(LoadFailureTest, ReportsInStatusLine) {
 
     engine.EditFile = place(c.edit);
     engine.CompFile = place(c.comp);
-    EXPECT_FALSE(engine.LoadFiles(true));
+    const TLoadResult result = engine.LoadFiles(true);
+    EXPECT_FALSE(result.Loaded);
+    EXPECT_EQ(result.Differing, 0);
+    EXPECT_EQ(result.Current, -1);
     EXPECT_EQ(engine.View().laEntry, QString(c.status).replace("%s", engine.EditFile));
+    const QString file = c.failedIsEdit ? engine.EditFile : engine.CompFile;
+    EXPECT_EQ(result.Failure.File, file);
+    EXPECT_EQ(result.Failure.Line, c.line);
+    EXPECT_TRUE(result.Failure.Reason.startsWith(c.reason)) << result.Failure.Reason.toStdString();
+    const QString message = result.Failure.Message();
+    EXPECT_TRUE(message.startsWith(c.line ? file + ", line " + QString::number(c.line) + ": "
+                                          : file + ": "))
+        << message.toStdString();
     EXPECT_EQ(engine.View().laEditFile, c.captionReset
                                             ? QString("po file to be edited:")
                                             : QString("po file to be edited: (12 strings)"));
@@ -482,13 +527,22 @@ TEST_P(LoadFailureTest, ReportsInStatusLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadFailureTest,
     testing::Values(
-        LoadFailure{"EditMissing", "missing.po", "comp.po", "File not found: %s", false},
-        LoadFailure{"EditBroken", "broken.po", "comp.po", "Error in line 10 of edit file!", false},
+        LoadFailure{"EditMissing", "missing.po", "comp.po", "File not found: %s", false, true, 0,
+                    "The file does not exist."},
+        LoadFailure{"EditBroken", "broken.po", "comp.po", "Error in line 10 of edit file!", false,
+                    true, 10, "Illegal line: this line is broken"},
         LoadFailure{"CompBroken", "edit.po", "broken.po", "Error in line 10 of comparison file!",
-                    false},
-        LoadFailure{"CompMissing", "edit.po", "missing.po", "Error reading po files!", true},
-        LoadFailure{"EditDuplicate", "duplicate.po", "comp.po", "Error reading po files!", true},
-        LoadFailure{"CompDuplicate", "edit.po", "duplicate.po", "Error reading po files!", true}),
+                    false, false, 10, "Illegal line: this line is broken"},
+        LoadFailure{"CompMissing", "edit.po", "missing.po", "Error reading po files!", true, false,
+                    0, "The file does not exist."},
+        LoadFailure{"EditFolder", "folder", "comp.po", "Error reading po files!", true, true, 0,
+                    "This is a folder, not a file."},
+        LoadFailure{"CompFolder", "edit.po", "folder", "Error reading po files!", true, false, 0,
+                    "This is a folder, not a file."},
+        LoadFailure{"EditDuplicate", "duplicate.po", "comp.po", "Error reading po files!", true,
+                    true, 0, "This list of translations cannot handle MsgId duplicates."},
+        LoadFailure{"CompDuplicate", "edit.po", "duplicate.po", "Error reading po files!", true,
+                    false, 0, "This list of translations cannot handle MsgId duplicates."}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(CompareEngineTest, CatalogThatFailedToLoadIsNeverWrittenOver) {
@@ -504,7 +558,7 @@ TEST_F(CompareEngineTest, CatalogThatFailedToLoadIsNeverWrittenOver) {
     EXPECT_FALSE(engine.bbSaveClick());
     ASSERT_EQ(answers.Errors.size(), 1);
     EXPECT_TRUE(answers.Errors[0].contains(broken)) << answers.Errors[0].toStdString();
-    EXPECT_FALSE(engine.bbHeaderClick(broken));
+    EXPECT_FALSE(engine.CopyHeader("fruit 3.0"));
     EXPECT_FALSE(engine.Changed());
 
     // A comparison reload lists ids of the part that was read; copies stay unsaveable.

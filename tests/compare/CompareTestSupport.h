@@ -14,21 +14,11 @@
 class TAnswers : public TCompareDialogs {
 public:
     bool ConfirmAnswer = true;
-    bool InputAnswer = true;
-    QString InputText;
     QStringList Confirms, Errors, Opened;
-    QString InputTitle, InputLabel, InputProposed;
 
     bool ConfirmDialog(const QString& message) override {
         Confirms.append(message);
         return ConfirmAnswer;
-    }
-    bool InputSingleText(const QString& title, const QString& label, QString& text) override {
-        InputTitle = title;
-        InputLabel = label;
-        InputProposed = text;
-        if (InputAnswer) text = InputText;
-        return InputAnswer;
     }
     void ErrorDialog(const QString& message) override { Errors.append(message); }
     void OpenDocument(const QString& path) override { Opened.append(path); }

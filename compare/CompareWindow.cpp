@@ -1,0 +1,787 @@
+#include "CompareWindow.h"
+
+#include "BuiltinIcons.h"
+#include "DialogHook.h"
+#include "EditHistListDlg.h"
+#include "Environment.h"
+#include "Exception.h"
+#include "Format.h"
+#include "History.h"
+#include "IniFile.h"
+#include "Placement.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "TextDlg.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyleOptionMenuItem>
+#include <QTextBlock>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+constexpr int DesignWidth = 761;
+constexpr int DesignHeight = 305;
+constexpr int ToolsHeight = 46;
+constexpr int CompHistoryCount = 8;
+const char* const AppTitle = "Compare and merge translations in two po files";
+
+// Where the differing words are marked: a pale yellow behind the text, so that the memo's
+// own colours stay readable.
+const QColor WordMark(0xff, 0xf0, 0x9a);
+
+enum TIcon {
+    icOk,
+    icHelp,
+    icOpen,
+    icArrowRight,
+    icCollapse,
+    icUndo,
+    icDown,
+    icUp,
+    icLeft,
+    icDownFast,
+    icUpFast,
+    icLeftFast,
+    icDownStop,
+    icUpStop,
+    icLeftDown,
+    icDocApp,
+    icDocEdit,
+    icRefresh,
+    icSave,
+    icInfo,
+    icSwitchOff
+};
+
+QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, QRect geometry, bool readOnly) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromUtf8(name));
+    memo->setGeometry(geometry);
+    memo->setReadOnly(readOnly);
+    if (readOnly) memo->setFocusPolicy(Qt::ClickFocus);
+    return memo;
+}
+
+QComboBox* MakeList(const char* name, const char* hint, QWidget* parent, QRect geometry,
+                    int dropDownCount) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromUtf8(name));
+    combo->setGeometry(geometry);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(dropDownCount);
+    combo->setToolTip(QString::fromUtf8(hint));
+    // Paths are long; the text field shows their end, where the file name is.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return combo;
+}
+
+QString ExistingFolder(const QString& path) {
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    return info.absoluteDir().exists() ? info.absolutePath() : QString();
+}
+
+} // namespace
+
+QSize ScaleMenuItem(QSize proposed, int dpiNow, int dpiOnCreate) {
+    if (dpiOnCreate <= 0) return proposed;
+    return {MulDiv(proposed.width(), dpiNow, dpiOnCreate),
+            MulDiv(proposed.height(), dpiNow, dpiOnCreate)};
+}
+
+QString TfrmMain::Copyright() {
+    return QStringLiteral("(c) 2026 Qlt Suite");
+}
+
+QString TfrmMain::ContactMail() {
+    return QStringLiteral("tessaly@qltsuite.example");
+}
+
+TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tessaly"));
+    setFixedSize(DesignWidth, DesignHeight);
+
+    pnMain = new QFrame(this);
+    pnMain->setObjectName(QStringLiteral("pnMain"));
+    pnMain->setGeometry(0, 0, DesignWidth, DesignHeight - ToolsHeight);
+    pnTools = new QFrame(this);
+    pnTools->setObjectName(QStringLiteral("pnTools"));
+    pnTools->setGeometry(0, DesignHeight - ToolsHeight, DesignWidth, ToolsHeight);
+    pnTools->setFrameShape(QFrame::StyledPanel);
+
+    laEditFile = MakeLabel("laEditFile", "po file to be edited:", pnMain, 10, 12);
+    cbEdit = MakeList("cbEdit", "List of po files to be edited", pnMain, {10, 30, 301, 23}, 15);
+    Label5 = MakeLabel("Label5", "po file with changed translations:", pnMain, 390, 12);
+    cbComp = MakeList("cbComp", "List of po files with changed translations", pnMain,
+                      {390, 30, 331, 23}, CompHistoryCount);
+    laEntry = MakeLabel("laEntry", "", pnMain, 10, 60);
+    QFont bold = laEntry->font();
+    bold.setBold(true);
+    laEntry->setFont(bold);
+    laEntry->resize(741, laEntry->sizeHint().height());
+    Label1 = MakeLabel("Label1", "ID:", pnMain, 10, 78);
+    laRefLine = MakeLabel("laRefLine", "", pnMain, 200, 78);
+    laRefLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    laRefLine->setGeometry(168, 78, 200, laRefLine->sizeHint().height());
+    laEdLine = MakeLabel("laEdLine", "", pnMain, 548, 78);
+    laEdLine->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    laEdLine->setGeometry(548, 78, 200, laEdLine->sizeHint().height());
+    meID = MakeMemo("meID", pnMain, {10, 95, 741, 41}, true);
+    meID->setFocusPolicy(Qt::NoFocus);
+    Label3 = MakeLabel("Label3", "Translation:", pnMain, 10, 143);
+    Label4 = MakeLabel("Label4", "Translation:", pnMain, 390, 143);
+    meRef = MakeMemo("meRef", pnMain, {10, 160, 361, 61}, false);
+    meEdit = MakeMemo("meEdit", pnMain, {385, 160, 361, 61}, true);
+    meEdit->setFocusPolicy(Qt::NoFocus);
+
+    const struct {
+        TKvButton** button;
+        const char* name;
+        QWidget* parent;
+        QRect geometry;
+        const char* hint;
+        int image;
+        bool tag;
+    } buttons[] = {
+        {&bbEditFile, "bbEditFile", pnMain, {315, 22, 31, 31}, "Open po file", icOpen, false},
+        {&bbCopyName,
+         "bbCopyName",
+         pnMain,
+         {350, 22, 31, 31},
+         "Copy filepath to right",
+         icArrowRight,
+         false},
+        {&bbComp, "bbComp", pnMain, {725, 22, 31, 31}, "Open po file", icOpen, false},
+        {&bbHeader, "bbHeader", pnMain, {10, 223, 31, 31}, "Copy header data", icCollapse, true},
+        {&bbUndo, "bbUndo", pnMain, {305, 225, 31, 31}, "Undo last change", icUndo, true},
+        {&bbSaveChanges, "bbSaveChanges", pnMain, {340, 225, 31, 31}, "Save changes", icOk, true},
+        {&bbCopyAll,
+         "bbCopyAll",
+         pnMain,
+         {390, 225, 41, 31},
+         "Copy all different strings",
+         icLeftFast,
+         true},
+        {&bbCopyId, "bbCopyId", pnMain, {435, 225, 41, 31}, "Copy selected entry", icLeft, true},
+        {&bbCopyAndNext,
+         "bbCopyAndNext",
+         pnMain,
+         {480, 225, 41, 31},
+         "Copy selected entry and go to next",
+         icLeftDown,
+         true},
+        {&bbDown, "bbDown", pnMain, {535, 225, 31, 31}, "Next entry", icDown, true},
+        {&bbUp, "bbUp", pnMain, {570, 225, 31, 31}, "Previous entry", icUp, true},
+        {&bbMDn, "bbMDn", pnMain, {610, 225, 31, 31}, "10 entries forward", icDownFast, true},
+        {&bbMUp, "bbMUp", pnMain, {645, 225, 31, 31}, "10 entries back", icUpFast, true},
+        {&bbLast, "bbLast", pnMain, {685, 225, 31, 31}, "Last entry", icDownStop, true},
+        {&bbFirst, "bbFirst", pnMain, {720, 225, 31, 31}, "First entry", icUpStop, true},
+        {&bbReload, "bbReload", pnTools, {10, 5, 36, 36}, "Reload files", icRefresh, true},
+        {&bbEditPo, "bbEditPo", pnTools, {50, 5, 36, 36}, "Edit po file", icDocApp, true},
+        {&bbSave, "bbSave", pnTools, {335, 5, 36, 36}, "Save edited file", icSave, false},
+        {&btnHelp, "btnHelp", pnTools, {639, 5, 36, 36}, "", icHelp, false},
+        {&bbInfo, "bbInfo", pnTools, {680, 5, 36, 36}, "About the program", icInfo, false},
+        {&bbExit, "bbExit", pnTools, {720, 5, 36, 36}, "Quit program", icSwitchOff, false},
+    };
+    for (const auto& b : buttons) {
+        *b.button = new TKvButton(b.parent);
+        (*b.button)->setObjectName(QString::fromUtf8(b.name));
+        (*b.button)->setGeometry(b.geometry);
+        (*b.button)->setToolTip(QString::fromUtf8(b.hint));
+        (*b.button)->SetImages(&imlGlyphs);
+        (*b.button)->SetImageIndex(b.image);
+        (*b.button)->setProperty("tag", b.tag ? 1 : 0);
+        (*b.button)->setFocusPolicy(Qt::NoFocus);
+    }
+    AddBuiltinIcons(imlGlyphs, {QStringLiteral("ok"),          QStringLiteral("help-blue"),
+                                QStringLiteral("doc-open"),    QStringLiteral("arrow-right-red"),
+                                QStringLiteral("collapse"),    QStringLiteral("undo"),
+                                QStringLiteral("b-down"),      QStringLiteral("b-up"),
+                                QStringLiteral("b-left"),      QStringLiteral("b-down-fast"),
+                                QStringLiteral("b-up-fast"),   QStringLiteral("b-left-fast"),
+                                QStringLiteral("b-down-stop"), QStringLiteral("b-up-stop"),
+                                QStringLiteral("b-left-down"), QStringLiteral("doc-app"),
+                                QStringLiteral("doc-edit"),    QStringLiteral("refresh"),
+                                QStringLiteral("save"),        QStringLiteral("info-blue"),
+                                QStringLiteral("switchoff")});
+
+    pmFileList = new QMenu(this);
+    pmFileList->setObjectName(QStringLiteral("pmFileList"));
+    pmiEdit = pmFileList->addAction(QStringLiteral("Edit list"));
+    pmiEdit->setObjectName(QStringLiteral("pmiEdit"));
+    pmiClear = pmFileList->addAction(QStringLiteral("Clear list"));
+    pmiClear->setObjectName(QStringLiteral("pmiClear"));
+    pmFileList->addSeparator();
+    pmiCancel = pmFileList->addAction(QStringLiteral("Cancel"));
+    pmiCancel->setObjectName(QStringLiteral("pmiCancel"));
+    connect(pmiEdit, &QAction::triggered, this, &TfrmMain::pmiEditClick);
+    connect(pmiClear, &QAction::triggered, this, &TfrmMain::pmiClearClick);
+
+    for (QComboBox* list : {cbEdit, cbComp}) {
+        for (QWidget* w : {static_cast<QWidget*>(list), static_cast<QWidget*>(list->lineEdit())}) {
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this,
+                    [this, list, w](QPoint pos) { PopupFileList(list, w->mapToGlobal(pos)); });
+        }
+    }
+
+    connect(cbEdit, &QComboBox::activated, this, &TfrmMain::cbEditCloseUp);
+    connect(cbComp, &QComboBox::activated, this, &TfrmMain::cbCompCloseUp);
+    connect(bbEditFile, &QPushButton::clicked, this, &TfrmMain::bbEditFileClick);
+    connect(bbCopyName, &QPushButton::clicked, this, &TfrmMain::bbCopyNameClick);
+    connect(bbComp, &QPushButton::clicked, this, &TfrmMain::bbCompClick);
+    connect(bbHeader, &QPushButton::clicked, this, &TfrmMain::bbHeaderClick);
+    connect(bbUndo, &QPushButton::clicked, this, [this] {
+        Engine.bbUndoClick();
+        ShowView();
+    });
+    connect(bbSaveChanges, &QPushButton::clicked, this, [this] {
+        Engine.bbSaveChangesClick(meRef->toPlainText());
+        ShowView();
+    });
+    const struct {
+        TKvButton* button;
+        std::function<void(TCompareEngine&)> step;
+    } steps[] = {
+        {bbCopyAll, [](TCompareEngine& e) { e.bbCopyAllClick(); }},
+        {bbCopyId, [](TCompareEngine& e) { e.bbCopyIdClick(); }},
+        {bbCopyAndNext, [](TCompareEngine& e) { e.bbCopyAndNextClick(); }},
+        {bbDown, [](TCompareEngine& e) { e.bbDownClick(); }},
+        {bbUp, [](TCompareEngine& e) { e.bbUpClick(); }},
+        {bbMDn, [](TCompareEngine& e) { e.bbMDnClick(); }},
+        {bbMUp, [](TCompareEngine& e) { e.bbMUpClick(); }},
+        {bbLast, [](TCompareEngine& e) { e.bbLastClick(); }},
+        {bbFirst, [](TCompareEngine& e) { e.bbFirstClick(); }},
+    };
+    for (const auto& s : steps)
+        connect(s.button, &QPushButton::clicked, this, [this, step = s.step] {
+            step(Engine);
+            ShowView();
+        });
+    connect(bbReload, &QPushButton::clicked, this, &TfrmMain::bbReloadClick);
+    connect(bbEditPo, &QPushButton::clicked, this, &TfrmMain::bbEditPoClick);
+    connect(bbSave, &QPushButton::clicked, this, &TfrmMain::bbSaveClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
+    connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
+    connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(meRef, &QPlainTextEdit::textChanged, this, &TfrmMain::meRefChange);
+
+    FormCreate(args);
+
+    // The window sees every key first, whichever of its controls has the focus.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() {
+    FreeListObjects(cbEdit);
+}
+
+void TfrmMain::FormCreate(const QStringList& args) {
+    PrepareWindow(this, {&imlGlyphs});
+    // The captions are translated now; the labels take the width of their new texts.
+    for (QLabel* label : {laEditFile, Label5, Label1, Label3, Label4})
+        label->adjustSize();
+    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    PixelsPerInchOnCreate = FDpi;
+    const QString title = Translate(AppTitle);
+    InitPaths(AppPath, UserPath, ProgPath, true);
+    InitVersion(title, QStringLiteral(" - Vers. 3.2"), Copyright(), 3, ProgVersName, ProgVersDate);
+    setWindowTitle(ProgVersName);
+
+    EditFile.clear();
+    CompFile.clear();
+    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
+    ReadSettings();
+
+    int fileArgs = 0;
+    QString compArg;
+    for (const QString& arg : args) {
+        if (IsOption(arg)) continue;
+        if (fileArgs == 0)
+            EditFile = QFileInfo(arg).absoluteFilePath();
+        else if (fileArgs == 1)
+            compArg = CompFile = QFileInfo(arg).absoluteFilePath();
+        ++fileArgs;
+    }
+    if (EditFile.isEmpty()) EditFile = IniFile(IniName).ReadString("Config", "LastName");
+
+    if (cbEdit->count() > 0) cbEdit->setCurrentIndex(0);
+    SetComboDropDown(cbEdit, cbEdit->count() > 1);
+    if (!EditFile.isEmpty())
+        AddEditFile(EditFile);
+    else
+        EditFile = cbEdit->currentText();
+    SyncCompFile(false);
+    // A pair given on the command line is remembered as a pair picked in the window is.
+    if (!compArg.isEmpty() && QFileInfo(compArg).isFile()) {
+        AddToComboHistory(cbComp, CompFile);
+        StoreCompName();
+    }
+
+    SetupOwnerDrawMenu(
+        pmFileList,
+        [this](const QStyleOptionMenuItem&, QSize size) { return pmiMeasureItem(size); },
+        [this](QPainter* painter, const QStyleOptionMenuItem& item) {
+            pmiDrawItem(painter, item);
+        });
+    ShowIcons();
+    connect(&imlGlyphs, &SvgImageList::Changed, this, &TfrmMain::ShowIcons);
+    ShowView();
+}
+
+void TfrmMain::ReadSettings() {
+    const IniFile ini(IniName);
+    const int left = ini.ReadInteger("Config", "Left", -1);
+    const int top = ini.ReadInteger("Config", "Top", -1);
+    // Without a stored position the window manager places the window.
+    if (left >= 0 && top >= 0) {
+        int x = left, y = top;
+        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
+        move(x, y);
+    }
+    Engine.LastPrj = ini.ReadString("Config", "Project");
+    const int count = ini.ReadInteger("Files", "FileCount", 0);
+    for (int i = 0; i < count; ++i) {
+        const QString name = ini.ReadString("Files", "FileName" + QString::number(i));
+        if (name.isEmpty() || !QFileInfo::exists(name)) continue;
+        const QString comp = ini.ReadString("Files", "CompareName" + QString::number(i));
+        cbEdit->addItem(name, QVariant::fromValue<QObject*>(new TText(comp)));
+    }
+    LoadComboHistory(ini, "CompareFiles", cbComp, CompHistoryCount, false);
+}
+
+void TfrmMain::ShowIcons() {
+    for (TKvButton* button : findChildren<TKvButton*>())
+        button->update();
+}
+
+void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
+    if (oldDpi == newDpi) return;
+    imlGlyphs.Rescale(oldDpi, newDpi);
+    FDpi = newDpi;
+    // The menu keeps the sizes it measured; a style change makes it measure them again.
+    QEvent styleChange(QEvent::StyleChange);
+    QApplication::sendEvent(pmFileList, &styleChange);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
+            if (now) FormAfterMonitorDpiChanged(FDpi, qRound(now->logicalDotsPerInch()));
+        });
+    FormShow();
+}
+
+void TfrmMain::FormShow() {
+    const bool editExists = QFileInfo(EditFile).isFile();
+    if (editExists && QFileInfo(CompFile).isFile()) {
+        LoadFiles(true);
+        return;
+    }
+    bool go = true;
+    if (!editExists) go = SelectEditFile();
+    if (go) go = SelectCompFile(CompFile);
+    if (go)
+        LoadFiles(true);
+    else
+        // Closing while the show is still under way would leave Qt half-way; close after it.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// --- the file lists ---------------------------------------------------------------------
+
+void TfrmMain::AddEditFile(const QString& path) {
+    const int at = cbEdit->findText(path, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0) {
+        cbEdit->insertItem(0, path, QVariant::fromValue<QObject*>(new TText()));
+    } else if (at > 0) {
+        const QVariant data = cbEdit->itemData(at);
+        cbEdit->removeItem(at);
+        cbEdit->insertItem(0, path, data);
+    }
+    cbEdit->setCurrentIndex(0);
+    SetComboDropDown(cbEdit, cbEdit->count() > 1);
+}
+
+void TfrmMain::SyncCompFile(bool Replace) {
+    const int at = cbEdit->findText(EditFile, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0) {
+        cbEdit->setCurrentIndex(-1);
+        cbEdit->setEditText(EditFile);
+        CompFile.clear();
+    } else {
+        cbEdit->setCurrentIndex(at);
+        if (Replace || CompFile.isEmpty())
+            if (const auto* text = qobject_cast<TText*>(cbEdit->itemData(at).value<QObject*>()))
+                CompFile = text->Text();
+    }
+    cbComp->setEditText(CompFile);
+}
+
+void TfrmMain::StoreCompName() {
+    const int at = cbEdit->currentIndex();
+    if (CompFile.isEmpty() || at < 0) return;
+    if (auto* text = qobject_cast<TText*>(cbEdit->itemData(at).value<QObject*>()))
+        text->SetText(CompFile);
+    else
+        cbEdit->setItemData(at, QVariant::fromValue<QObject*>(new TText(CompFile)));
+}
+
+bool TfrmMain::RunFileDialog(const QString& folder, const QString& title, QString& picked) {
+    QFileDialog dialog(this);
+    dialog.setDirectory(folder);
+    dialog.selectFile(QString());
+    dialog.setWindowTitle(title);
+    // The filter is written "name|pattern|name|pattern"; Qt wants "name (pattern)" per line.
+    const QStringList parts =
+        Format(Translate("po files|*.%s|all|*.*"), QStringLiteral("po")).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    dialog.setNameFilters(filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    picked = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+    return true;
+}
+
+bool TfrmMain::SelectEditFile() {
+    const QString folder = EditFile.isEmpty() ? UserPath : ExistingFolder(EditFile);
+    QString picked;
+    if (RunFileDialog(folder.isEmpty() ? UserPath : folder,
+                      Translate("Select po file to be edited"), picked)) {
+        EditFile = picked;
+        AddEditFile(EditFile);
+        SyncCompFile(true);
+    }
+    if (QFileInfo(CompFile).isFile()) return true;
+    return SelectCompFile(EditFile);
+}
+
+bool TfrmMain::SelectCompFile(const QString& AFileName) {
+    QString folder = ExistingFolder(AFileName.isEmpty() ? EditFile : AFileName);
+    if (folder.isEmpty()) folder = UserPath;
+    QString picked;
+    if (!RunFileDialog(folder, Translate("Select po file used for comparison with ") + EditFile,
+                       picked))
+        return false;
+    CompFile = picked;
+    setWindowTitle(CompFile);
+    AddToComboHistory(cbComp, CompFile);
+    StoreCompName();
+    return true;
+}
+
+void TfrmMain::bbEditFileClick() {
+    Engine.AskForSaving();
+    EditFile = cbEdit->currentText();
+    if (SelectEditFile()) LoadFiles(true);
+}
+
+void TfrmMain::bbCompClick() {
+    CompFile = cbComp->currentText();
+    if (SelectCompFile(CompFile)) LoadFiles(false);
+}
+
+void TfrmMain::bbCopyNameClick() {
+    EditFile = cbEdit->currentText();
+    if (SelectCompFile(EditFile)) LoadFiles(false);
+}
+
+void TfrmMain::cbEditCloseUp(int index) {
+    if (index < 0) return;
+    EditFile = cbEdit->itemText(index);
+    AddEditFile(EditFile);
+    SyncCompFile(true);
+    if (QFileInfo(CompFile).isFile() || SelectCompFile(EditFile))
+        LoadFiles(true);
+    else
+        laEntry->setText(Translate("No file for comparison specified!"));
+}
+
+void TfrmMain::cbCompCloseUp(int index) {
+    if (index < 0) return;
+    CompFile = cbComp->itemText(index);
+    StoreCompName();
+    if (QFileInfo(CompFile).isFile() || SelectCompFile(EditFile))
+        LoadFiles(false);
+    else
+        laEntry->setText(Translate("No file for comparison specified!"));
+}
+
+void TfrmMain::bbReloadClick() {
+    EditFile = cbEdit->currentText();
+    CompFile = cbComp->currentText();
+    LoadFiles(true);
+}
+
+// --- the pop-up menu of the lists --------------------------------------------------------
+
+void TfrmMain::PopupFileList(QComboBox* list, QPoint globalPos) {
+    FMenuList = list;
+    pmFileList->popup(globalPos);
+}
+
+void TfrmMain::pmiEditClick() {
+    if (!FMenuList) return;
+    EditComboList(GetMousePos(), QString(), FMenuList->toolTip(), FMenuList);
+}
+
+void TfrmMain::pmiClearClick() {
+    if (!FMenuList) return;
+    if (!ConfirmDialogAt(GetMousePos(), Translate("Clear whole list of files?"))) return;
+    if (FMenuList == cbEdit) FreeListObjects(cbEdit);
+    const QString text = FMenuList->currentText();
+    FMenuList->clear();
+    FMenuList->setEditText(text);
+    SetComboDropDown(FMenuList, false);
+}
+
+QSize TfrmMain::pmiMeasureItem(QSize proposed) const {
+    return ScaleMenuItem(proposed, FDpi, PixelsPerInchOnCreate);
+}
+
+void TfrmMain::pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const {
+    const QRect r = item.rect;
+    const bool selected = item.state & QStyle::State_Selected;
+    const QPalette& palette = item.palette;
+    painter->save();
+    painter->fillRect(r, selected ? palette.highlight() : palette.window());
+    const int h = r.height();
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+        painter->setPen(palette.color(QPalette::Mid));
+        painter->drawLine(r.left() + h, r.top() + h / 2, r.left() + r.width() - h, r.top() + h / 2);
+    } else {
+        QFont font = item.font;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * FDpi / qMax(1, PixelsPerInchOnCreate));
+        painter->setFont(font);
+        painter->setPen(selected ? palette.color(QPalette::HighlightedText)
+                                 : palette.color(QPalette::WindowText));
+        const QRect text(r.left() + h, r.top() + (h * 3 + 11) / 22, r.width() - h,
+                         h - (h * 3 + 11) / 22);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.text);
+    }
+    painter->restore();
+}
+
+// --- the engine's commands ---------------------------------------------------------------
+
+void TfrmMain::LoadFiles(bool Full) {
+    Engine.EditFile = EditFile;
+    Engine.CompFile = CompFile;
+    const TLoadResult result = Engine.LoadFiles(Full);
+    ShowView();
+    if (!result.Failure.IsEmpty()) ErrorDialog(result.Failure.Message());
+}
+
+void TfrmMain::ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words) {
+    // The memo holds single line feeds; the engine's texts end their lines with CR LF.
+    memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const TTextSpan& span : words) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(memo->document());
+        mark.cursor.setPosition(int(span.Start));
+        mark.cursor.setPosition(int(span.Start + span.Length), QTextCursor::KeepAnchor);
+        mark.format.setBackground(WordMark);
+        marks.append(mark);
+    }
+    memo->setExtraSelections(marks);
+}
+
+void TfrmMain::ShowView() {
+    const TCompareView& v = Engine.View();
+    FShowing = true;
+    laEntry->setText(v.laEntry);
+    laEditFile->setText(v.laEditFile);
+    laEditFile->adjustSize();
+    meID->setPlainText(v.meID);
+    ShowMemo(meRef, v.meRef, v.meRefWords);
+    ShowMemo(meEdit, v.meEdit, v.meEditWords);
+    QPalette palette = meRef->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgb(v.meRefColor));
+    meRef->setPalette(palette);
+    QFont font = meRef->font();
+    font.setBold(v.meRefBold);
+    meRef->setFont(font);
+    laRefLine->setText(v.laRefLine);
+    laEdLine->setText(v.laEdLine);
+    FShowing = false;
+
+    // The commands on the current entry wait for one to be shown.
+    const bool entry = Engine.EntryShown();
+    for (TKvButton* button :
+         {bbCopyAll, bbCopyId, bbCopyAndNext, bbDown, bbUp, bbMDn, bbMUp, bbLast, bbFirst})
+        button->setEnabled(entry);
+    bbUndo->setEnabled(entry && v.bbUndo);
+    bbSaveChanges->setEnabled(entry && v.bbSaveChanges);
+    bbHeader->setEnabled(Engine.CatalogsLoaded());
+    bbSave->setEnabled(v.bbSave);
+    meRef->setReadOnly(!entry);
+}
+
+void TfrmMain::meRefChange() {
+    if (FShowing) return;
+    Engine.meRefChange();
+    bbSaveChanges->setEnabled(Engine.View().bbSaveChanges);
+}
+
+void TfrmMain::bbHeaderClick() {
+    QString project = Engine.LastPrj;
+    if (!InputSingleText(BottomRightPos(bbHeader),
+                         TCompareEngine::HeaderTitle(cbEdit->currentText()),
+                         QStringLiteral("Project-ID:"), project))
+        return;
+    Engine.CopyHeader(project);
+    ShowView();
+}
+
+void TfrmMain::bbSaveClick() {
+    Engine.bbSaveClick();
+    ShowView();
+}
+
+void TfrmMain::bbEditPoClick() {
+    Engine.EditFile = EditFile;
+    Engine.CompFile = CompFile;
+    const TLoadResult result = Engine.bbEditPoClick();
+    ShowView();
+    if (!result.Failure.IsEmpty()) ErrorDialog(result.Failure.Message());
+}
+
+void TfrmMain::btnHelpClick() {
+    ShowHelp(QStringLiteral("tools.html#compare"));
+}
+
+void TfrmMain::bbInfoClick() {
+    InfoDialogAt(BottomLeftPos(meEdit, 0, 10), ProgVersName + QStringLiteral(" - ") + ProgVersDate +
+                                                   u'\n' + Copyright() + u'\n' +
+                                                   Translate("E-Mail: ") + ContactMail());
+}
+
+// --- the engine's questions ----------------------------------------------------------------
+
+bool TfrmMain::ConfirmDialog(const QString& message) {
+    return ConfirmDialogAt(BottomLeftPos(cbEdit, 0, 10), message);
+}
+
+void TfrmMain::ErrorDialog(const QString& message) {
+    ErrorDialogAt(BottomLeftPos(cbEdit, 0, 10), message);
+}
+
+void TfrmMain::OpenDocument(const QString& path) {
+    if (OpenDocumentHook)
+        OpenDocumentHook(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// --- keys and closing ------------------------------------------------------------------------
+
+bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::AltModifier)) return false;
+    TKvButton* button = nullptr;
+    switch (key) {
+    case Qt::Key_PageUp:
+        button = bbMUp;
+        break;
+    case Qt::Key_PageDown:
+        button = bbMDn;
+        break;
+    case Qt::Key_End:
+        button = bbLast;
+        break;
+    case Qt::Key_Home:
+        button = bbFirst;
+        break;
+    case Qt::Key_Left:
+        button = bbCopyId;
+        break;
+    case Qt::Key_Up:
+        button = bbUp;
+        break;
+    case Qt::Key_Down:
+        button = bbDown;
+        break;
+    default:
+        return false;
+    }
+    if (button->isEnabled()) button->click();
+    return true;
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Taken here, so that no control also acts on it (Alt+Down would open a list).
+        if (FormKeyDown(key->key(), key->modifiers())) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    Engine.AskForSaving();
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::FormClose() {
+    try {
+        IniFile ini(IniName);
+        for (const QString& section : ini.ReadSections())
+            ini.EraseSection(section);
+        ini.SetWriteByteOrderMark(true);
+        ini.WriteInteger("Config", "Top", y());
+        ini.WriteInteger("Config", "Left", x());
+        ini.WriteString("Config", "LastName", EditFile);
+        ini.WriteString("Config", "Project", Engine.LastPrj);
+        ini.WriteInteger("Files", "FileCount", cbEdit->count());
+        for (int i = 0; i < cbEdit->count(); ++i) {
+            const auto* text = qobject_cast<TText*>(cbEdit->itemData(i).value<QObject*>());
+            ini.WriteString("Files", "FileName" + QString::number(i), cbEdit->itemText(i));
+            ini.WriteString("Files", "CompareName" + QString::number(i),
+                            text ? text->Text() : QString());
+        }
+        if (cbComp->count() > 0)
+            SaveComboHistory(ini, "CompareFiles", cbComp, CompHistoryCount, false);
+        ini.UpdateFile();
+    } catch (const Exception& error) {
+        // Closing goes on: the settings are lost, but the user is told.
+        ErrorDialog(error.Message());
+    }
+    CloseAllHelp();
+}

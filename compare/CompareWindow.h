@@ -1,0 +1,130 @@
+#pragma once
+// Tessaly's window: the two file lists, the entry shown side by side and the commands. The
+// comparing, copying and saving are TCompareEngine's; the window forwards its clicks there and
+// shows the engine's view.
+
+#include "CompareEngine.h"
+#include "KvButtons.h"
+#include "SvgImageList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QPainter;
+class QPlainTextEdit;
+class QStyleOptionMenuItem;
+
+// The comparison file last used with an entry of the list of edited files; each entry of that
+// list carries one, and the list owns them.
+class TText : public QObject {
+    Q_OBJECT
+public:
+    explicit TText(const QString& text = {}) : FText(text) {}
+    QString Text() const { return FText; }
+    void SetText(const QString& text) { FText = text; }
+
+private:
+    QString FText;
+};
+
+// The size of a menu item made for the density the window was created at, on a monitor of
+// another density.
+QSize ScaleMenuItem(QSize proposed, int dpiNow, int dpiOnCreate);
+
+class TfrmMain : public QWidget, private TCompareDialogs {
+    Q_OBJECT
+public:
+    // args are the command-line arguments without the program: the first two that are not
+    // options name the file to be edited and the comparison file.
+    explicit TfrmMain(const QStringList& args, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
+    QString EditFile, CompFile;
+    int PixelsPerInchOnCreate = 96;
+    TCompareEngine Engine{*this};
+    // Opens a file in the program the system associates with it; tests replace it.
+    std::function<void(const QString&)> OpenDocumentHook;
+
+    QFrame* pnMain;
+    QFrame* pnTools;
+    QLabel *laEditFile, *Label5, *laEntry, *Label1, *laRefLine, *laEdLine, *Label3, *Label4;
+    QComboBox *cbEdit, *cbComp;
+    QPlainTextEdit *meID, *meRef, *meEdit;
+    TKvButton *bbEditFile, *bbCopyName, *bbComp, *bbHeader, *bbUndo, *bbSaveChanges, *bbCopyAll,
+        *bbCopyId, *bbCopyAndNext, *bbDown, *bbUp, *bbMDn, *bbMUp, *bbLast, *bbFirst, *bbReload,
+        *bbEditPo, *bbSave, *btnHelp, *bbInfo, *bbExit;
+    QMenu* pmFileList;
+    QAction *pmiEdit, *pmiClear, *pmiCancel;
+    SvgImageList imlGlyphs{24};
+
+    static QString Copyright();
+    static QString ContactMail();
+
+    // The pop-up menu opened on one of the two lists, as a right click does.
+    void PopupFileList(QComboBox* list, QPoint globalPos);
+    // The menu's handlers, public so that tests can take the list the menu was opened on.
+    void pmiEditClick();
+    void pmiClearClick();
+    QSize pmiMeasureItem(QSize proposed) const;
+    void pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const;
+    // The density the window is shown at now, as the monitor reports it after a move.
+    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
+    int CurrentDpi() const { return FDpi; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // TCompareDialogs
+    bool ConfirmDialog(const QString& message) override;
+    void ErrorDialog(const QString& message) override;
+    void OpenDocument(const QString& path) override;
+
+    void FormCreate(const QStringList& args);
+    void FormShow();
+    void FormClose();
+    void ReadSettings();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    void SyncCompFile(bool Replace);
+    void StoreCompName();
+    bool SelectEditFile();
+    bool SelectCompFile(const QString& AFileName);
+    // Puts a file to be edited at the top of its list, with an empty comparison file when new.
+    void AddEditFile(const QString& path);
+    bool RunFileDialog(const QString& folder, const QString& title, QString& picked);
+
+    void LoadFiles(bool Full);
+    void ShowView();
+    void ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words);
+
+    void bbEditFileClick();
+    void bbCompClick();
+    void bbCopyNameClick();
+    void cbEditCloseUp(int index);
+    void cbCompCloseUp(int index);
+    void bbReloadClick();
+    void bbHeaderClick();
+    void bbSaveClick();
+    void bbEditPoClick();
+    void btnHelpClick();
+    void bbInfoClick();
+    void meRefChange();
+    void ShowIcons();
+
+    bool FShown = false;
+    bool FShowing = false; // the memos are filled by the window, not typed in
+    int FDpi = 96;
+    QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
+};

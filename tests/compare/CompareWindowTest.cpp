@@ -1,0 +1,590 @@
+// Tessaly's window, offscreen: started as the program starts it with two, one and no file
+// arguments, its two file lists, their menu, its shortcuts, its failures and its settings.
+#include "CompareWindow.h"
+
+#include "DialogHook.h"
+#include "Environment.h"
+#include "HelpWindow.h"
+#include "History.h"
+#include "ImageLoader.h"
+#include "IniFile.h"
+#include "Screenshot.h"
+#include "ShowMessageDlg.h"
+#include "Startup.h"
+#include "TestPaths.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kEdit = QStringLiteral(QLT_EXAMPLES_DIR "/de/rechner.po");
+const QString kComp = QStringLiteral(QLT_EXAMPLES_DIR "/de/rechner-review.po");
+// The ids the two samples differ in, in the order the window walks them.
+const QStringList kListed = {"About Calculator",
+                             "Angles in degrees",
+                             "Clear",
+                             "Copy the result\nand close the window",
+                             "Division by zero is not allowed.",
+                             "Memory recall",
+                             QStringLiteral("One digit") + QChar(0) + "%d digits",
+                             "Square root"};
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next dialogs in turn; each answer sets up the one after it before it acts.
+void QueueAnswers(std::vector<DialogAnswer> answers) {
+    auto list = std::make_shared<std::vector<DialogAnswer>>(std::move(answers));
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [list, next](size_t i) {
+        if (i >= list->size()) return;
+        SetNextDialogAnswer([list, next, i](QDialog& dialog) {
+            (*next)(i + 1);
+            return (*list)[i](dialog);
+        });
+    };
+    (*next)(0);
+}
+
+// Picks a file in a file dialog; its title goes to titles.
+DialogAnswer Pick(const QString& path, QStringList* titles = nullptr) {
+    return [path, titles](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        if (titles) titles->append(dialog.windowTitle());
+        dialog.selectFile(path);
+        return int(QDialog::Accepted);
+    };
+}
+
+DialogAnswer Cancel(QStringList* titles = nullptr) {
+    return [titles](QDialog& d) {
+        if (titles) titles->append(d.windowTitle());
+        return int(QDialog::Rejected);
+    };
+}
+
+class CompareWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetTranslation();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
+            Saved.emplace_back(name, qgetenv(name));
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            qunsetenv(name);
+        qputenv("LANG", "en_US.UTF-8");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        ClearNextDialogAnswer();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("de"));
+        edit = Copy(kEdit, "de/rechner.po");
+        comp = Copy(kComp, "de/rechner-review.po");
+    }
+    void TearDown() override {
+        form.reset();
+        ClearNextDialogAnswer();
+        for (const auto& [name, value] : Saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        ResetTranslation();
+        ZipImageCollection().Clear();
+    }
+
+    QString Copy(const QString& from, const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(from, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        return path;
+    }
+    QString Write(const QString& name, const QByteArray& text) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    }
+    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
+    void WriteSettings(const QByteArray& text) {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // The program's main block: the frame, then the window, shown.
+    void Start(const QStringList& args) {
+        form.reset();
+        StartFrame(args);
+        form = std::make_unique<TfrmMain>(args);
+        form->show();
+        QApplication::processEvents();
+    }
+    void Close() {
+        form->close();
+        QApplication::processEvents();
+    }
+
+    QStringList Items(const QComboBox* list) const {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+    QString RememberedFor(int index) const {
+        const auto* text = qobject_cast<TText*>(form->cbEdit->itemData(index).value<QObject*>());
+        return text ? text->Text() : QStringLiteral("<none>");
+    }
+    // Runs the action expecting one message dialog; returns its text.
+    template <typename Action> QString MessageOf(Action action, int answer = mrOk) {
+        SetNextDialogAnswer(answer);
+        action();
+        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+        ClearNextDialogAnswer();
+        return LastShownMessage().Message;
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers, QWidget* to = nullptr) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(to ? to : form->meRef, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(to ? to : form->meRef, &release);
+    }
+
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+    QTemporaryDir dir;
+    QString edit, comp;
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {
+    ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts: texts would be boxes";
+    SetNextDialogAnswer(Cancel());
+    Start({"-design:none", "-x", edit, "-lang:en", comp, dir.filePath("third.po")});
+    EXPECT_TRUE(HasNextDialogAnswer()) << "no dialog expected";
+    ClearNextDialogAnswer();
+    EXPECT_EQ(form->EditFile, edit);
+    EXPECT_EQ(form->CompFile, comp);
+    EXPECT_EQ(form->Engine.IdCount(), kListed.size());
+    for (int i = 0; i < kListed.size(); ++i)
+        EXPECT_EQ(form->Engine.IdAt(i), kListed[i]);
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+    EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (13 strings)");
+    EXPECT_EQ(form->meID->toPlainText(), "About Calculator");
+    EXPECT_EQ(form->meRef->toPlainText(), QString::fromUtf8("Über Rechner"));
+    EXPECT_EQ(form->meEdit->toPlainText(), QString::fromUtf8("Über den Rechner"));
+    EXPECT_EQ(form->laRefLine->text(), "Line number: 63");
+    EXPECT_EQ(form->windowTitle(), "TessalyTest (Version 3.2.0)");
+    EXPECT_EQ(Items(form->cbEdit), QStringList{edit});
+    EXPECT_EQ(form->cbComp->currentText(), comp);
+    for (TKvButton* b : {form->bbCopyAll, form->bbCopyId, form->bbCopyAndNext, form->bbDown,
+                         form->bbFirst, form->bbHeader, form->bbReload, form->bbEditPo})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    for (TKvButton* b : {form->bbUndo, form->bbSaveChanges, form->bbSave})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // The design's texts fit their labels.
+    for (const QLabel* label : {form->laEditFile, form->Label5, form->laEntry, form->laRefLine,
+                                form->laEdLine, form->Label3})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+}
+
+TEST_F(CompareWindowTest, OneArgumentTakesItsRememberedComparisonOrAsksForOne) {
+    const QString other = Copy(kComp, "other.po");
+    WriteSettings("[Files]\nFileCount=1\nFileName0=" + edit.toUtf8() +
+                  "\nCompareName0=" + comp.toUtf8() + "\n");
+    SetNextDialogAnswer(Cancel());
+    Start({edit});
+    EXPECT_TRUE(HasNextDialogAnswer()) << "the remembered comparison file needs no dialog";
+    ClearNextDialogAnswer();
+    EXPECT_EQ(form->CompFile, comp);
+    EXPECT_EQ(form->Engine.IdCount(), 8);
+    Close();
+
+    // A file without a remembered comparison asks for one, starting in its folder.
+    const QString lone = Copy(kEdit, "lone.po");
+    QStringList titles;
+    QueueAnswers({Pick(other, &titles)});
+    Start({lone});
+    EXPECT_FALSE(HasNextDialogAnswer());
+    EXPECT_EQ(titles, QStringList{"Select po file used for comparison with " + lone});
+    EXPECT_EQ(form->CompFile, other);
+    EXPECT_EQ(form->windowTitle(), other) << "the caption shows the picked comparison file";
+    EXPECT_EQ(form->Engine.IdCount(), 8);
+    EXPECT_EQ(Items(form->cbEdit), (QStringList{lone, edit}));
+    EXPECT_EQ(RememberedFor(0), other);
+    EXPECT_EQ(RememberedFor(1), comp);
+}
+
+TEST_F(CompareWindowTest, NoArgumentsAskForBothFilesAndCancellingCloses) {
+    QStringList titles;
+    QueueAnswers({Pick(edit, &titles), Pick(comp, &titles), Pick(comp, &titles)});
+    Start({});
+    EXPECT_FALSE(HasNextDialogAnswer());
+    // The comparison dialog comes twice when the file to be edited was missing.
+    EXPECT_EQ(titles, (QStringList{"Select po file to be edited",
+                                   "Select po file used for comparison with " + edit,
+                                   "Select po file used for comparison with " + edit}));
+    EXPECT_EQ(form->EditFile, edit);
+    EXPECT_EQ(form->CompFile, comp);
+    EXPECT_EQ(form->Engine.IdCount(), 8);
+    Close();
+
+    // The last file to be edited comes back; without a remembered comparison a cancel closes.
+    ASSERT_TRUE(QFile::remove(comp));
+    QueueAnswers({Cancel()});
+    Start({});
+    EXPECT_FALSE(HasNextDialogAnswer());
+    EXPECT_EQ(form->EditFile, edit);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
+    const QString edit2 = Copy(kEdit, "edit2.po"), comp2 = Copy(kEdit, "comp2.po");
+    WriteSettings(
+        "[Files]\nFileCount=3\nFileName0=" + edit.toUtf8() + "\nCompareName0=" + comp.toUtf8() +
+        "\nFileName1=" + dir.filePath("gone.po").toUtf8() + "\nCompareName1=" + comp.toUtf8() +
+        "\nFileName2=" + edit2.toUtf8() + "\nCompareName2=" + comp2.toUtf8() +
+        "\n[CompareFiles]\nHistory0=" + comp.toUtf8() + "\nHistory1=" + comp2.toUtf8() + "\n");
+    Start({edit});
+    EXPECT_EQ(Items(form->cbEdit), (QStringList{edit, edit2})) << "missing files are dropped";
+    EXPECT_TRUE(IsComboDropDown(form->cbEdit));
+
+    emit form->cbEdit->activated(1);
+    EXPECT_EQ(form->EditFile, edit2);
+    EXPECT_EQ(form->CompFile, comp2);
+    EXPECT_EQ(Items(form->cbEdit), (QStringList{edit2, edit}));
+    EXPECT_EQ(form->laEntry->text(), "No different strings found!");
+
+    // A pick in the right list is remembered for the file being edited.
+    const int at = form->cbComp->findText(comp);
+    ASSERT_GE(at, 0);
+    emit form->cbComp->activated(at);
+    EXPECT_EQ(form->CompFile, comp);
+    EXPECT_EQ(RememberedFor(0), comp);
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+}
+
+TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile) {
+    WriteSettings("; left over\n[Old]\nKey=1\n");
+    const QString comp2 = Copy(kComp, "comp2.po");
+    Start({edit, comp});
+    form->Engine.LastPrj = "rechner 1.2";
+    QueueAnswers({Pick(comp2)});
+    form->bbComp->click();
+    EXPECT_EQ(form->CompFile, comp2);
+    Close();
+
+    const QByteArray ini = ReadBytes(IniPath());
+    EXPECT_TRUE(ini.startsWith("\xEF\xBB\xBF")) << "UTF-8 with a byte-order mark";
+    EXPECT_FALSE(ini.contains("[Old]")) << ini.toStdString();
+    const IniFile settings(IniPath());
+    EXPECT_EQ(settings.ReadString("Files", "FileName0"), edit);
+    EXPECT_EQ(settings.ReadString("Files", "CompareName0"), comp2);
+    EXPECT_EQ(settings.ReadInteger("Files", "FileCount"), 1);
+    EXPECT_EQ(settings.ReadString("Config", "LastName"), edit);
+    EXPECT_EQ(settings.ReadString("Config", "Project"), "rechner 1.2");
+    EXPECT_EQ(settings.ReadString("CompareFiles", "History0"), comp2);
+    EXPECT_EQ(settings.ReadString("CompareFiles", "History1"), comp);
+
+    Start({edit});
+    EXPECT_EQ(form->CompFile, comp2);
+    EXPECT_EQ(form->Engine.LastPrj, "rechner 1.2");
+    EXPECT_EQ(Items(form->cbComp), (QStringList{comp2, comp}));
+}
+
+TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
+    Start({edit, comp});
+    QStringList picked;
+    for (int i = 0; i < 10; ++i) {
+        picked.prepend(Copy(kComp, QString("c%1.po").arg(i)));
+        QueueAnswers({Pick(picked.first())});
+        form->bbComp->click();
+    }
+    EXPECT_EQ(Items(form->cbComp), picked.mid(0, 8));
+    QStringList edits = {edit};
+    for (int i = 0; i < 17; ++i) {
+        edits.prepend(Copy(kEdit, QString("e%1.po").arg(i)));
+        // A new file to be edited has no comparison file yet: it is asked for.
+        QueueAnswers({Pick(edits.first()), Pick(comp)});
+        form->bbEditFile->click();
+        ASSERT_FALSE(HasNextDialogAnswer());
+    }
+    EXPECT_EQ(Items(form->cbEdit), edits);
+}
+
+TEST_F(CompareWindowTest, ClearingTheComparisonListLeavesNoEntryAfterClosing) {
+    Start({edit, comp});
+    form->PopupFileList(form->cbComp, QPoint(100, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(MessageOf([&] { form->pmiClearClick(); }, mrYes), "Clear whole list of files?");
+    form->pmFileList->close();
+    EXPECT_EQ(form->cbComp->count(), 0);
+    EXPECT_FALSE(IsComboDropDown(form->cbComp));
+    EXPECT_EQ(form->CompFile, comp) << "the files of the comparison stay";
+    EXPECT_EQ(form->cbEdit->count(), 1) << "only the list the menu was opened on";
+    Close();
+    const IniFile settings(IniPath());
+    EXPECT_TRUE(settings.ReadSection("CompareFiles").isEmpty());
+    Start({edit});
+    EXPECT_EQ(form->cbComp->count(), 0);
+
+    // A No keeps the list; the list editor opens on the list and a cancel changes nothing.
+    SetNextDialogAnswer(mrNo);
+    form->PopupFileList(form->cbEdit, QPoint(100, 100));
+    form->pmFileList->close();
+    form->pmiClearClick();
+    EXPECT_EQ(form->cbEdit->count(), 1);
+    SetNextDialogAnswer(int(QDialog::Rejected));
+    form->pmiEditClick();
+    EXPECT_FALSE(HasNextDialogAnswer()) << "the list editor was not shown";
+    EXPECT_EQ(Items(form->cbEdit), QStringList{edit});
+}
+
+struct ShortcutCase {
+    int key;
+    int start;
+    int expected;
+};
+
+TEST_F(CompareWindowTest, AltShortcutsAndTheSameKeysWithoutAlt) {
+    Start({edit, comp});
+    const ShortcutCase cases[] = {
+        {Qt::Key_Down, 0, 1}, {Qt::Key_Up, 3, 2},       {Qt::Key_End, 2, 7},
+        {Qt::Key_Home, 5, 0}, {Qt::Key_PageDown, 0, 7}, {Qt::Key_PageUp, 6, 0},
+    };
+    for (const ShortcutCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        form->bbFirst->click();
+        for (int i = 0; i < c.start; ++i)
+            form->bbDown->click();
+        ASSERT_EQ(form->Engine.IdIndex(), c.start);
+        Key(c.key, Qt::NoModifier);
+        EXPECT_EQ(form->Engine.IdIndex(), c.start) << "without Alt nothing moves";
+        Key(c.key, Qt::AltModifier, form->cbEdit->lineEdit());
+        EXPECT_EQ(form->Engine.IdIndex(), c.expected);
+        EXPECT_EQ(form->meID->toPlainText(), kListed[c.expected]);
+    }
+
+    // Left without Alt moves the caret only; with Alt it copies the current entry.
+    form->bbFirst->click();
+    form->meRef->moveCursor(QTextCursor::End);
+    const int caret = form->meRef->textCursor().position();
+    Key(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(form->meRef->textCursor().position(), caret - 1);
+    EXPECT_FALSE(form->Engine.Changed());
+    Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(form->Engine.Changed());
+    EXPECT_EQ(form->Engine.MarkAt(0), 1);
+    EXPECT_EQ(form->meRef->toPlainText(), QString::fromUtf8("Über den Rechner"));
+    EXPECT_TRUE(form->bbSave->isEnabled());
+}
+
+TEST_F(CompareWindowTest, MenuItemsAndFontScaleWithTheMonitor) {
+    EXPECT_EQ(ScaleMenuItem({100, 22}, 144, 96), QSize(150, 33));
+    EXPECT_EQ(ScaleMenuItem({100, 22}, 96, 144), QSize(67, 15));
+    Start({edit, comp});
+    ASSERT_EQ(form->PixelsPerInchOnCreate, form->CurrentDpi());
+    form->PixelsPerInchOnCreate = 96;
+    form->FormAfterMonitorDpiChanged(form->CurrentDpi(), 96);
+    const QSize at96 = form->pmFileList->sizeHint();
+    EXPECT_EQ(form->pmiMeasureItem({80, 20}), QSize(80, 20));
+    form->FormAfterMonitorDpiChanged(96, 144);
+    EXPECT_EQ(form->pmiMeasureItem({80, 20}), QSize(120, 30));
+    form->pmFileList->adjustSize();
+    const QSize at144 = form->pmFileList->sizeHint();
+    EXPECT_GT(at144.height(), at96.height() * 14 / 10) << at96.height() << " " << at144.height();
+
+    // The caption is drawn 1.5 times as large.
+    QStyleOptionMenuItem item;
+    item.rect = QRect(0, 0, 120, 30);
+    item.text = "Edit list";
+    item.font = form->font();
+    item.palette = form->palette();
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    auto inkHeight = [&](const TfrmMain& window) {
+        QImage image(item.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        window.pmiDrawItem(&painter, item);
+        painter.end();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != item.palette.color(QPalette::Window)) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return bottom - top;
+    };
+    const int large = inkHeight(*form);
+    form->FormAfterMonitorDpiChanged(144, 96);
+    const int small = inkHeight(*form);
+    EXPECT_GT(large, small * 13 / 10) << small << " " << large;
+}
+
+TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
+    const QString broken =
+        Write("broken.po", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"A\"\nnonsense\n");
+    QString message = MessageOf([&] { Start({broken, comp}); });
+    EXPECT_EQ(message, broken + ", line 6: Illegal line: nonsense");
+    EXPECT_EQ(form->laEntry->text(), "Error in line 6 of edit file!");
+    EXPECT_FALSE(form->bbCopyId->isEnabled());
+    EXPECT_FALSE(form->bbHeader->isEnabled());
+    EXPECT_TRUE(form->bbReload->isEnabled()) << "a mended file can be read again";
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.po"));
+    form->cbComp->setEditText(dir.filePath("folder.po"));
+    form->cbEdit->setEditText(edit);
+    message = MessageOf([&] { form->bbReload->click(); });
+    EXPECT_EQ(message, dir.filePath("folder.po") + ": This is a folder, not a file.");
+    EXPECT_EQ(form->laEntry->text(), "Error reading po files!");
+
+    form->cbComp->setEditText(dir.filePath("missing.po"));
+    message = MessageOf([&] { form->bbReload->click(); });
+    EXPECT_EQ(message, dir.filePath("missing.po") + ": The file does not exist.");
+}
+
+TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {
+    Start({edit, comp});
+    form->Engine.LastPrj = "rechner 1.1";
+    QString title, proposed;
+    SetNextDialogAnswer([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        auto* field = dialog.findChild<QLineEdit*>();
+        EXPECT_NE(field, nullptr);
+        if (!field) return int(QDialog::Rejected);
+        proposed = field->text();
+        field->setText("rechner 2.0");
+        return int(QDialog::Accepted);
+    });
+    form->bbHeader->click();
+    EXPECT_EQ(title, "rechner.po - Language: DE");
+    EXPECT_EQ(proposed, "rechner 1.1");
+    EXPECT_EQ(form->Engine.LastPrj, "rechner 2.0");
+    EXPECT_TRUE(form->bbSave->isEnabled());
+
+    const QByteArray original = ReadBytes(edit);
+    EXPECT_EQ(MessageOf([&] { Close(); }, mrYes), "Save changed po file?");
+    EXPECT_EQ(ReadBytes(edit + ".bak"), original);
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(edit), 0);
+    EXPECT_EQ(saved.GetHeader(hiProjectId), "rechner 2.0");
+    EXPECT_EQ(saved.GetHeader(hiLastTranslator), QString::fromUtf8("Tom Prüfer <tom@example.org>"));
+}
+
+TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
+    Start({edit, comp});
+    QStringList opened;
+    form->OpenDocumentHook = [&](const QString& path) {
+        opened << path;
+        // The editor outside mends the entry the user was looking at.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("msgid \"Only here\"\nmsgstr \"Nur hier\"\n");
+    };
+    form->bbCopyId->click();
+    form->bbEditPo->click();
+    EXPECT_EQ(opened, QStringList{edit});
+    EXPECT_TRUE(QFile::exists(edit + ".bak")) << "saved before it was opened";
+    EXPECT_EQ(form->Engine.IdCount(), 7) << "the copied entry agrees now";
+    EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (14 strings)");
+    EXPECT_FALSE(form->bbSave->isEnabled());
+}
+
+TEST_F(CompareWindowTest, AboutAndHelp) {
+    Start({edit, comp});
+    EXPECT_EQ(MessageOf([&] { form->bbInfo->click(); }),
+              form->ProgVersName + " - " + form->ProgVersDate + "\n" + TfrmMain::Copyright() +
+                  "\nE-Mail: " + TfrmMain::ContactMail());
+    EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
+    SetNextDialogAnswer(mrOk);
+    form->btnHelp->click();
+    EXPECT_TRUE(HasNextDialogAnswer()) << "help is no dialog";
+    ClearNextDialogAnswer();
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
+    EXPECT_EQ(page.fileName(), "tools.html");
+    EXPECT_EQ(page.fragment(), "compare");
+    form->bbExit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+// The window with a fuzzy, a changed and a plain entry, the differing words marked, and the
+// pop-up menu; in English and in German.
+void Photograph(CompareWindowTest& test, TfrmMain& form, const QString& lang) {
+    const auto at = [&](const char* id) { return kListed.indexOf(QString::fromUtf8(id)); };
+    auto go = [&](int index) {
+        form.bbFirst->click();
+        for (int i = 0; i < index; ++i)
+            form.bbDown->click();
+    };
+    go(at("Memory recall"));
+    EXPECT_TRUE(form.meRef->font().bold());
+    EXPECT_EQ(form.meRef->palette().color(QPalette::Text), QColor(0, 128, 128));
+    EXPECT_EQ(form.meRef->extraSelections().size(), 1);
+    EXPECT_FALSE(SaveScreenshot(&form, "tessaly-fuzzy-" + lang).isEmpty());
+
+    go(at("Division by zero is not allowed."));
+    EXPECT_FALSE(form.meRef->font().bold());
+    EXPECT_EQ(form.meRef->extraSelections().size(), 2) << "null and erlaubt";
+    EXPECT_EQ(form.meEdit->extraSelections().size(), 2) << "Null and zulässig";
+    EXPECT_FALSE(SaveScreenshot(&form, "tessaly-plain-" + lang).isEmpty());
+
+    go(at("Clear"));
+    form.bbCopyId->click();
+    EXPECT_EQ(form.meRef->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_TRUE(form.meRef->extraSelections().isEmpty());
+    EXPECT_FALSE(SaveScreenshot(&form, "tessaly-changed-" + lang).isEmpty());
+    form.bbUndo->click();
+
+    form.PopupFileList(form.cbEdit, form.cbEdit->mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreenshot(form.pmFileList, "tessaly-menu-" + lang).isEmpty());
+    form.pmFileList->close();
+    (void)test;
+}
+
+TEST_F(CompareWindowTest, ScreenshotsInEnglish) {
+    Start({edit, comp});
+    Photograph(*this, *form, "en");
+}
+
+TEST_F(CompareWindowTest, GermanTextsAndScreenshots) {
+    Start({"-lang:de", edit, comp});
+    EXPECT_EQ(form->laEditFile->text(), QString::fromUtf8("Zu bearbeitende PO-Datei: (13 Texte)"));
+    EXPECT_EQ(form->Label5->text(), QString::fromUtf8("PO-Datei mit geänderten Übersetzungen:"));
+    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Übersetzung:"));
+    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 1 von 8 abweichenden Texten"));
+    EXPECT_EQ(form->bbCopyId->toolTip(), QString::fromUtf8("Ausgewählten Eintrag übernehmen"));
+    EXPECT_EQ(form->pmiClear->text(), "Liste leeren");
+    EXPECT_EQ(form->laRefLine->text(), "Zeilennummer: 63");
+    EXPECT_EQ(form->windowTitle(), "TessalyTest (Version 3.2.0)");
+    for (const QLabel* label : {form->laEditFile, form->Label5, form->laEntry, form->laRefLine,
+                                form->laEdLine, form->Label3})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    Photograph(*this, *form, "de");
+}
+
+} // namespace
