@@ -56,6 +56,7 @@ void TPoEntryList::Clear() {
     FLookupValid = false;
     FSoundActive = false;
     FHasHeaderEntry = false;
+    FLoadError.clear();
     FSource.clear();
     FSourceStarts.clear();
 }
@@ -282,8 +283,12 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
         TPoEntry* po = nullptr;
         try {
             po = parser.ReadNextEntry(reader);
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             result = parser.CurrentLineNumber();
+            // The message begins with a line that names the line; the reason follows it.
+            const QString& message = e.Message();
+            const qsizetype lf = message.indexOf(u'\n');
+            FLoadError = (lf >= 0 ? message.sliced(lf + 1) : message).trimmed();
             break;
         }
         if (!po) break;

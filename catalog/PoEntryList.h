@@ -25,6 +25,8 @@ public:
     // 0 on success, otherwise the line at which reading failed. A duplicate message id
     // and a file that cannot be opened are thrown as errors.
     qint32 LoadFromFile(const QString& filename);
+    // Why the last load stopped at a line (empty after a load without errors).
+    const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
     // An entry that is as it was read is written with the very lines it was read from;
     // the file keeps its permissions.
@@ -123,6 +125,7 @@ private:
     int FSimMeasure = 5;
     TPoHeader FHeader;
     bool FLoaded = false;
+    QString FLoadError;
     bool FSoundActive = false; // a load succeeded since the last Clear
     bool FHasHeaderEntry = false;
     QString FCharset = QStringLiteral("UTF-8");

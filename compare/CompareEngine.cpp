@@ -38,25 +38,6 @@ QString LineNumberText(qint32 line) {
     return Translate("Line number: ") + QString::number(line);
 }
 
-// The catalog keeps only the line at which reading stopped; reading the file once more up
-// to that line gives the reason, without the wrapper that repeats the line.
-QString ParseReason(const QString& filename, qint32 line) {
-    QFile file(filename);
-    if (file.open(QIODevice::ReadOnly)) {
-        try {
-            TPoLineReader reader(file);
-            TPoParser parser;
-            while (parser.ReadNextEntry(reader) && parser.CurrentLineNumber() <= line) {
-            }
-        } catch (const Exception& e) {
-            const QString& message = e.Message();
-            const qsizetype lf = message.indexOf(u'\n');
-            return (lf >= 0 ? message.sliced(lf + 1) : message).trimmed();
-        }
-    }
-    return Translate("The file cannot be read as a po file.");
-}
-
 } // namespace
 
 QString TFileFailure::Message() const {
@@ -114,7 +95,7 @@ TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file
     }
     try {
         const qint32 line = list.LoadFromFile(file);
-        if (line > 0) return {file, line, ParseReason(file, line)};
+        if (line > 0) return {file, line, list.LoadError()};
     } catch (const Exception& e) {
         return {file, 0, e.Message()};
     } catch (const std::exception& e) {

@@ -67,8 +67,7 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
     try {
         const qint32 line = list.LoadFromFile(path);
         if (line > 0)
-            return FileMessage(path,
-                               Format(Translate("line %u: not a valid line of a po catalog"), line));
+            return FileMessage(path, Format(Translate("line %u: %s"), line, list.LoadError()));
     } catch (const Exception& e) {
         return FileMessage(path, e.Message());
     } catch (const std::exception& e) {
