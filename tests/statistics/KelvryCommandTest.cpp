@@ -80,7 +80,7 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
     EXPECT_EQ(files[1].toObject(),
               QJsonObject({{"file", Fixture("error-line-8.po")},
                            {"error", Fixture("error-line-8.po") +
-                                         ": line 8: not a valid line of a po catalog"}}));
+                                         ": line 8: msgstr without msgid."}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
     EXPECT_EQ(files[3].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
 }

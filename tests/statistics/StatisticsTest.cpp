@@ -70,7 +70,7 @@ TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
         {Fixture("absent.po"), Fixture("absent.po") + ": does not exist"},
         {FixtureDir(), FixtureDir() + ": is a folder"},
         {Fixture("error-line-8.po"),
-         Fixture("error-line-8.po") + ": line 8: not a valid line of a po catalog"},
+         Fixture("error-line-8.po") + ": line 8: msgstr without msgid."},
         {Fixture("duplicate.po"),
          Fixture("duplicate.po") + ": This list of translations cannot handle MsgId duplicates. "
                                    "Please remove the duplicate of \"a\"."},

@@ -198,7 +198,7 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     const QString bad = Write("bad.po", ErrorLine12);
     Start({good});
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }),
-              bad + ": line 12: not a valid line of a po catalog");
+              bad + ": line 12: A second msgid before the msgstr.");
     EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
     EXPECT_EQ(form->laNumChars->text(), "");
     EXPECT_EQ(HeaderRows().size(), 3);

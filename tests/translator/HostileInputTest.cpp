@@ -52,8 +52,9 @@ TEST(HostileInput, TextFormNestedTenThousandObjectsDeep) {
     const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
     ASSERT_EQ(result.Written.size(), 2);
     const QByteArray copy = ReadFile(result.Written[1]);
-    EXPECT_TRUE(copy.contains("Caption = 'Innerste'\r\n"));
-    EXPECT_EQ(copy.count("end\r\n"), Depth);
+    // The copy keeps the form's line ends.
+    EXPECT_TRUE(copy.contains("\nCaption = 'Innerste'\n"));
+    EXPECT_EQ(copy.count("\nend\n"), Depth);
 }
 
 TEST(HostileInput, BinaryFormNestedTenThousandObjectsDeepIsRefused) {

@@ -47,7 +47,7 @@ const QByteArray OtherCatalog =
 const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
                                "msgid \"a\"\nmsgstr \"A\"\n\n"
                                "msgid \"b\"\nmsgstr \"B\"\n\n"
-                               "#. a comment\nmsgctxt \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
+                               "#. a comment\nmsgstr \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
 const QByteArray UnitText = "unit Main;\n\ninterface\n\nuses Quillet;\n\nimplementation\n\n"
                             "procedure TMain.Quit;\nbegin\n  ShowMessage(_('Close'));\n"
                             "  Caption := _('Unknown');\nend;\n\nend.\n";
