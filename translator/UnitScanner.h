@@ -51,6 +51,9 @@ public:
 
     // Appends the strings of a source file (kind "P"). Rows added before an error stay.
     void ScanPasFile(const QString& fileName);
+    // Whether the last source scanned begins, after comments, with the heading of a Pascal
+    // unit, program, library or package; anything else is not a Pascal source.
+    bool HeadingFound() const { return FHeadingFound; }
     // Appends the strings of a form file (kind "D"); a missing file adds nothing.
     void ScanDfmFile(const QString& fileName);
 
@@ -90,6 +93,7 @@ private:
     // State of the source scan in progress.
     TPasSourceReader FReader;
     bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
+    bool FHeadingFound = false;
 };
 
 // Reads one line of a form file: bytes up to the next LF, every CR dropped, decoded.
