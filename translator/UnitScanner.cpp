@@ -289,6 +289,8 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
     ClearConstList();
     resourcestringmode = dmCode;
     FHeadingFound = false;
+    FStringsFound = false;
+    const qsizetype rowsBefore = FStrings.Count();
     const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
@@ -326,6 +328,7 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         else
             ScanDeclarations(S);
     }
+    FStringsFound = FStrings.Count() > rowsBefore;
 }
 
 bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8) {

@@ -149,7 +149,7 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
             return esFileError;
         }
         translator.ScanUnit(unit);
-        if (!translator.scanner.HeadingFound()) {
+        if (!translator.scanner.IsPascalSource()) {
             err << program << ": " << FileMessage(unit, Translate("not a Pascal unit")) << '\n';
             return esFileError;
         }

@@ -272,12 +272,13 @@ TEST(ScanPasFile, ErrorsEndTheScanAndKeepTheRowsFound) {
     EXPECT_THROW(scanner.ScanPasFile(dir.filePath("missing.pas")), EInOutError);
 }
 
-// A Pascal source begins, after comments, with its heading; anything else is not one.
-TEST(ScanPasFile, FindsTheHeadingOfAUnitProgramLibraryOrPackage) {
+// A Pascal source begins, after comments, with its heading, or is an include file that
+// yields strings; anything else is not one.
+TEST(ScanPasFile, TellsPascalSourcesFromOtherFiles) {
     QTemporaryDir dir;
     const struct {
         const char16_t* source;
-        bool heading;
+        bool pascal;
     } cases[] = {
         {u"unit Main;\ninterface\n", true},
         {u"{ header }\n// more\n(* and more *)\n\n  UNIT\tMain;\n", true},
@@ -286,7 +287,9 @@ TEST(ScanPasFile, FindsTheHeadingOfAUnitProgramLibraryOrPackage) {
         {u"package Pack;\n", true},
         {u"msgid \"unit\"\nmsgstr \"Einheit\"\n", false},
         {u"units Main;\n", false},
-        {u"begin\n  _('x');\nend.\n", false},
+        {u"resourcestring\n  SHello = 'Hello';\n", true},
+        {u"_('Open');\n", true},
+        {u"begin\nend.\n", false},
         {u"// only a comment\n", false},
         {u"", false},
     };
@@ -295,14 +298,14 @@ TEST(ScanPasFile, FindsTheHeadingOfAUnitProgramLibraryOrPackage) {
         TFoundStringList list;
         TUnitScanner scanner(list);
         ScanSource(scanner, dir, U(c.source));
-        EXPECT_EQ(scanner.HeadingFound(), c.heading);
+        EXPECT_EQ(scanner.IsPascalSource(), c.pascal);
     }
     // Each scan decides for its own file.
     TFoundStringList list;
     TUnitScanner scanner(list);
-    ScanSource(scanner, dir, U(u"unit A;\n"));
+    ScanSource(scanner, dir, U(u"unit A;\nbegin\n  _('x');\n"));
     ScanSource(scanner, dir, U(u"begin\n"));
-    EXPECT_FALSE(scanner.HeadingFound());
+    EXPECT_FALSE(scanner.IsPascalSource());
 }
 
 // --- Units in the shapes real code has ------------------------------------------------------
