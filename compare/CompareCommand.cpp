@@ -18,72 +18,6 @@ public:
     void OpenDocument(const QString&) override {}
 };
 
-struct TCommandLine {
-    bool Diff = false;
-    bool Merge = false;
-    bool Json = false;
-    bool Help = false;
-    bool Version = false;
-    bool HasProject = false;
-    QString Project;
-    QStringList Files;
-    QString Error;
-};
-
-// The whole of the command line's reading, kept in one place so it can move onto a shared
-// command-line module.
-TCommandLine ParseArgs(const QStringList& args) {
-    TCommandLine cl;
-    for (const QString& arg : args) {
-        if (arg == u"--diff")
-            cl.Diff = true;
-        else if (arg == u"--merge")
-            cl.Merge = true;
-        else if (arg == u"--json")
-            cl.Json = true;
-        else if (arg == u"--help")
-            cl.Help = true;
-        else if (arg == u"--version")
-            cl.Version = true;
-        else if (arg.startsWith(u"--project=")) {
-            cl.HasProject = true;
-            cl.Project = arg.sliced(10);
-        } else if (arg.startsWith(u"--"))
-            cl.Error = Format(Translate("Unknown option: %s"), arg);
-        else if (arg.startsWith(u'-') && arg.size() > 1)
-            continue; // the window's own options (-lang:de ...) mean nothing here
-        else
-            cl.Files.append(arg);
-    }
-    if (cl.Error.isEmpty() && !cl.Help && !cl.Version) {
-        if (cl.Diff == cl.Merge)
-            cl.Error = Translate("Give either --diff or --merge.");
-        else if (cl.Json && !cl.Diff)
-            cl.Error = Translate("--json goes with --diff only.");
-        else if (cl.HasProject && !cl.Merge)
-            cl.Error = Translate("--project goes with --merge only.");
-        else if (cl.Files.size() != 2)
-            cl.Error = Translate("Give the po file to be edited and the comparison file.");
-    }
-    return cl;
-}
-
-QString HelpText() {
-    return Translate("Compare and merge translations in two po files") + QStringLiteral("\n\n") +
-           Translate("Usage: tessaly [EDITFILE [COMPFILE]]\n"
-                     "       tessaly --diff [--json] EDITFILE COMPFILE\n"
-                     "       tessaly --merge [--project=ID] EDITFILE COMPFILE\n"
-                     "\n"
-                     "  --diff          list the message ids whose translations differ\n"
-                     "  --json          with --diff: the differing entries as JSON\n"
-                     "  --merge         copy every differing translation from COMPFILE into\n"
-                     "                  EDITFILE and save it; the old file stays as EDITFILE.bak\n"
-                     "  --project=ID    with --merge: also copy the header data, ID being the\n"
-                     "                  project id\n"
-                     "  --help          show this help\n"
-                     "  --version       show the version\n");
-}
-
 // An id on one line: backslash, line feed, carriage return, tab and the NUL between the
 // singular and plural id written as C escapes.
 QString OneLine(const QString& id) {
@@ -122,8 +56,8 @@ void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
         const TPoEntry* e = engine.RefList().FindEntry(id, engine.CtxtAt(i));
         const TPoEntry* c = engine.EdList().FindEntry(id, engine.CtxtAt(i));
         const std::optional<QString>& context = engine.CtxtAt(i);
-        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id) << ", \"context\": "
-            << (context ? JsonString(*context) : QStringLiteral("null"))
+        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id)
+            << ", \"context\": " << (context ? JsonString(*context) : QStringLiteral("null"))
             << ", \"edit\": " << JsonString(e->MsgStr)
             << ", \"comparison\": " << JsonString(c->MsgStr) << ", \"editLine\": " << e->IdLine
             << ", \"comparisonLine\": " << c->IdLine
@@ -145,7 +79,7 @@ int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& er
             WriteFailureJson(loaded.Failure, out);
         else
             err << loaded.Failure.Message() << Qt::endl;
-        return 1;
+        return esFileError;
     }
     if (json) {
         WriteDiffJson(engine, out);
@@ -153,31 +87,33 @@ int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& er
         for (int i = 0; i < engine.IdCount(); ++i)
             out << OneLine(engine.IdAt(i)) << '\n';
     }
-    return 0;
+    return esDone;
 }
 
-int RunMerge(TCompareEngine& engine, const TCommandLine& cl, QTextStream& out, QTextStream& err) {
+int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& out,
+             QTextStream& err) {
     const TLoadResult loaded = engine.LoadFiles(true);
     if (!loaded) {
         err << loaded.Failure.Message() << Qt::endl;
-        return 1;
+        return esFileError;
     }
     if (loaded.Differing == 0) {
         out << Translate("No different strings found!") << Qt::endl;
-        return 0;
+        return esDone;
     }
     const int copied = engine.bbCopyAllClick().Copied;
-    if (cl.HasProject && !engine.CopyHeader(cl.Project)) {
+    if (cl.Has(QStringLiteral("project")) &&
+        !engine.CopyHeader(cl.Value(QStringLiteral("project")))) {
         err << Translate("The header data could not be copied.") << Qt::endl;
-        return 1;
+        return esFileError;
     }
     const TSaveResult saved = engine.bbSaveClick();
     if (!saved) {
         err << saved.Error << Qt::endl;
-        return 1;
+        return esFileError;
     }
     out << Format(Translate("%u translations copied"), copied) << Qt::endl;
-    return 0;
+    return esDone;
 }
 
 } // namespace
@@ -219,31 +155,43 @@ QString JsonString(QStringView text) {
     return out;
 }
 
-bool IsCompareCommand(const QStringList& args) {
-    for (const QString& arg : args)
-        if (arg == u"--diff" || arg == u"--merge" || arg == u"--help" || arg == u"--version")
-            return true;
-    return false;
+const TProgramCommandLine& TessalyCommandLine() {
+    static const TProgramCommandLine program{
+        QStringLiteral("tessaly"),
+        QT_TRANSLATE_NOOP("", "Tessaly: compare two po catalogs and merge translations."),
+        {
+            {QString(),
+             QStringLiteral("[EDITFILE [COMPFILE]]"),
+             0,
+             -1,
+             QT_TRANSLATE_NOOP("", "Compare the two catalogs in a window."),
+             {}},
+            {QStringLiteral("diff"),
+             QStringLiteral("EDITFILE COMPFILE"),
+             2,
+             2,
+             QT_TRANSLATE_NOOP("", "List the message ids whose translations differ, without a "
+                                   "window."),
+             {{QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "the differing entries as one JSON object")}}},
+            {QStringLiteral("merge"),
+             QStringLiteral("EDITFILE COMPFILE"),
+             2,
+             2,
+             QT_TRANSLATE_NOOP(
+                 "", "Copy every differing translation from COMPFILE into EDITFILE and save\n"
+                     "it; the old file stays as EDITFILE.bak."),
+             {{QStringLiteral("project"), QStringLiteral("ID"),
+               QT_TRANSLATE_NOOP("", "also copy the header data, ID being the project id")}}},
+        }};
+    return program;
 }
 
-int RunCompareCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const TCommandLine cl = ParseArgs(args);
-    if (cl.Help) {
-        out << HelpText();
-        return 0;
-    }
-    if (cl.Version) {
-        out << "tessaly " << QStringLiteral(QLT_VERSION) << Qt::endl;
-        return 0;
-    }
-    if (!cl.Error.isEmpty()) {
-        err << cl.Error << Qt::endl << Translate("Try tessaly --help.") << Qt::endl;
-        return 1;
-    }
-
+int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     THeadlessDialogs dialogs;
     TCompareEngine engine(dialogs);
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();
     engine.CompFile = QFileInfo(cl.Files[1]).absoluteFilePath();
-    return cl.Diff ? RunDiff(engine, cl.Json, out, err) : RunMerge(engine, cl, out, err);
+    return cl.Mode->Name == u"diff" ? RunDiff(engine, cl.Has(QStringLiteral("json")), out, err)
+                                    : RunMerge(engine, cl, out, err);
 }

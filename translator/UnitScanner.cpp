@@ -288,6 +288,9 @@ void TUnitScanner::ScanCalls(QString& S) {
 void TUnitScanner::ScanPasFile(const QString& fileName) {
     ClearConstList();
     resourcestringmode = dmCode;
+    FHeadingFound = false;
+    FStringsFound = false;
+    const qsizetype rowsBefore = FStrings.Count();
     const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
@@ -299,9 +302,17 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
 
     static const char16_t* const codeKeywords[] = {
         u"FUNCTION ", u"PROCEDURE ", u"BEGIN ", u"VAR ", u"TYPE ", u"CONSTRUCTOR ", u"DESTRUCTOR "};
+    static const char16_t* const headingKeywords[] = {u"UNIT ", u"PROGRAM ", u"LIBRARY ",
+                                                      u"PACKAGE "};
+    bool firstCodeLine = true;
     while (!FReader.Eof()) {
         QString S = TrimText(FReader.ReadCodeLine());
         const QString H = BlanksToSpaces(UpperAscii(S)) + u' ';
+        if (firstCodeLine && !S.isEmpty()) {
+            firstCodeLine = false;
+            for (const char16_t* keyword : headingKeywords)
+                if (H.startsWith(QStringView(keyword))) FHeadingFound = true;
+        }
         if (H.startsWith(u"RESOURCESTRING ")) {
             resourcestringmode = dmResourceString;
             S.remove(0, 15);
@@ -317,6 +328,7 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         else
             ScanDeclarations(S);
     }
+    FStringsFound = FStrings.Count() > rowsBefore;
 }
 
 bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8) {

@@ -51,6 +51,10 @@ public:
 
     // Appends the strings of a source file (kind "P"). Rows added before an error stay.
     void ScanPasFile(const QString& fileName);
+    // Whether the last source scanned is Pascal: it begins, after comments, with the heading
+    // of a unit, program, library or package, or, as an include file without a heading,
+    // yielded strings. A catalog or a text given in its place is neither.
+    bool IsPascalSource() const { return FHeadingFound || FStringsFound; }
     // Appends the strings of a form file (kind "D"); a missing file adds nothing.
     void ScanDfmFile(const QString& fileName);
 
@@ -90,6 +94,8 @@ private:
     // State of the source scan in progress.
     TPasSourceReader FReader;
     bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
+    bool FHeadingFound = false;
+    bool FStringsFound = false;
 };
 
 // Reads one line of a form file: bytes up to the next LF, every CR dropped, decoded.

@@ -3,7 +3,7 @@
 #include "CodePage.h"
 #include "Environment.h"
 #include "Exception.h"
-#include "Format.h"
+#include "FileCheck.h"
 #include "Translate.h"
 #include "UnitTranslator.h"
 
@@ -28,25 +28,6 @@ QString ConfiguredCodePage(const QStringList& args, bool& detectUtf8) {
     LoadAnsiCodePage(options.ConfigFileName);
     detectUtf8 = TUnitTranslator::ReadDetectUtf8(options.ConfigFileName);
     return AnsiCodePage();
-}
-
-const QStringList HeadlessOptions = {QStringLiteral("--list"), QStringLiteral("--replace"),
-                                     QStringLiteral("--help"), QStringLiteral("--version")};
-
-QString UsageText() {
-    return Translate(
-        "Usage:\n"
-        "  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n"
-        "      Scan UNIT (its form file first, then the source), look every string up in\n"
-        "      CATALOG and print the rows: kind (D = form file, P = source), check mark\n"
-        "      ([~] for a fuzzy translation, left unchecked), template and translation.\n"
-        "  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"
-        "      Write the translated copy of UNIT and its form file into the subfolder LANG\n"
-        "      of the unit's folder, with every string that has a translation replaced.\n"
-        "      LANG defaults to the name of the catalog's folder. Fuzzy translations (not\n"
-        "      confirmed by a translator) are left out unless --include-fuzzy is given.\n"
-        "  orvane --help       Show this text.\n"
-        "  orvane --version    Show the program's version.\n");
 }
 
 // A text on one line: line breaks, tabs and other control characters as escapes.
@@ -107,89 +88,83 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
     }
 }
 
-int UsageError(const QString& message, QTextStream& err) {
-    err << message << '\n' << UsageText();
-    return 2;
-}
-
 } // namespace
 
-bool IsHeadless(const QStringList& args) {
-    for (const QString& a : args)
-        if (a.startsWith(QStringLiteral("--"))) return true;
-    return false;
+const TProgramCommandLine& OrvaneCommandLine() {
+    static const TProgramCommandLine program{
+        QStringLiteral("orvane"),
+        QT_TRANSLATE_NOOP("", "Orvane: a translated copy of a Pascal unit and its form file."),
+        {
+            {QString(),
+             QStringLiteral("[CATALOG [UNIT]]"),
+             0,
+             -1,
+             QT_TRANSLATE_NOOP("", "Show the unit's strings with their translations in a window."),
+             {}},
+            {QStringLiteral("list"),
+             QStringLiteral("CATALOG UNIT"),
+             2,
+             2,
+             QT_TRANSLATE_NOOP(
+                 "", "Scan UNIT (its form file first, then the source), look every string up in\n"
+                     "CATALOG and print the rows: kind (D = form file, P = source), check mark\n"
+                     "([~] for a fuzzy translation, left unchecked), template and translation."),
+             {{QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "the rows as one JSON array")},
+              {QStringLiteral("include-fuzzy"), QString(),
+               QT_TRANSLATE_NOOP("", "use fuzzy translations too; without it they are left out")}}},
+            {QStringLiteral("replace"),
+             QStringLiteral("CATALOG UNIT"),
+             2,
+             2,
+             QT_TRANSLATE_NOOP(
+                 "", "Write the translated copy of UNIT and its form file into the subfolder LANG\n"
+                     "of the unit's folder, with every string that has a translation replaced."),
+             {{QStringLiteral("lang"), QStringLiteral("LANG"),
+               QT_TRANSLATE_NOOP("", "the subfolder; by default the name of the catalog's folder")},
+              {QStringLiteral("include-fuzzy"), QString(),
+               QT_TRANSLATE_NOOP("", "use fuzzy translations too; without it they are left out")}}},
+        }};
+    return program;
 }
 
-int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QString command;
-    bool json = false;
-    QString lang;
-    bool hasLang = false;
-    bool includeFuzzy = false;
-    QStringList files;
-    for (const QString& a : args) {
-        if (HeadlessOptions.contains(a)) {
-            if (!command.isEmpty() && command != a)
-                return UsageError(
-                    Format(Translate("Options %s and %s exclude each other"), command, a), err);
-            command = a;
-        } else if (a == u"--json") {
-            json = true;
-        } else if (a == u"--include-fuzzy") {
-            includeFuzzy = true;
-        } else if (a.startsWith(QStringLiteral("--lang="))) {
-            lang = a.mid(7);
-            hasLang = true;
-        } else if (a.startsWith(QStringLiteral("--"))) {
-            return UsageError(Format(Translate("Unknown option %s"), a), err);
-        } else if (a.size() > 1 && a.startsWith(u'-')) {
-            // The window's options (language, settings file, icon style) do not matter here.
-        } else {
-            files.append(a);
+int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
+    const QString& program = OrvaneCommandLine().Program;
+    const QString& catalog = cl.Files[0];
+    const QString& unit = cl.Files[1];
+    for (const QString& file : {catalog, unit})
+        if (const QString error = UnreadableFileError(file); !error.isEmpty()) {
+            err << program << ": " << error << '\n';
+            return esFileError;
         }
-    }
-    if (command == u"--help") {
-        out << UsageText();
-        return 0;
-    }
-    if (command == u"--version") {
-        out << "Orvane " << QStringLiteral(QLT_VERSION) << '\n';
-        return 0;
-    }
-    if (command.isEmpty()) return UsageError(Translate("Choose --list or --replace"), err);
-    if (json && command != u"--list")
-        return UsageError(Translate("--json goes with --list only"), err);
-    if (hasLang && command != u"--replace")
-        return UsageError(Translate("--lang goes with --replace only"), err);
-    if (files.size() != 2) return UsageError(Translate("Give a catalog and a unit"), err);
-
     try {
         bool detectUtf8 = true;
-        TUnitTranslator translator(ConfiguredCodePage(args, detectUtf8));
+        TUnitTranslator translator(
+            ConfiguredCodePage(QCoreApplication::arguments().mid(1), detectUtf8));
         translator.SetDetectUtf8(detectUtf8);
-        translator.IncludeFuzzy = includeFuzzy;
-        const QString message = translator.LoadPoFile(files[0]);
+        translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
+        const QString message = translator.LoadPoFile(catalog);
         if (!message.isEmpty()) {
-            err << message << '\n';
-            return 1;
+            err << program << ": " << FileMessage(catalog, message) << '\n';
+            return esFileError;
         }
-        if (!QFileInfo(files[1]).isFile()) {
-            err << Format(Translate("File not found: %s"), files[1]) << '\n';
-            return 1;
+        translator.ScanUnit(unit);
+        if (!translator.scanner.IsPascalSource()) {
+            err << program << ": " << FileMessage(unit, Translate("not a Pascal unit")) << '\n';
+            return esFileError;
         }
-        translator.ScanUnit(files[1]);
         translator.FindTranslations();
-        if (command == u"--list") {
-            PrintRows(translator.strings, json, out);
-            return 0;
+        if (cl.Mode->Name == u"list") {
+            PrintRows(translator.strings, cl.Has(QStringLiteral("json")), out);
+            return esDone;
         }
-        if (hasLang) translator.Lang = lang;
+        if (cl.Has(QStringLiteral("lang"))) translator.Lang = cl.Value(QStringLiteral("lang"));
         const TReplaceResult result = translator.ReplaceStrings();
         for (const TReplaceMessage& m : result.Messages)
             out << m.Text << '\n';
-        return result.Written.isEmpty() ? 1 : 0;
+        return result.Written.isEmpty() ? esFileError : esDone;
     } catch (const Exception& e) {
-        err << e.Message() << '\n';
-        return 1;
+        err << program << ": " << e.Message() << '\n';
+        return esFileError;
     }
 }

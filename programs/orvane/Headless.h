@@ -1,11 +1,9 @@
 #pragma once
-// Orvane's command mode: lists a unit's strings with their translations, or writes the
-// translated copy, through the same core the window uses.
+// Orvane's command line: the window, or the command mode that lists a unit's strings with
+// their translations or writes the translated copy, through the same core the window uses.
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
-// True when the arguments ask for the command mode rather than the window.
-bool IsHeadless(const QStringList& args);
-// Runs the command mode; returns the exit status: 0 success, 1 failure, 2 wrong usage.
-int RunHeadless(const QStringList& args, QTextStream& out, QTextStream& err);
+const TProgramCommandLine& OrvaneCommandLine();
+// --list, --replace: exit status 0 done, 1 a file could not be read or written.
+int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err);

@@ -6,25 +6,16 @@
 #include "TranslatorWindow.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QTextStream>
 
 int main(int argc, char** argv) {
     PreferHugePages(argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    // The command mode must run where there is no display, so it never makes a QApplication.
-    if (IsHeadless(args)) {
-        QCoreApplication app(argc, argv);
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return RunHeadless(QCoreApplication::arguments().mid(1), out, err);
-    }
-    QApplication app(argc, argv);
-    args = QCoreApplication::arguments().mid(1);
-    StartFrame(args);
-    TMainForm window(args);
-    window.show();
-    return app.exec();
+    return RunProgram(OrvaneCommandLine(), argc, argv, RunOrvaneCommand,
+                      [](int& argc, char** argv) {
+                          QApplication app(argc, argv);
+                          const QStringList args = QCoreApplication::arguments().mid(1);
+                          StartFrame(args);
+                          TMainForm window(args);
+                          window.show();
+                          return app.exec();
+                      });
 }

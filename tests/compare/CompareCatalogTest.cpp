@@ -53,7 +53,10 @@ TEST_F(CompareCatalogTest, EntriesAreMatchedByContextAndId) {
     // The command mode's JSON names the context in a field of its own.
     QString json;
     QTextStream out(&json), err(stderr);
-    EXPECT_EQ(RunCompareCommand({"--diff", "--json", editPath, compPath}, out, err), 0);
+    const TParsedCommandLine cl =
+        ParseCommandLine(TessalyCommandLine(), {"--diff", "--json", editPath, compPath});
+    ASSERT_EQ(cl.Action, TParsedCommandLine::caCommand) << cl.Error.toStdString();
+    EXPECT_EQ(RunCompareCommand(cl, out, err), 0);
     out.flush();
     const QJsonArray different =
         QJsonDocument::fromJson(json.toUtf8()).object()["different"].toArray();

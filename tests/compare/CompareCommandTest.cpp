@@ -18,8 +18,15 @@ struct TRun {
     QString out, err;
 };
 
+// Run without a display, whatever the test runner sets, and in English.
 TRun Tessaly(const QStringList& args, int timeoutMs = 120000) {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
+        env.remove(name);
+    env.insert("LC_ALL", "C");
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(TESSALY_EXE), args);
     TRun run;
     if (!process.waitForFinished(timeoutMs)) {
@@ -217,26 +224,86 @@ TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(run.out.contains("--merge [--project=ID] EDITFILE COMPFILE"));
     run = Tessaly({"--version"});
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(QRegularExpression(R"(^tessaly \d+\.\d+\.\d+\n$)").match(run.out).hasMatch())
-        << run.out.toStdString();
-
-    const QStringList bad[] = {
-        {"--diff", editPath},
-        {"--diff", "--merge", editPath, compPath},
-        {"--merge", "--json", editPath, compPath},
-        {"--diff", "--project=x", editPath, compPath},
-        {"--diff", "--frobnicate", editPath, compPath},
-    };
-    for (const QStringList& args : bad) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        run = Tessaly(args);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains("tessaly --help"));
-    }
+    EXPECT_EQ(run.out, "tessaly " QLT_VERSION "\n");
+    EXPECT_TRUE(Tessaly({"--help"}).out.contains("\n  tessaly [EDITFILE [COMPFILE]]\n"));
     // The window's single-dash options are not taken for files.
     run = Tessaly({"--diff", "-lang:de", editPath, compPath});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
+}
+
+// Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
+// the option or the file.
+struct BadRun {
+    const char* name;
+    QStringList args;
+    int status;
+    QString named;
+    bool helpHint = true; // wrong usage points to --help
+};
+
+void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TessalyBadRun : public testing::TestWithParam<BadRun> {};
+
+TEST_P(TessalyBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
+    const BadRun& c = GetParam();
+    const TRun run = Tessaly(c.args);
+    EXPECT_EQ(run.code, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+    if (c.status == 2 && c.helpHint) {
+        EXPECT_TRUE(run.err.startsWith("tessaly: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("tessaly --help")) << run.err.toStdString();
+    }
+}
+
+const QString kEdit = Fixture("edit.po"), kComp = Fixture("comp.po");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TessalyBadRun,
+    testing::Values(
+        BadRun{"UnknownOption", {"--diff", "--frobnicate", kEdit, kComp}, 2, "--frobnicate"},
+        BadRun{"UnknownOptionAlone", {"--bogus"}, 2, "--bogus"},
+        BadRun{"AbbreviatedMode", {"--dif", kEdit, kComp}, 2, "--dif"},
+        BadRun{"TwoModes", {"--diff", "--merge", kEdit, kComp}, 2, "--merge"},
+        BadRun{"JsonWithMerge", {"--merge", "--json", kEdit, kComp}, 2, "--json"},
+        BadRun{"ProjectWithDiff", {"--diff", "--project=x", kEdit, kComp}, 2, "--project"},
+        BadRun{"ProjectWithoutValue", {"--merge", kEdit, kComp, "--project"}, 2, "--project"},
+        BadRun{"JsonWithoutMode", {"--json", kEdit, kComp}, 2, "--json"},
+        BadRun{"DiffWithoutFiles", {"--diff"}, 2, "EDITFILE COMPFILE"},
+        BadRun{"MergeWithOneFile", {"--merge", kEdit}, 2, "EDITFILE COMPFILE"},
+        BadRun{"TooManyFiles", {"--diff", kEdit, kComp, kComp}, 2, "EDITFILE COMPFILE"},
+        BadRun{"WindowWithoutDisplay", {kEdit, kComp}, 2, "tessaly --diff", false},
+        BadRun{"MissingEditFile",
+               {"--diff", Fixture("absent.po"), kComp},
+               1,
+               Fixture("absent.po") + ": The file does not exist."},
+        BadRun{"MissingCompFile",
+               {"--merge", kEdit, Fixture("absent.po")},
+               1,
+               Fixture("absent.po") + ": The file does not exist."},
+        BadRun{"Folder",
+               {"--diff", FixtureDir(), kComp},
+               1,
+               FixtureDir() + ": This is a folder, not a file."},
+        BadRun{"ParseError",
+               {"--diff", kEdit, Fixture("broken.po")},
+               1,
+               Fixture("broken.po") + ", line 10: "}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+TEST(TessalyCommand, HelpAndMessagesInGerman) {
+    const TRun help = Tessaly({"-lang:de", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("Vergleicht")) << help.out.toStdString();
+    const TRun bad =
+        Tessaly({"-lang:de", "--merge", "--json", Fixture("edit.po"), Fixture("comp.po")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("--json")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("gehört nur zu")) << bad.err.toStdString();
 }
 
 // Two states of the same real catalog: the older one takes over the newer translations.

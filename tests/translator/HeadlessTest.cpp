@@ -17,8 +17,15 @@ struct Result {
     QString err;
 };
 
+// Run without a display, whatever the test runner sets, and in English.
 Result RunOrvane(const QStringList& args) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
+        env.remove(name);
+    env.insert("LC_ALL", "C");
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVANE_EXE), args);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -138,9 +145,9 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     } failures[] = {
         {{"--replace", "--lang=", catalog, unit}, "No language is given"},
         {{"--replace", "--lang=.", catalog, unit}, "leads back to the unit's own folder"},
-        {{"--list", dir.filePath("none.po"), unit}, "File not found: " + dir.filePath("none.po")},
+        {{"--list", dir.filePath("none.po"), unit}, dir.filePath("none.po") + ": does not exist"},
         {{"--list", catalog, dir.filePath("none.pas")},
-         "File not found: " + dir.filePath("none.pas")},
+         dir.filePath("none.pas") + ": does not exist"},
     };
     for (const auto& f : failures) {
         r = RunOrvane(f.args);
@@ -154,7 +161,7 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     WriteFile(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
     r = RunOrvane({"--list", broken, unit});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Error in line 5 of po file!\n");
+    EXPECT_EQ(r.err, "orvane: " + broken + ": Error in line 5 of po file!\n");
 
     WriteFile(dir.filePath("MainWin.dfm"),
               QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
@@ -163,25 +170,80 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     EXPECT_TRUE(r.err.contains("Damaged binary form")) << r.err.toStdString();
 }
 
-TEST(Headless, UsageHelpAndVersion) {
-    Result r;
-    for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"--list", "a"},
-                                    QStringList{"--replace", "--json", "a", "b"},
-                                    QStringList{"--list", "--lang=de", "a", "b"},
-                                    QStringList{"--list", "--replace", "a", "b"}}) {
-        r = RunOrvane(args);
-        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("Usage:"));
-    }
-
-    r = RunOrvane({"--help"});
+TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
+    Result r = RunOrvane({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.startsWith("Usage:"));
-    EXPECT_TRUE(r.out.contains("orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT"));
+    for (const char* synopsis :
+         {"\n  orvane [CATALOG [UNIT]]\n",
+          "\n  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n",
+          "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"})
+        EXPECT_TRUE(r.out.contains(synopsis)) << r.out.toStdString();
     r = RunOrvane({"--version"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.startsWith("Orvane ")) << r.out.toStdString();
+    EXPECT_EQ(r.out, "orvane " QLT_VERSION "\n");
+    r = RunOrvane({"-lang:de", "--help"});
+    EXPECT_TRUE(r.out.contains("Durchsucht UNIT")) << r.out.toStdString();
 }
+
+// Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
+// the option or the file.
+struct BadRun {
+    const char* name;
+    QStringList args;
+    int status;
+    QString named;
+    bool helpHint = true; // wrong usage points to --help
+};
+
+void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OrvaneBadRun : public testing::TestWithParam<BadRun> {};
+
+TEST_P(OrvaneBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
+    const BadRun& c = GetParam();
+    const Result r = RunOrvane(c.args);
+    EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("orvane: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+    if (c.status == 2 && c.helpHint) {
+        EXPECT_TRUE(r.err.contains("orvane --help")) << r.err.toStdString();
+    }
+}
+
+const QString kCatalog = Fixture("de/orvane.po"), kUnit = Fixture("MainWin.pas");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrvaneBadRun,
+    testing::Values(
+        BadRun{"UnknownOption", {"--frobnicate"}, 2, "--frobnicate"},
+        BadRun{"UnknownOptionBesideList", {"--list", "--bogus", kCatalog, kUnit}, 2, "--bogus"},
+        BadRun{"AbbreviatedMode", {"--lis", kCatalog, kUnit}, 2, "--lis"},
+        BadRun{"TwoModes", {"--list", "--replace", kCatalog, kUnit}, 2, "--replace"},
+        BadRun{"JsonWithReplace", {"--replace", "--json", kCatalog, kUnit}, 2, "--json"},
+        BadRun{"LangWithList", {"--list", "--lang=de", kCatalog, kUnit}, 2, "--lang"},
+        BadRun{"FuzzyWithoutMode", {"--include-fuzzy", kCatalog, kUnit}, 2, "--include-fuzzy"},
+        BadRun{"ListWithoutFiles", {"--list"}, 2, "CATALOG UNIT"},
+        BadRun{"ListWithOneFile", {"--list", kCatalog}, 2, "CATALOG UNIT"},
+        BadRun{"TooManyFiles", {"--replace", kCatalog, kUnit, kUnit}, 2, "CATALOG UNIT"},
+        BadRun{"WindowWithoutDisplay", {kCatalog, kUnit}, 2, "orvane --list", false},
+        BadRun{"MissingCatalog",
+               {"--list", Fixture("absent.po"), kUnit},
+               1,
+               Fixture("absent.po") + ": does not exist"},
+        BadRun{"MissingUnit",
+               {"--replace", kCatalog, Fixture("absent.pas")},
+               1,
+               Fixture("absent.pas") + ": does not exist"},
+        BadRun{
+            "FolderAsUnit", {"--list", kCatalog, FixtureDir()}, 1, FixtureDir() + ": is a folder"},
+        BadRun{
+            "CatalogAsUnit", {"--list", kCatalog, kCatalog}, 1, kCatalog + ": not a Pascal unit"},
+        BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": Error in line "}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {
     EXPECT_EQ(TUnitTranslator::LanguageOfCatalog("/locale/de/default.po"), "de");

@@ -272,6 +272,42 @@ TEST(ScanPasFile, ErrorsEndTheScanAndKeepTheRowsFound) {
     EXPECT_THROW(scanner.ScanPasFile(dir.filePath("missing.pas")), EInOutError);
 }
 
+// A Pascal source begins, after comments, with its heading, or is an include file that
+// yields strings; anything else is not one.
+TEST(ScanPasFile, TellsPascalSourcesFromOtherFiles) {
+    QTemporaryDir dir;
+    const struct {
+        const char16_t* source;
+        bool pascal;
+    } cases[] = {
+        {u"unit Main;\ninterface\n", true},
+        {u"{ header }\n// more\n(* and more *)\n\n  UNIT\tMain;\n", true},
+        {u"{$mode objfpc}program Demo;\nbegin\nend.\n", true},
+        {u"library Tools;\n", true},
+        {u"package Pack;\n", true},
+        {u"msgid \"unit\"\nmsgstr \"Einheit\"\n", false},
+        {u"units Main;\n", false},
+        {u"resourcestring\n  SHello = 'Hello';\n", true},
+        {u"_('Open');\n", true},
+        {u"begin\nend.\n", false},
+        {u"// only a comment\n", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.source).toStdString());
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        ScanSource(scanner, dir, U(c.source));
+        EXPECT_EQ(scanner.IsPascalSource(), c.pascal);
+    }
+    // Each scan decides for its own file.
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    ScanSource(scanner, dir, U(u"unit A;\nbegin\n  _('x');\n"));
+    ScanSource(scanner, dir, U(u"begin\n"));
+    EXPECT_FALSE(scanner.IsPascalSource());
+}
+
 // --- Units in the shapes real code has ------------------------------------------------------
 
 TEST(ScanPasFile, RealShapedUnit) {
