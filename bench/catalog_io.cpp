@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     }
     std::printf("file      %.1f MB, %lld entries\n", mb, static_cast<long long>(entries));
     std::printf("load      %.3f s  %.0f MB/s\n", bestLoad, mb / bestLoad);
-    if (args.size() > 1)
-        std::printf("save      %.3f s  %.0f MB/s\n", bestSave, mb / bestSave);
-    std::printf("peak      %.0f MB (%.2f x file)\n", PeakKiB() / 1024.0, PeakKiB() * 1024.0 / 1e6 / mb);
+    if (args.size() > 1) std::printf("save      %.3f s  %.0f MB/s\n", bestSave, mb / bestSave);
+    std::printf("peak      %.0f MB (%.2f x file)\n", PeakKiB() / 1024.0,
+                PeakKiB() * 1024.0 / 1e6 / mb);
     return 0;
 }

@@ -164,6 +164,6 @@ private:
     QStandardItemModel* FPlaceModel;
     bool FFilling = false;
     bool FShownOnce = false;
-    int FDpi = 96; // the density the image lists are scaled for
+    int FDpi = 96;              // the density the image lists are scaled for
     QSet<QString> FLoadedPaths; // folders whose entries the file system model has read
 };

@@ -15,8 +15,7 @@ QString FormatList(const QString& format, const QStringList& args) {
             result += u'%';
             ++i;
         } else if (kind == u's' || kind == u'd' || kind == u'u') {
-            if (next < args.size())
-                result += args[next++];
+            if (next < args.size()) result += args[next++];
             ++i;
         } else {
             result += c;

@@ -10,10 +10,18 @@
 QString FormatList(const QString& format, const QStringList& args);
 
 namespace format_detail {
-inline QString ToText(const QString& s) { return s; }
-inline QString ToText(QStringView s) { return s.toString(); }
-inline QString ToText(const char* s) { return QString::fromUtf8(s); }
-template <std::integral T> QString ToText(T n) { return QString::number(n); }
+inline QString ToText(const QString& s) {
+    return s;
+}
+inline QString ToText(QStringView s) {
+    return s.toString();
+}
+inline QString ToText(const char* s) {
+    return QString::fromUtf8(s);
+}
+template <std::integral T> QString ToText(T n) {
+    return QString::number(n);
+}
 } // namespace format_detail
 
 template <typename... Args> QString Format(const QString& format, const Args&... args) {

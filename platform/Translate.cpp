@@ -12,6 +12,10 @@ QString Translate(const QString& text) {
     return function ? function(text) : text;
 }
 
-QString Translate(const char* text) { return Translate(QString::fromUtf8(text)); }
+QString Translate(const char* text) {
+    return Translate(QString::fromUtf8(text));
+}
 
-void SetTranslateFunction(TranslateFunction function) { Installed() = std::move(function); }
+void SetTranslateFunction(TranslateFunction function) {
+    Installed() = std::move(function);
+}

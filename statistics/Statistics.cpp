@@ -5,7 +5,6 @@
 #include "Format.h"
 #include "Translate.h"
 
-
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
     // Counting needs no order, so the entries are visited as stored.
@@ -62,8 +61,7 @@ TStatisticsCaptions StatisticsCaptions() {
 }
 
 QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
-    if (const QString error = UnreadableFileError(path); !error.isEmpty())
-        return error;
+    if (const QString error = UnreadableFileError(path); !error.isEmpty()) return error;
     try {
         const qint32 line = list.LoadFromFile(path);
         if (line > 0)
@@ -79,7 +77,6 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
 TCountResult CountCatalogFile(const QString& path) {
     TPoEntryList list;
     const QString error = LoadCatalogFile(path, list);
-    if (!error.isEmpty())
-        return {std::nullopt, error};
+    if (!error.isEmpty()) return {std::nullopt, error};
     return {CountEntries(list), QString()};
 }

@@ -59,8 +59,7 @@ void PrintText(QTextStream& out, const QString& file, const TPoStatistics& s) {
 // Below the gate when the translations that ship (translated, not fuzzy) / entries < P / 100,
 // compared without rounding.
 bool BelowGate(const TPoStatistics& s, double minPercent) {
-    return s.Entries > 0 &&
-           double(ShippedTranslations(s)) * 100.0 < minPercent * double(s.Entries);
+    return s.Entries > 0 && double(ShippedTranslations(s)) * 100.0 < minPercent * double(s.Entries);
 }
 
 } // namespace

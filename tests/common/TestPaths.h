@@ -5,14 +5,20 @@
 // QLT_CORPUS_DIR). It is read where it is present and never copied into the project; tests
 // that need it skip with CorpusMissing() on a clone alone.
 
+#include "QtPrinters.h"
 #include <QDir>
 #include <QString>
-#include "QtPrinters.h"
 
-inline QString CorpusDir() { return QStringLiteral(QLT_CORPUS_DIR); }
-inline QString FixtureDir() { return QStringLiteral(QLT_FIXTURE_DIR); }
+inline QString CorpusDir() {
+    return QStringLiteral(QLT_CORPUS_DIR);
+}
+inline QString FixtureDir() {
+    return QStringLiteral(QLT_FIXTURE_DIR);
+}
 
-inline bool HasCorpus() { return QDir(CorpusDir() + QStringLiteral("/po")).exists(); }
+inline bool HasCorpus() {
+    return QDir(CorpusDir() + QStringLiteral("/po")).exists();
+}
 // The reason a test that needs the whole corpus gives for skipping.
 inline std::string CorpusMissing() {
     return "the corpus of real files is not at " + CorpusDir().toStdString() +

@@ -1,6 +1,6 @@
 // Image buttons: the layout arithmetic of glyph and caption, and the speed buttons' groups.
-#include "BuiltinIcons.h"
 #include "KvButtons.h"
+#include "BuiltinIcons.h"
 #include "Screenshot.h"
 
 #include <QApplication>
@@ -258,11 +258,11 @@ struct StatePanel {
             add(b, x);
             return b;
         };
-        kvButton(0);                          // enabled
-        kvButton(1)->setEnabled(false);       // disabled
-        kvButton(2)->setDown(true);           // pressed
+        kvButton(0);                                  // enabled
+        kvButton(1)->setEnabled(false);               // disabled
+        kvButton(2)->setDown(true);                   // pressed
         kvButton(3)->setAttribute(Qt::WA_UnderMouse); // hot
-        kvButton(4)->setDefault(true);        // default
+        kvButton(4)->setDefault(true);                // default
         auto* speed = new TKvSpeedButton(&panel);
         speed->SetCaption(caption);
         speed->SetImages(&images);

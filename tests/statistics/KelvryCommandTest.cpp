@@ -17,7 +17,9 @@
 
 namespace {
 
-QString Fixture(const char* name) { return FixtureDir() + "/" + name; }
+QString Fixture(const char* name) {
+    return FixtureDir() + "/" + name;
+}
 
 struct ProgramRun {
     int exitCode = -1;
@@ -28,16 +30,15 @@ struct ProgramRun {
 ProgramRun Kelvry(const QStringList& args, const QList<QPair<QString, QString>>& extraEnv = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
-                             "LC_MESSAGES", "LANG"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
         env.remove(name);
     env.insert("LC_ALL", "C");
     for (const auto& [name, value] : extraEnv)
         env.insert(name, value);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KELVRY_PATH), args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
@@ -49,20 +50,21 @@ TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
     ASSERT_GE(lines.size(), 11);
     EXPECT_EQ(lines.mid(0, 10),
               QStringList({Fixture("ten.po"), "Number of entries: 10", "Translated: 7 (70%)",
-                           "Not translated: 3 (30%)", "Needs revision: 2",
-                           lines[5], "Header:", "Project-Id-Version: demo 1.0",
-                           "Language: de", "Content-Type: text/plain; charset=UTF-8"}));
+                           "Not translated: 3 (30%)", "Needs revision: 2", lines[5],
+                           "Header:", "Project-Id-Version: demo 1.0", "Language: de",
+                           "Content-Type: text/plain; charset=UTF-8"}));
     EXPECT_TRUE(QRegularExpression("^Number of characters: Template = \\d+, Translation = \\d+$")
                     .match(lines[5])
                     .hasMatch())
         << lines[5].toStdString();
     EXPECT_TRUE(run.out.contains(Fixture("header-only.po") + "\nNumber of entries: 0\n"
-                                 "Translated: 0\nNot translated: 0\n"));
+                                                             "Translated: 0\nNot translated: 0\n"));
 }
 
 TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
-    const ProgramRun run = Kelvry({"--stats", "--json", Fixture("three.po"), Fixture("error-line-8.po"),
-                            Fixture("header-only.po"), Fixture("absent.po")});
+    const ProgramRun run =
+        Kelvry({"--stats", "--json", Fixture("three.po"), Fixture("error-line-8.po"),
+                Fixture("header-only.po"), Fixture("absent.po")});
     EXPECT_EQ(run.exitCode, 1);
     const QJsonArray files = QJsonDocument::fromJson(run.out.toUtf8()).array();
     ASSERT_EQ(files.size(), 4) << run.out.toStdString();
@@ -77,10 +79,9 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
     EXPECT_EQ(three["templateChars"].toInt(), 3);
     EXPECT_EQ(three["translationChars"].toInt(), 1);
     EXPECT_EQ(three["header"].toObject(), QJsonObject({{"Language", "fr"}}));
-    EXPECT_EQ(files[1].toObject(),
-              QJsonObject({{"file", Fixture("error-line-8.po")},
-                           {"error", Fixture("error-line-8.po") +
-                                         ": line 8: msgstr without msgid."}}));
+    EXPECT_EQ(files[1].toObject(), QJsonObject({{"file", Fixture("error-line-8.po")},
+                                                {"error", Fixture("error-line-8.po") +
+                                                              ": line 8: msgstr without msgid."}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
     EXPECT_EQ(files[3].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
 }
@@ -118,7 +119,9 @@ struct BadRun {
     bool helpHint = true; // wrong usage points to --help
 };
 
-void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KelvryBadRun : public testing::TestWithParam<BadRun> {};
 
@@ -142,20 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"UnknownOptionBesideStats", {"--stats", "--bogus", Fixture("ten.po")}, 2, "--bogus"},
         BadRun{"AbbreviatedStats", {"--stat", Fixture("ten.po")}, 2, "--stat"},
         BadRun{"JsonWithoutStats", {"--json", Fixture("ten.po")}, 2, "--json"},
-        BadRun{"GateWithoutStats", {"--min-translated=5", Fixture("ten.po")}, 2, "--min-translated"},
+        BadRun{
+            "GateWithoutStats", {"--min-translated=5", Fixture("ten.po")}, 2, "--min-translated"},
         BadRun{"StatsWithoutFile", {"--stats"}, 2, "FILE..."},
         BadRun{"GateNotANumber", {"--stats", "--min-translated=x", Fixture("ten.po")}, 2, "\"x\""},
         BadRun{"GateAbove100", {"--stats", "--min-translated=101", Fixture("ten.po")}, 2, "101"},
-        BadRun{"GateWithoutValue", {"--stats", Fixture("ten.po"), "--min-translated"}, 2,
+        BadRun{"GateWithoutValue",
+               {"--stats", Fixture("ten.po"), "--min-translated"},
+               2,
                "--min-translated"},
         BadRun{"SwitchWithValue", {"--stats", "--json=yes", Fixture("ten.po")}, 2, "--json"},
         BadRun{"WindowWithoutDisplay", {Fixture("ten.po")}, 2, "kelvry --stats", false},
-        BadRun{"MissingFile", {"--stats", Fixture("absent.po")}, 1,
+        BadRun{"MissingFile",
+               {"--stats", Fixture("absent.po")},
+               1,
                Fixture("absent.po") + ": does not exist"},
         BadRun{"Folder", {"--stats", FixtureDir()}, 1, FixtureDir() + ": is a folder"},
-        BadRun{"ParseError", {"--stats", Fixture("error-line-8.po")}, 1,
+        BadRun{"ParseError",
+               {"--stats", Fixture("error-line-8.po")},
+               1,
                Fixture("error-line-8.po") + ": line 8: "},
-        BadRun{"DuplicateId", {"--stats", Fixture("duplicate.po")}, 1, Fixture("duplicate.po") + ": "}),
+        BadRun{"DuplicateId",
+               {"--stats", Fixture("duplicate.po")},
+               1,
+               Fixture("duplicate.po") + ": "}),
     [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 TEST(KelvryCommand, UnreadableFileNamesTheReason) {
@@ -221,8 +234,7 @@ MsgfmtCounts Msgfmt(const QString& path) {
 }
 
 TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
-    if (!QDir(CorpusDir()).exists())
-        GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+    if (!QDir(CorpusDir()).exists()) GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
     QStringList paths;
     for (const char* folder : {"/po", "/pascal/catalogs"}) {
         const QDir dir(CorpusDir() + folder);
@@ -237,25 +249,24 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
         // Where the rules differ: msgfmt takes an entry whose first form is empty as
         // untranslated, even when a later plural form is not empty, and it counts a fuzzy
         // entry without translation as untranslated only.
-        qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0, shippedFirstFormEmpty = 0;
+        qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0,
+                  shippedFirstFormEmpty = 0;
         for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-            if (po->IsHeader() || IsObsoleteId(po->MsgId))
-                continue;
+            if (po->IsHeader() || IsObsoleteId(po->MsgId)) continue;
             const bool firstEmpty = po->MsgStr.isEmpty() || po->MsgStr.startsWith(QChar(0));
-            if (firstEmpty && po->HasTranslation())
-                ++firstFormEmptyButTranslated;
-            if (firstEmpty && po->HasTranslation() && !po->Fuzzy)
-                ++shippedFirstFormEmpty;
-            if (firstEmpty && po->Fuzzy)
-                ++fuzzyFirstFormEmpty;
+            if (firstEmpty && po->HasTranslation()) ++firstFormEmptyButTranslated;
+            if (firstEmpty && po->HasTranslation() && !po->Fuzzy) ++shippedFirstFormEmpty;
+            if (firstEmpty && po->Fuzzy) ++fuzzyFirstFormEmpty;
         }
         const MsgfmtCounts m = Msgfmt(path);
-        const QJsonObject k = QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
-                                  .array()[0]
-                                  .toObject();
+        const QJsonObject k =
+            QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
+                .array()[0]
+                .toObject();
         SCOPED_TRACE(name);
         EXPECT_EQ(k["entries"].toInteger(), m.translated + m.fuzzy + m.untranslated);
-        EXPECT_EQ(k["translated"].toInteger(), m.translated + m.fuzzy + firstFormEmptyButTranslated);
+        EXPECT_EQ(k["translated"].toInteger(),
+                  m.translated + m.fuzzy + firstFormEmptyButTranslated);
         EXPECT_EQ(k["untranslated"].toInteger(), m.untranslated - firstFormEmptyButTranslated);
         EXPECT_EQ(k["fuzzy"].toInteger(), m.fuzzy + fuzzyFirstFormEmpty);
         // msgfmt's translated messages are the translations that ship.

@@ -1,21 +1,23 @@
-#include "QtPrinters.h"
 #include "Statistics.h"
+#include "QtPrinters.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Fixture(const char* name) { return FixtureDir() + "/" + name; }
+QString Fixture(const char* name) {
+    return FixtureDir() + "/" + name;
+}
 
 TEST(Percentage, RoundsHalvesToTheEvenNeighbour) {
     struct Case {
         qsizetype count, total;
         int expected;
     };
-    for (const Case& c : {Case{1, 8, 12}, Case{3, 8, 38}, Case{5, 8, 62}, Case{1, 3, 33},
-                          Case{2, 3, 67}, Case{7, 10, 70}, Case{1, 200, 0}, Case{3, 200, 2},
-                          Case{0, 5, 0}, Case{5, 5, 100}})
+    for (const Case& c :
+         {Case{1, 8, 12}, Case{3, 8, 38}, Case{5, 8, 62}, Case{1, 3, 33}, Case{2, 3, 67},
+          Case{7, 10, 70}, Case{1, 200, 0}, Case{3, 200, 2}, Case{0, 5, 0}, Case{5, 5, 100}})
         EXPECT_EQ(Percentage(c.count, c.total), c.expected) << c.count << "/" << c.total;
     EXPECT_EQ(Percentage(0, 0), std::nullopt);
 }
@@ -32,8 +34,8 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     const QString ids = "OneTwoThreeFour %dFivefile" + QString(QChar(0)) + "filesSevenEightdir" +
                         QString(QChar(0)) + "dirsTen";
     EXPECT_EQ(s.TemplateChars, ids.size());
-    const QString strs = QString::fromUtf8("EinsZweiDrei?Vier %dFünfDatei") + QChar(0) +
-                         "DateienSieben" + QChar(0);
+    const QString strs =
+        QString::fromUtf8("EinsZweiDrei?Vier %dFünfDatei") + QChar(0) + "DateienSieben" + QChar(0);
     EXPECT_EQ(s.TranslationChars, strs.size());
     EXPECT_EQ(s.Header[hiLanguage], "de");
     EXPECT_EQ(s.Header[hiProjectId], "demo 1.0");
@@ -43,9 +45,8 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     EXPECT_EQ(texts.Translated, "7 (70%)");
     EXPECT_EQ(texts.NotTranslated, "3 (30%)");
     EXPECT_EQ(texts.Fuzzy, "2");
-    EXPECT_EQ(texts.Chars, QString("Template = %1\r\nTranslation = %2")
-                               .arg(ids.size())
-                               .arg(strs.size()));
+    EXPECT_EQ(texts.Chars,
+              QString("Template = %1\r\nTranslation = %2").arg(ids.size()).arg(strs.size()));
 }
 
 TEST(CountEntries, ThirdsAndAnEmptyCatalog) {
@@ -71,9 +72,9 @@ TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
         {FixtureDir(), FixtureDir() + ": is a folder"},
         {Fixture("error-line-8.po"),
          Fixture("error-line-8.po") + ": line 8: msgstr without msgid."},
-        {Fixture("duplicate.po"),
-         Fixture("duplicate.po") + ": This list of translations cannot handle MsgId duplicates. "
-                                   "Please remove the duplicate of \"a\"."},
+        {Fixture("duplicate.po"), Fixture("duplicate.po") +
+                                      ": This list of translations cannot handle MsgId duplicates. "
+                                      "Please remove the duplicate of \"a\"."},
     };
     for (const Case& c : cases) {
         const TCountResult result = CountCatalogFile(c.path);
