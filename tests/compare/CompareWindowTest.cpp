@@ -58,9 +58,11 @@ QByteArray ReadBytes(const QString& path) {
 void QueueAnswers(std::vector<DialogAnswer> answers) {
     auto list = std::make_shared<std::vector<DialogAnswer>>(std::move(answers));
     auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [list, next](size_t i) {
+    // The step holds itself only weakly (a strong hold would be a cycle that never frees); the
+    // pending answer holds it strongly until it has run.
+    *next = [list, weak = std::weak_ptr(next)](size_t i) {
         if (i >= list->size()) return;
-        SetNextDialogAnswer([list, next, i](QDialog& dialog) {
+        SetNextDialogAnswer([list, next = weak.lock(), i](QDialog& dialog) {
             (*next)(i + 1);
             return (*list)[i](dialog);
         });
