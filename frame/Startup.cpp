@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QWidget>
+#include <QWindow>
 
 void StartTranslation(const QStringList& args) {
     InitTranslation(QStringLiteral("QltRodarodaz") + PathDelim, QStringLiteral("QltUtils.cfg"),
@@ -34,6 +35,14 @@ void PrepareWindow(QWidget* window, const QList<SvgImageList*>& lists, const QSt
     const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
     for (SvgImageList* list : lists)
         if (list) list->Rescale(96, dpi);
+}
+
+void WatchScreenDensity(QWidget* window, std::function<void(int dpi)> changed) {
+    if (QWindow* handle = window->windowHandle())
+        QObject::connect(handle, &QWindow::screenChanged, window,
+                         [changed = std::move(changed)](QScreen* now) {
+                             if (now) changed(qRound(now->logicalDotsPerInch()));
+                         });
 }
 
 int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,

@@ -30,6 +30,10 @@ void StartTranslation(const QStringList& args);
 void PrepareWindow(QWidget* window, const QList<SvgImageList*>& lists, const QString& group = {},
                    const QString& domain = {});
 
+// Calls changed with the new density whenever the shown window moves to a monitor of
+// another density. Call it once the window has a native window (when it is first shown).
+void WatchScreenDensity(QWidget* window, std::function<void(int dpi)> changed);
+
 // The command mode: returns the exit status. Runs under a QCoreApplication with the
 // translation set up from the command line.
 using TCommandRunner =

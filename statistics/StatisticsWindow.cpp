@@ -198,10 +198,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (FShown) return;
     FShown = true;
-    if (QWindow* window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this](QScreen* now) {
-            if (now) FormAfterMonitorDpiChanged(FDpi, qRound(now->logicalDotsPerInch()));
-        });
+    WatchScreenDensity(this, [this](int dpi) { FormAfterMonitorDpiChanged(FDpi, dpi); });
     FormShow();
 }
 
