@@ -1,7 +1,7 @@
 // Loads a catalog and saves it again, timing each step; prints MB/s and the peak memory
 // of the process. Usage: catalog_io FILE [OUT] [--repeat N]
-#include "HugePages.h"
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
+#include "platform/HugePages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

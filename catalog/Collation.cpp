@@ -1,4 +1,4 @@
-#include "Collation.h"
+#include "catalog/Collation.h"
 
 #include <QCollator>
 #include <QLocale>

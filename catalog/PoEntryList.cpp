@@ -1,10 +1,10 @@
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
 
-#include "Collation.h"
-#include "Exception.h"
-#include "Format.h"
-#include "Soundex.h"
-#include "Translate.h"
+#include "catalog/Collation.h"
+#include "catalog/Soundex.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QFile>
 #include <QSaveFile>

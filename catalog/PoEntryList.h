@@ -3,7 +3,7 @@
 // search key), walked in the key order of Collation.h, loaded from and saved to PO files
 // in the charset their header declares.
 
-#include "PoParser.h"
+#include "catalog/PoParser.h"
 
 #include <QByteArray>
 #include <QHash>

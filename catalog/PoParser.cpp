@@ -1,8 +1,8 @@
-#include "PoParser.h"
+#include "catalog/PoParser.h"
 
-#include "Exception.h"
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 //   PoEntryList.h TPoEntryList: the catalog in memory, its indexes, loading and saving
 //   Collation.h   the one order of message ids used by every sorted view
 
-#include "PoText.h"
+#include "catalog/PoText.h"
 
 #include <QIODevice>
 #include <QString>

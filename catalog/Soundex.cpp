@@ -1,4 +1,4 @@
-#include "Soundex.h"
+#include "catalog/Soundex.h"
 
 namespace {
 // Digit of each letter A..Z; '0' for letters that carry no digit.

@@ -1,9 +1,9 @@
-#include "CompareCommand.h"
+#include "compare/CompareCommand.h"
 
-#include "CompareEngine.h"
-#include "Exception.h"
-#include "Format.h"
-#include "Translate.h"
+#include "compare/CompareEngine.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QFileInfo>
 

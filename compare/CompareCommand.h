@@ -2,7 +2,7 @@
 // Tessaly's headless mode: --diff lists the differing ids, --merge copies every differing
 // translation and saves, both through TCompareEngine exactly as the window would.
 
-#include "CommandLine.h"
+#include "frame/CommandLine.h"
 
 #include <QString>
 #include <QTextStream>

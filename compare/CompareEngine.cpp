@@ -1,8 +1,8 @@
-#include "CompareEngine.h"
+#include "compare/CompareEngine.h"
 
-#include "Exception.h"
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QDir>
 #include <QFile>

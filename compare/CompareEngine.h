@@ -11,8 +11,8 @@
 //   CompareCommand.h  the headless --diff and --merge modes
 //   CompareWindow.h   the window (a target of its own, with Qt Widgets)
 
-#include "PoEntryList.h"
-#include "WordDiff.h"
+#include "catalog/PoEntryList.h"
+#include "compare/WordDiff.h"
 
 #include <QString>
 

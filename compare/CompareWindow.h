@@ -3,9 +3,9 @@
 // comparing, copying and saving are TCompareEngine's; the window forwards its clicks there and
 // shows the engine's view.
 
-#include "CompareEngine.h"
-#include "KvButtons.h"
-#include "SvgImageList.h"
+#include "compare/CompareEngine.h"
+#include "dialogs/KvButtons.h"
+#include "platform/SvgImageList.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "WordDiff.h"
+#include "compare/WordDiff.h"
 
 #include <algorithm>
 #include <vector>

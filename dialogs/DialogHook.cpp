@@ -1,4 +1,4 @@
-#include "DialogHook.h"
+#include "dialogs/DialogHook.h"
 
 #include <QDialog>
 

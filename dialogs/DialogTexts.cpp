@@ -1,7 +1,7 @@
-#include "DialogTexts.h"
+#include "dialogs/DialogTexts.h"
 
-#include "Translate.h"
-#include "Translation.h"
+#include "platform/Translate.h"
+#include "platform/Translation.h"
 
 QString DialogText(const char* text) {
     const QString source = QString::fromUtf8(text);

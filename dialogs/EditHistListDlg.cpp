@@ -1,13 +1,13 @@
-#include "EditHistListDlg.h"
+#include "dialogs/EditHistListDlg.h"
 
-#include "BuiltinIcons.h"
-#include "DialogHook.h"
-#include "DialogTexts.h"
-#include "HistListEdit.h"
-#include "History.h"
-#include "Placement.h"
-#include "Startup.h"
-#include "SvgImageList.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/DialogTexts.h"
+#include "dialogs/HistListEdit.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/History.h"
+#include "frame/Placement.h"
+#include "frame/Startup.h"
+#include "platform/SvgImageList.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,8 +3,8 @@
 // and down in a copy of a list; the caller's list changes only on OK. Each entry carries an
 // object that travels with it; the objects of removed entries are deleted on OK.
 
-#include "KvButtons.h"
-#include "Placement.h"
+#include "dialogs/KvButtons.h"
+#include "frame/Placement.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "HelpWindow.h"
+#include "dialogs/HelpWindow.h"
 
-#include "DialogTexts.h"
+#include "dialogs/DialogTexts.h"
 
 #include <QApplication>
 #include <QTextBrowser>

@@ -1,6 +1,6 @@
-#include "KvButtons.h"
+#include "dialogs/KvButtons.h"
 
-#include "SvgImageList.h"
+#include "platform/SvgImageList.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -17,7 +17,7 @@
 #include <QWidget>
 
 class QPainter;
-#include "SvgImageList.h"
+#include "platform/SvgImageList.h"
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };

@@ -1,14 +1,14 @@
-#include "ShellFileDlg.h"
+#include "dialogs/ShellFileDlg.h"
 
-#include "BuiltinIcons.h"
-#include "DialogHook.h"
-#include "DialogTexts.h"
-#include "Format.h"
-#include "Placement.h"
-#include "ShowMessageDlg.h"
-#include "Startup.h"
-#include "Translate.h"
-#include "Translation.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/DialogTexts.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/Placement.h"
+#include "frame/Startup.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+#include "platform/Translation.h"
 
 #include <QComboBox>
 #include <QDir>

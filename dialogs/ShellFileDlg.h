@@ -8,8 +8,8 @@
 // folders; "Computer" is "/" with the mounted volumes as its first entries; "Network" lists
 // the mounted network shares. A path that begins with two slashes is a network path.
 
-#include "KvButtons.h"
-#include "SvgImageList.h"
+#include "dialogs/KvButtons.h"
+#include "platform/SvgImageList.h"
 
 #include <QDialog>
 #include <QFileDialog>

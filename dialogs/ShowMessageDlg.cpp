@@ -1,12 +1,12 @@
-#include "ShowMessageDlg.h"
+#include "dialogs/ShowMessageDlg.h"
 
-#include "BuiltinIcons.h"
-#include "DialogHook.h"
-#include "DialogTexts.h"
-#include "Environment.h"
-#include "HelpWindow.h"
-#include "Startup.h"
-#include "SvgImageList.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/DialogTexts.h"
+#include "dialogs/HelpWindow.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/Environment.h"
+#include "frame/Startup.h"
+#include "platform/SvgImageList.h"
 
 #include <QApplication>
 #include <QFileInfo>

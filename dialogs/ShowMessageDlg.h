@@ -7,8 +7,8 @@
 // on the screen (CenterPos) or at a given screen point. The helpers create it, run it and
 // free it; tests preset its answer with SetNextDialogAnswer (DialogHook.h).
 
-#include "KvButtons.h"
-#include "Placement.h"
+#include "dialogs/KvButtons.h"
+#include "frame/Placement.h"
 
 #include <QDialog>
 #include <QPoint>

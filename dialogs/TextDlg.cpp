@@ -1,12 +1,12 @@
-#include "TextDlg.h"
+#include "dialogs/TextDlg.h"
 
-#include "BuiltinIcons.h"
-#include "DialogHook.h"
-#include "DialogTexts.h"
-#include "Placement.h"
-#include "ShowMessageDlg.h"
-#include "Startup.h"
-#include "SvgImageList.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/DialogTexts.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/Placement.h"
+#include "frame/Startup.h"
+#include "platform/SvgImageList.h"
 
 #include <QCheckBox>
 #include <QFrame>

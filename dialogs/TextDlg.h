@@ -1,8 +1,8 @@
 #pragma once
 // A small dialog that asks for one or two texts, with an optional check box.
 
-#include "KvButtons.h"
-#include "Placement.h"
+#include "dialogs/KvButtons.h"
+#include "frame/Placement.h"
 
 #include <QDialog>
 #include <QPoint>

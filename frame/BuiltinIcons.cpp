@@ -1,6 +1,6 @@
-#include "BuiltinIcons.h"
+#include "frame/BuiltinIcons.h"
 
-#include "SvgImageList.h"
+#include "platform/SvgImageList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "frame/CommandLine.h"
 
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QtGlobal>
 

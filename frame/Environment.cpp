@@ -1,8 +1,8 @@
-#include "Environment.h"
+#include "frame/Environment.h"
 
-#include "CodePage.h"
-#include "IniFile.h"
-#include "Translation.h"
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
+#include "platform/Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>

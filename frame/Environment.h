@@ -20,9 +20,9 @@
 //
 // On Linux an option starts with "-" only ("/" starts every absolute path).
 
-#include "Language.h"
-#include "Paths.h"
-#include "VersionInfo.h"
+#include "frame/Language.h"
+#include "frame/Paths.h"
+#include "frame/VersionInfo.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "History.h"
+#include "frame/History.h"
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "ImageLoader.h"
+#include "frame/ImageLoader.h"
 
-#include "Environment.h"
-#include "IniFile.h"
-#include "SvgImageList.h"
+#include "frame/Environment.h"
+#include "platform/IniFile.h"
+#include "platform/SvgImageList.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 // icon group and style, "<images>/<group>-<style>.zip". The archives are read into memory
 // once at start-up and applied to each window's lists when the window is created.
 
-#include "ZipReader.h"
+#include "platform/ZipReader.h"
 
 #include <QByteArray>
 #include <QList>

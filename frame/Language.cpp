@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "frame/Language.h"
 
 #include <QtGlobal>
 

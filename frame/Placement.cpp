@@ -1,4 +1,4 @@
-#include "Placement.h"
+#include "frame/Placement.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,9 +1,9 @@
-#include "Startup.h"
+#include "frame/Startup.h"
 
-#include "Environment.h"
-#include "ImageLoader.h"
-#include "SvgImageList.h"
-#include "WidgetTranslation.h"
+#include "frame/Environment.h"
+#include "frame/ImageLoader.h"
+#include "platform/SvgImageList.h"
+#include "platform/WidgetTranslation.h"
 
 #include <QCoreApplication>
 #include <QScreen>

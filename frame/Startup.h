@@ -2,7 +2,7 @@
 // The frame's part of every program's start, so that the three programs (and the tests that
 // stand in for them) go through the very same sequence.
 
-#include "CommandLine.h"
+#include "frame/CommandLine.h"
 
 #include <QList>
 #include <QString>

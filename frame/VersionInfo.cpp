@@ -1,7 +1,7 @@
-#include "VersionInfo.h"
+#include "frame/VersionInfo.h"
 
-#include "Paths.h"
-#include "Translate.h"
+#include "frame/Paths.h"
+#include "platform/Translate.h"
 
 #include <QFileInfo>
 #include <QLocale>

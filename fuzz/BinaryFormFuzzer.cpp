@@ -1,10 +1,10 @@
 // The binary form reader on arbitrary bytes. A stream it accepts becomes a text form in
 // which the form scanner finds exactly the stream's non-empty string values, in order.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "BinaryForm.h"
-#include "Exception.h"
-#include "UnitScanner.h"
+#include "platform/Exception.h"
+#include "translator/BinaryForm.h"
+#include "translator/UnitScanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));

@@ -1,9 +1,9 @@
 // The compare engine on two fuzzed catalogs (the input split at its first NUL byte): it
 // loads or reports, walks the differing ids, copies them all, undoes, and saves.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "CompareEngine.h"
-#include "Exception.h"
+#include "compare/CompareEngine.h"
+#include "platform/Exception.h"
 
 namespace {
 

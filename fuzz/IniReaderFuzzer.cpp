@@ -1,9 +1,9 @@
 // The settings reader on arbitrary bytes. Writing one value and saving gives a file that
 // reads back with that value and everything else as it was.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Exception.h"
-#include "IniFile.h"
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The compiled catalog reader on arbitrary bytes: a file it accepts answers every look-up,
 // one it rejects leaves the catalog empty.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "MoFile.h"
+#include "platform/MoFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

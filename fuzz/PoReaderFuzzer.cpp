@@ -1,9 +1,9 @@
 // The catalog reader on arbitrary bytes: it loads, stops at a line or throws one of our
 // errors, and whatever it loaded answers look-ups and walks.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Exception.h"
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);

@@ -1,10 +1,10 @@
 // What we write, we read back the same: a catalog that loads is saved unchanged, the copy
 // loads without an error and holds the same entries, and saving the copy unchanged gives
 // its very bytes.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Exception.h"
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
 
 #include <QFile>
 

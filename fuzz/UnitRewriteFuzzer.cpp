@@ -2,11 +2,11 @@
 // by the form file after a line "@@DFM@@" when it has one. Every row found is translated
 // with a text chosen to be awkward (quotes, line breaks, control characters, characters
 // outside the code page) and the copy is written; it must scan again without an error.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "Exception.h"
-#include "UnitRewrite.h"
-#include "UnitScanner.h"
+#include "platform/Exception.h"
+#include "translator/UnitRewrite.h"
+#include "translator/UnitScanner.h"
 
 namespace {
 

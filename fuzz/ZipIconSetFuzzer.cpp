@@ -1,8 +1,8 @@
 // The icon-set loader on an arbitrary archive file: registering it and reading every entry
 // as the windows' image lists do, by name at the archive's root.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "ImageLoader.h"
+#include "frame/ImageLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("default-plain.zip"), data, size);

@@ -1,6 +1,6 @@
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
-#include "FileCheck.h"
+#include "platform/FileCheck.h"
 
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QFile>
 #include <QFileInfo>

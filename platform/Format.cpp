@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "platform/Format.h"
 
 QString FormatList(const QString& format, const QStringList& args) {
     QString result;

@@ -1,4 +1,4 @@
-#include "SvgImageList.h"
+#include "platform/SvgImageList.h"
 
 #include <QApplication>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "Translate.h"
+#include "platform/Translate.h"
 
 namespace {
 TranslateFunction& Installed() {

@@ -1,7 +1,7 @@
-#include "Translation.h"
+#include "platform/Translation.h"
 
-#include "MoFile.h"
-#include "Translate.h"
+#include "platform/MoFile.h"
+#include "platform/Translate.h"
 
 #include <QCoreApplication>
 #include <QDir>

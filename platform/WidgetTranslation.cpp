@@ -1,6 +1,6 @@
-#include "WidgetTranslation.h"
+#include "platform/WidgetTranslation.h"
 
-#include "Translation.h"
+#include "platform/Translation.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ZipReader.h"
+#include "platform/ZipReader.h"
 
 #include <zip.h>
 

@@ -1,9 +1,9 @@
-#include "Statistics.h"
+#include "statistics/Statistics.h"
 
-#include "Exception.h"
-#include "FileCheck.h"
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Exception.h"
+#include "platform/FileCheck.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;

@@ -1,7 +1,7 @@
 #pragma once
 // The counts of one catalog, as the statistics window and the headless mode show them.
 
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // Kelvry's window: one catalog, its known header fields and its counts. The counting itself
 // is in Statistics.h; the window only loads, shows and remembers.
 
-#include "KvButtons.h"
-#include "PoEntryList.h"
-#include "SvgImageList.h"
+#include "catalog/PoEntryList.h"
+#include "dialogs/KvButtons.h"
+#include "platform/SvgImageList.h"
 
 #include <QStringList>
 #include <QWidget>

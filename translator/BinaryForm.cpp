@@ -1,8 +1,8 @@
-#include "BinaryForm.h"
+#include "translator/BinaryForm.h"
 
-#include "Format.h"
-#include "Translate.h"
-#include "xgettexttools.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+#include "translator/xgettexttools.h"
 
 #include <algorithm>
 #include <cmath>

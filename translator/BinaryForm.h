@@ -4,7 +4,7 @@
 // turns the stream into the text form, which the form scanner and the rewrite then use
 // like any text form file.
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "FoundStrings.h"
+#include "translator/FoundStrings.h"
 
-#include "Translate.h"
+#include "platform/Translate.h"
 
 QString TFoundStringList::KindLetter(int kind) {
     static const char* const letters[] = {"D", "P"};

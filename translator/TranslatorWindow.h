@@ -4,10 +4,10 @@
 // are TUnitTranslator's (the command mode drives the same class); the window shows its state
 // and forwards the user's choices.
 
-#include "KvButtons.h"
-#include "ShellFileDlg.h"
-#include "SvgImageList.h"
-#include "UnitTranslator.h"
+#include "dialogs/KvButtons.h"
+#include "dialogs/ShellFileDlg.h"
+#include "platform/SvgImageList.h"
+#include "translator/UnitTranslator.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "UnitRewrite.h"
+#include "translator/UnitRewrite.h"
 
-#include "BinaryForm.h"
-#include "Exception.h"
-#include "Format.h"
-#include "PoEntryList.h"
-#include "Translate.h"
-#include "xgettexttools.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+#include "translator/BinaryForm.h"
+#include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // file, each with the literals of the checked rows replaced by their translations,
 // written into a subfolder of the unit's folder named after the language.
 
-#include "FoundStrings.h"
+#include "translator/FoundStrings.h"
 
 #include <QString>
 #include <QStringList>

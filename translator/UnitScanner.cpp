@@ -1,9 +1,9 @@
-#include "UnitScanner.h"
+#include "translator/UnitScanner.h"
 
-#include "BinaryForm.h"
-#include "Exception.h"
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+#include "translator/BinaryForm.h"
 
 #include <QBuffer>
 #include <QFileInfo>

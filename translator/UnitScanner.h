@@ -10,8 +10,8 @@
 //   UnitRewrite.h    translation lookup, literal forms, the translated copy
 //   UnitTranslator.h TUnitTranslator: the state and actions of Orvane's window
 
-#include "FoundStrings.h"
-#include "xgettexttools.h"
+#include "translator/FoundStrings.h"
+#include "translator/xgettexttools.h"
 
 #include <QIODevice>
 #include <QMap>

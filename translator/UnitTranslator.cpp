@@ -1,8 +1,8 @@
-#include "UnitTranslator.h"
+#include "translator/UnitTranslator.h"
 
-#include "Format.h"
-#include "IniFile.h"
-#include "Translate.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/Translate.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // The state and actions of Orvane's window without the window: the catalog, the unit, the
 // found strings, the language. The window and the headless mode both drive this class.
 
-#include "FoundStrings.h"
-#include "PoEntryList.h"
-#include "UnitRewrite.h"
-#include "UnitScanner.h"
+#include "catalog/PoEntryList.h"
+#include "translator/FoundStrings.h"
+#include "translator/UnitRewrite.h"
+#include "translator/UnitScanner.h"
 
 #include <QString>
 

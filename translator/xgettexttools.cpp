@@ -1,8 +1,8 @@
-#include "xgettexttools.h"
+#include "translator/xgettexttools.h"
 
-#include "Exception.h"
-#include "Format.h"
-#include "Translate.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QFile>
 #include <QRegularExpression>

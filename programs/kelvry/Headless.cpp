@@ -1,8 +1,8 @@
-#include "Headless.h"
+#include "programs/kelvry/Headless.h"
 
-#include "Format.h"
-#include "Statistics.h"
-#include "Translate.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+#include "statistics/Statistics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

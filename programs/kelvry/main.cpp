@@ -1,9 +1,9 @@
 // Kelvry: the statistics of a PO catalog.
 
-#include "Headless.h"
-#include "HugePages.h"
-#include "Startup.h"
-#include "StatisticsWindow.h"
+#include "frame/Startup.h"
+#include "platform/HugePages.h"
+#include "programs/kelvry/Headless.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
-#include "Headless.h"
+#include "programs/orvane/Headless.h"
 
-#include "CodePage.h"
-#include "Environment.h"
-#include "Exception.h"
-#include "FileCheck.h"
-#include "Translate.h"
-#include "UnitTranslator.h"
+#include "frame/Environment.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/FileCheck.h"
+#include "platform/Translate.h"
+#include "translator/UnitTranslator.h"
 
 #include <QCoreApplication>
 #include <QDir>

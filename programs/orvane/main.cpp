@@ -1,9 +1,9 @@
 // Orvane: a translated copy of a Pascal unit and its form file.
 
-#include "Headless.h"
-#include "HugePages.h"
-#include "Startup.h"
-#include "TranslatorWindow.h"
+#include "frame/Startup.h"
+#include "platform/HugePages.h"
+#include "programs/orvane/Headless.h"
+#include "translator/TranslatorWindow.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // Tessaly: compare two catalogs and merge translations, in a window or, with --diff or
 // --merge, without a display.
-#include "CompareCommand.h"
-#include "CompareWindow.h"
-#include "HugePages.h"
-#include "Startup.h"
+#include "compare/CompareCommand.h"
+#include "compare/CompareWindow.h"
+#include "frame/Startup.h"
+#include "platform/HugePages.h"
 
 #include <QApplication>
 

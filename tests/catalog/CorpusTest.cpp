@@ -1,8 +1,8 @@
 // Real catalogs of public projects: every one loads, saving it unchanged gives its very
 // bytes, a change touches only the lines of the entry changed, and what the writer writes
 // anew says what the original says, in gettext's own terms.
-#include "PoEntryList.h"
-#include "TestPaths.h"
+#include "catalog/PoEntryList.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Small catalogs that break gettext's grammar or their charset, and some that only look as
 // if they did: each is refused at its line or read as gettext reads it, and gettext's own
 // compiler refuses or accepts the same files.
-#include "Exception.h"
-#include "PoEntryList.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
 
 #include <QFile>
 #include <QProcess>

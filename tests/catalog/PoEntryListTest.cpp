@@ -1,7 +1,7 @@
-#include "PoEntryList.h"
-#include "Collation.h"
-#include "Exception.h"
-#include "TestPaths.h"
+#include "catalog/PoEntryList.h"
+#include "catalog/Collation.h"
+#include "platform/Exception.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "PoParser.h"
-#include "Exception.h"
+#include "catalog/PoParser.h"
+#include "platform/Exception.h"
 
 #include <QBuffer>
 
-#include "QtPrinters.h"
+#include "tests/common/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

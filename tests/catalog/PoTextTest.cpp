@@ -1,10 +1,10 @@
-#include "PoText.h"
-#include "Exception.h"
+#include "catalog/PoText.h"
+#include "platform/Exception.h"
 
 #include <QBuffer>
 #include <QTimeZone>
 
-#include "QtPrinters.h"
+#include "tests/common/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // QLT_CORPUS_DIR). It is read where it is present and never copied into the project; tests
 // that need it skip with CorpusMissing() on a clone alone.
 
-#include "QtPrinters.h"
+#include "tests/common/QtPrinters.h"
 #include <QDir>
 #include <QString>
 

@@ -1,9 +1,9 @@
 // The engine on catalogs as they are found: entries told apart by their context, and saves
 // that change only the lines of what was copied and keep the file's permissions.
-#include "CompareCommand.h"
-#include "CompareTestSupport.h"
+#include "compare/CompareCommand.h"
+#include "tests/compare/CompareTestSupport.h"
 
-#include "PoText.h"
+#include "catalog/PoText.h"
 
 #include <QDateTime>
 #include <QJsonArray>

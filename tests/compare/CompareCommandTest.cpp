@@ -1,5 +1,5 @@
 // The headless mode, run as the real program on files in a temporary folder.
-#include "CompareTestSupport.h"
+#include "tests/compare/CompareTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "CompareTestSupport.h"
+#include "tests/compare/CompareTestSupport.h"
 
-#include "Exception.h"
-#include "PoText.h"
+#include "catalog/PoText.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 // What the compare tests share: answers to the engine's questions and file helpers.
 
-#include "CompareEngine.h"
-#include "TestPaths.h"
+#include "compare/CompareEngine.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,18 +1,18 @@
 // Tessaly's window, offscreen: started as the program starts it with two, one and no file
 // arguments, its two file lists, their menu, its shortcuts, its failures and its settings.
-#include "CompareWindow.h"
+#include "compare/CompareWindow.h"
 
-#include "DialogHook.h"
-#include "Environment.h"
-#include "HelpWindow.h"
-#include "History.h"
-#include "ImageLoader.h"
-#include "IniFile.h"
-#include "Screenshot.h"
-#include "ShowMessageDlg.h"
-#include "Startup.h"
-#include "TestPaths.h"
-#include "Translation.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "frame/Environment.h"
+#include "frame/History.h"
+#include "frame/ImageLoader.h"
+#include "frame/Startup.h"
+#include "platform/IniFile.h"
+#include "platform/Translation.h"
+#include "tests/common/Screenshot.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>

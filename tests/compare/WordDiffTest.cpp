@@ -1,6 +1,6 @@
-#include "WordDiff.h"
+#include "compare/WordDiff.h"
 
-#include "CompareTestSupport.h"
+#include "tests/compare/CompareTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // What the dialog tests share: the language switch (English or German from the catalogs
 // compiled beside the programs) and finding a dialog's controls.
 
-#include "Translation.h"
+#include "platform/Translation.h"
 
 #include <QDialog>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // The history list editor: block moves and removals, the width rule, OK and Cancel.
-#include "DialogHook.h"
-#include "DialogTestSupport.h"
-#include "EditHistListDlg.h"
-#include "HistListEdit.h"
-#include "Placement.h"
-#include "Screenshot.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/EditHistListDlg.h"
+#include "dialogs/HistListEdit.h"
+#include "frame/Placement.h"
+#include "tests/common/Screenshot.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>

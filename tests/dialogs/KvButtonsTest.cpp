@@ -1,7 +1,7 @@
 // Image buttons: the layout arithmetic of glyph and caption, and the speed buttons' groups.
-#include "KvButtons.h"
-#include "BuiltinIcons.h"
-#include "Screenshot.h"
+#include "dialogs/KvButtons.h"
+#include "frame/BuiltinIcons.h"
+#include "tests/common/Screenshot.h"
 
 #include <QApplication>
 #include <QDialog>

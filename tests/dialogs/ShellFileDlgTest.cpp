@@ -1,12 +1,12 @@
 // The shell file dialog, offscreen, over real folders: start folders, the type filter, the
 // file name preselected, back, up and home, the history of chosen files, a new folder, and the
 // special places "Computer" and "Network".
-#include "ShellFileDlg.h"
-#include "DialogHook.h"
-#include "DialogTestSupport.h"
-#include "Screenshot.h"
-#include "ShowMessageDlg.h"
-#include "TestPaths.h"
+#include "dialogs/ShellFileDlg.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "tests/common/Screenshot.h"
+#include "tests/common/TestPaths.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The message dialog: kinds, titles, keys, the self-closing timer, sizing and placement, and
 // the help window.
-#include "ShowMessageDlg.h"
-#include "DialogHook.h"
-#include "DialogTestSupport.h"
-#include "HelpWindow.h"
-#include "Screenshot.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/HelpWindow.h"
+#include "tests/common/Screenshot.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The text input dialog: one or two fields, the switch states, OK and Cancel.
-#include "TextDlg.h"
-#include "DialogHook.h"
-#include "DialogTestSupport.h"
-#include "Screenshot.h"
+#include "dialogs/TextDlg.h"
+#include "dialogs/DialogHook.h"
+#include "tests/common/Screenshot.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <QCheckBox>
 #include <QFrame>

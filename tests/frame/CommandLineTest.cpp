@@ -1,7 +1,7 @@
 // The one command line of the programs, on a declaration shaped like theirs: a window and two
 // command modes with options of their own.
-#include "CommandLine.h"
-#include "QtPrinters.h"
+#include "frame/CommandLine.h"
+#include "tests/common/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

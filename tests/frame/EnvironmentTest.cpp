@@ -1,5 +1,5 @@
-#include "Environment.h"
-#include "Translation.h"
+#include "frame/Environment.h"
+#include "platform/Translation.h"
 
 #include <QDir>
 #include <QFile>

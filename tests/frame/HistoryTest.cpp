@@ -1,5 +1,5 @@
-#include "History.h"
-#include "IniFile.h"
+#include "frame/History.h"
+#include "platform/IniFile.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "ImageLoader.h"
-#include "BuiltinIcons.h"
-#include "Environment.h"
-#include "SvgImageList.h"
-#include "ZipFixtures.h"
+#include "frame/ImageLoader.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/Environment.h"
+#include "platform/SvgImageList.h"
+#include "tests/frame/ZipFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>

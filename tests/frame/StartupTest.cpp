@@ -1,17 +1,17 @@
 // The start-up every program goes through, driven for a tiny window: translation, icon sets,
 // paths and version, placement, and the history list read at creation and written at closing.
-#include "Startup.h"
-#include "BuiltinIcons.h"
-#include "Environment.h"
-#include "History.h"
-#include "ImageLoader.h"
-#include "IniFile.h"
-#include "Placement.h"
-#include "Screenshot.h"
-#include "SvgImageList.h"
-#include "Translate.h"
-#include "Translation.h"
-#include "ZipReader.h"
+#include "frame/Startup.h"
+#include "frame/BuiltinIcons.h"
+#include "frame/Environment.h"
+#include "frame/History.h"
+#include "frame/ImageLoader.h"
+#include "frame/Placement.h"
+#include "platform/IniFile.h"
+#include "platform/SvgImageList.h"
+#include "platform/Translate.h"
+#include "platform/Translation.h"
+#include "platform/ZipReader.h"
+#include "tests/common/Screenshot.h"
 
 #include <QComboBox>
 #include <QDialog>

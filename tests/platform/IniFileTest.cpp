@@ -1,6 +1,6 @@
-#include "IniFile.h"
-#include "Exception.h"
-#include "TestPaths.h"
+#include "platform/IniFile.h"
+#include "platform/Exception.h"
+#include "tests/common/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "MoFile.h"
+#include "platform/MoFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "SvgImageList.h"
+#include "platform/SvgImageList.h"
 
 #include <QBuffer>
 #include <QImage>

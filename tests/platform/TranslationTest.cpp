@@ -1,5 +1,5 @@
-#include "Translation.h"
-#include "Translate.h"
+#include "platform/Translation.h"
+#include "platform/Translate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "WidgetTranslation.h"
-#include "Translation.h"
+#include "platform/WidgetTranslation.h"
+#include "platform/Translation.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The command mode, run as the real program.
-#include "PoEntryList.h"
-#include "QtPrinters.h"
-#include "TestPaths.h"
+#include "catalog/PoEntryList.h"
+#include "tests/common/QtPrinters.h"
+#include "tests/common/TestPaths.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "Statistics.h"
-#include "QtPrinters.h"
-#include "TestPaths.h"
+#include "statistics/Statistics.h"
+#include "tests/common/QtPrinters.h"
+#include "tests/common/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // Kelvry's window, offscreen: started as the program starts it, fed catalogs by argument, by
 // drop, by the history and by reload, and closed so that its settings are written.
-#include "StatisticsWindow.h"
-#include "DialogHook.h"
-#include "Environment.h"
-#include "HelpWindow.h"
-#include "History.h"
-#include "ImageLoader.h"
-#include "IniFile.h"
-#include "Screenshot.h"
-#include "ShowMessageDlg.h"
-#include "Startup.h"
-#include "Statistics.h"
-#include "TestPaths.h"
-#include "Translation.h"
+#include "statistics/StatisticsWindow.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "frame/Environment.h"
+#include "frame/History.h"
+#include "frame/ImageLoader.h"
+#include "frame/Startup.h"
+#include "platform/IniFile.h"
+#include "platform/Translation.h"
+#include "statistics/Statistics.h"
+#include "tests/common/Screenshot.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>

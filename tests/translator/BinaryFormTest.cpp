@@ -1,7 +1,7 @@
-#include "BinaryForm.h"
-#include "TranslatorTestUtil.h"
-#include "UnitScanner.h"
-#include "xgettexttools.h"
+#include "translator/BinaryForm.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitScanner.h"
+#include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "TranslatorTestUtil.h"
-#include "UnitTranslator.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitTranslator.h"
 
 #include <QDir>
 #include <QFileInfo>

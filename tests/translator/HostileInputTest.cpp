@@ -1,10 +1,10 @@
 // Large and hostile units and form files, generated here: each is read without a crash or
 // a hang, and where a limit is reached the error says which and where.
-#include "BinaryForm.h"
-#include "Exception.h"
-#include "TranslatorTestUtil.h"
-#include "UnitRewrite.h"
-#include "UnitScanner.h"
+#include "platform/Exception.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/BinaryForm.h"
+#include "translator/UnitRewrite.h"
+#include "translator/UnitScanner.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

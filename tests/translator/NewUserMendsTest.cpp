@@ -1,12 +1,12 @@
 // What a new user met in the core: fuzzy translations used as if confirmed, copies with line
 // ends the unit never had, UTF-8 units written back in a single-byte code page, and a missing
 // form file or an unwritable folder that the command mode passed over.
-#include "Exception.h"
-#include "PoEntryList.h"
-#include "TranslatorTestUtil.h"
-#include "UnitRewrite.h"
-#include "UnitScanner.h"
-#include "UnitTranslator.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitRewrite.h"
+#include "translator/UnitScanner.h"
+#include "translator/UnitTranslator.h"
 
 #include <QDir>
 #include <QFileInfo>

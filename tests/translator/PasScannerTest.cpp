@@ -1,6 +1,6 @@
-#include "Exception.h"
-#include "TranslatorTestUtil.h"
-#include "UnitScanner.h"
+#include "platform/Exception.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitScanner.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
-#include "Exception.h"
-#include "PoEntryList.h"
-#include "TranslatorTestUtil.h"
-#include "UnitRewrite.h"
-#include "UnitScanner.h"
-#include "xgettexttools.h"
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitRewrite.h"
+#include "translator/UnitScanner.h"
+#include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "TranslatorTestUtil.h"
-#include "UnitScanner.h"
-#include "xgettexttools.h"
+#include "platform/Exception.h"
+#include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitScanner.h"
+#include "translator/xgettexttools.h"
 
 namespace {
 

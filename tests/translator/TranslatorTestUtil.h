@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the unit translator's tests: files in a temporary folder, rows as pairs.
 
-#include "FoundStrings.h"
-#include "TestPaths.h"
+#include "tests/common/TestPaths.h"
+#include "translator/FoundStrings.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,18 +1,18 @@
 // Orvane's window, offscreen: started as the program starts it, fed a catalog through the
 // standard dialog and a unit through the shell file dialog (both answered by the test), and
 // closed so that its settings are written.
-#include "TranslatorWindow.h"
-#include "DialogHook.h"
-#include "Environment.h"
-#include "HelpWindow.h"
-#include "History.h"
-#include "ImageLoader.h"
-#include "IniFile.h"
-#include "Screenshot.h"
-#include "ShowMessageDlg.h"
-#include "Startup.h"
-#include "TestPaths.h"
-#include "Translation.h"
+#include "translator/TranslatorWindow.h"
+#include "dialogs/DialogHook.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/ShowMessageDlg.h"
+#include "frame/Environment.h"
+#include "frame/History.h"
+#include "frame/ImageLoader.h"
+#include "frame/Startup.h"
+#include "platform/IniFile.h"
+#include "platform/Translation.h"
+#include "tests/common/Screenshot.h"
+#include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
