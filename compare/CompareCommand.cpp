@@ -75,10 +75,8 @@ void WriteFailureJson(const TFileFailure& failure, QTextStream& out) {
 int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& err) {
     const TLoadResult loaded = engine.LoadFiles(true);
     if (!loaded) {
-        if (json)
-            WriteFailureJson(loaded.Failure, out);
-        else
-            err << loaded.Failure.Message() << Qt::endl;
+        if (!json) return ReportFileError(TessalyCommandLine(), loaded.Failure.Message(), err);
+        WriteFailureJson(loaded.Failure, out);
         return esFileError;
     }
     if (json) {
@@ -94,8 +92,7 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
              QTextStream& err) {
     const TLoadResult loaded = engine.LoadFiles(true);
     if (!loaded) {
-        err << loaded.Failure.Message() << Qt::endl;
-        return esFileError;
+        return ReportFileError(TessalyCommandLine(), loaded.Failure.Message(), err);
     }
     if (loaded.Differing == 0) {
         out << Translate("No different strings found!") << Qt::endl;
@@ -104,13 +101,12 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     const int copied = engine.bbCopyAllClick().Copied;
     if (cl.Has(QStringLiteral("project")) &&
         !engine.CopyHeader(cl.Value(QStringLiteral("project")))) {
-        err << Translate("The header data could not be copied.") << Qt::endl;
-        return esFileError;
+        return ReportFileError(TessalyCommandLine(),
+                               Translate("The header data could not be copied."), err);
     }
     const TSaveResult saved = engine.bbSaveClick();
     if (!saved) {
-        err << saved.Error << Qt::endl;
-        return esFileError;
+        return ReportFileError(TessalyCommandLine(), saved.Error, err);
     }
     out << Format(Translate("%u translations copied"), copied) << Qt::endl;
     return esDone;

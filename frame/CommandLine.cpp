@@ -162,32 +162,67 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
     return cl;
 }
 
+namespace {
+
+constexpr qsizetype HelpWidth = 80;
+
+// Words of TEXT filled into lines of at most HelpWidth columns: the first line continues after
+// FIRST (already written, of any length), the others start with INDENT spaces. Line breaks in
+// the text are not kept, so a translation wraps by the same rule as the original.
+QString Filled(const QString& first, const QString& text, qsizetype indent) {
+    QString out = first;
+    qsizetype column = first.size();
+    bool lineEmpty = true;
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        if (!lineEmpty && column + 1 + word.size() > HelpWidth) {
+            out += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += u' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+    }
+    return out + u'\n';
+}
+
+// An option or mode line: the name in a column of its own, its help beside it.
+QString Described(const QString& indent, const QString& name, const QString& help) {
+    return Filled(indent + name.leftJustified(22) + u' ', help, indent.size() + 23);
+}
+
+} // namespace
+
 QString HelpText(const TProgramCommandLine& program) {
     QString text;
     QTextStream out(&text);
     out << Translate(program.Summary) << "\n\n" << Translate("Usage:") << '\n';
     for (const TCommandMode& mode : program.Modes) {
         out << "  " << ModeSynopsis(program, mode) << '\n';
-        if (*mode.Help)
-            for (const QString& line : Translate(mode.Help).split(u'\n'))
-                out << "      " << line << '\n';
+        if (*mode.Help) out << Filled(QStringLiteral("      "), Translate(mode.Help), 6);
         for (const TCommandOption& option : mode.Options)
-            out << "      " << OptionSynopsis(option).leftJustified(22) << ' '
-                << Translate(option.Help) << '\n';
+            out << Described(QStringLiteral("      "), OptionSynopsis(option),
+                             Translate(option.Help));
     }
-    out << "  " << (program.Program + QStringLiteral(" --help")).leftJustified(22) << ' '
-        << Translate("Show this text.") << '\n'
-        << "  " << (program.Program + QStringLiteral(" --version")).leftJustified(22) << ' '
-        << Translate("Show the program's version.") << "\n\n"
+    out << Described(QStringLiteral("  "), program.Program + QStringLiteral(" --help"),
+                     Translate("Show this text."))
+        << Described(QStringLiteral("  "), program.Program + QStringLiteral(" --version"),
+                     Translate("Show the program's version."))
+        << '\n'
         << Translate("Options of every mode, as the windows take them:\n"
                      "  -lang:CODE     the language of texts and messages (de, en, ...)\n"
                      "  -ini:PATH      where the shared configuration file is read\n"
                      "  -portable      the shared configuration file beside the program\n"
                      "  -design:STYLE  the icon style of the windows")
         << "\n\n"
-        << Translate("Exit status: 0 done, 1 a file could not be read or written, 2 wrong "
-                     "usage, 3 a check that was asked for did not pass.")
-        << '\n';
+        << Filled(QString(),
+                  Translate("Exit status: 0 done, 1 a file could not be read or written, 2 "
+                            "wrong usage, 3 a check that was asked for did not pass."),
+                  2);
     return text;
 }
 
@@ -202,6 +237,11 @@ QString UsageErrorText(const TProgramCommandLine& program, const QString& error)
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err) {
     err << UsageErrorText(program, error) << Qt::endl;
     return esUsage;
+}
+
+int ReportFileError(const TProgramCommandLine& program, const QString& message, QTextStream& err) {
+    err << program.Program << ": " << message << Qt::endl;
+    return esFileError;
 }
 
 bool HasDisplay(const QStringList& args) {

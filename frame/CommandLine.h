@@ -72,6 +72,9 @@ QString VersionText(const TProgramCommandLine& program);
 QString UsageErrorText(const TProgramCommandLine& program, const QString& error);
 // Writes that line and returns esUsage.
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err);
+// Writes the one line about a file that could not be read or written, "<program>: <message>",
+// and returns esFileError.
+int ReportFileError(const TProgramCommandLine& program, const QString& message, QTextStream& err);
 
 // True when a window can be shown: a display is named (DISPLAY, WAYLAND_DISPLAY) or a platform
 // is chosen (QT_QPA_PLATFORM, Qt's -platform option).

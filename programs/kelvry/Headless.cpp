@@ -122,7 +122,7 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
         if (result.Stats)
             PrintText(out, files[i], *result.Stats);
         else
-            err << KelvryCommandLine().Program << ": " << result.Error << Qt::endl;
+            ReportFileError(KelvryCommandLine(), result.Error, err);
     }
     if (json) out << QJsonDocument(array).toJson(QJsonDocument::Indented);
     out.flush();

@@ -129,13 +129,12 @@ const TProgramCommandLine& OrvaneCommandLine() {
 }
 
 int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
-    const QString& program = OrvaneCommandLine().Program;
+    const TProgramCommandLine& program = OrvaneCommandLine();
     const QString& catalog = cl.Files[0];
     const QString& unit = cl.Files[1];
     for (const QString& file : {catalog, unit})
         if (const QString error = UnreadableFileError(file); !error.isEmpty()) {
-            err << program << ": " << error << '\n';
-            return esFileError;
+            return ReportFileError(program, error, err);
         }
     try {
         bool detectUtf8 = true;
@@ -145,13 +144,11 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
         translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
         const QString message = translator.LoadPoFile(catalog);
         if (!message.isEmpty()) {
-            err << program << ": " << FileMessage(catalog, message) << '\n';
-            return esFileError;
+            return ReportFileError(program, FileMessage(catalog, message), err);
         }
         translator.ScanUnit(unit);
         if (!translator.scanner.IsPascalSource()) {
-            err << program << ": " << FileMessage(unit, Translate("not a Pascal unit")) << '\n';
-            return esFileError;
+            return ReportFileError(program, FileMessage(unit, Translate("not a Pascal unit")), err);
         }
         translator.FindTranslations();
         if (cl.Mode->Name == u"list") {
@@ -164,7 +161,6 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
             out << m.Text << '\n';
         return result.Written.isEmpty() ? esFileError : esDone;
     } catch (const Exception& e) {
-        err << program << ": " << e.Message() << '\n';
-        return esFileError;
+        return ReportFileError(program, e.Message(), err);
     }
 }

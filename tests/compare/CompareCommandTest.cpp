@@ -1,4 +1,5 @@
 // The headless mode, run as the real program on files in a temporary folder.
+#include "tests/common/ProgramRun.h"
 #include "tests/compare/CompareTestSupport.h"
 
 #include <QJsonArray>
@@ -13,32 +14,8 @@
 
 namespace {
 
-struct TRun {
-    int code = -1;
-    QString out, err;
-};
-
-// Run without a display, whatever the test runner sets, and in English.
-TRun Tessaly(const QStringList& args, int timeoutMs = 120000) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
-        env.remove(name);
-    env.insert("LC_ALL", "C");
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSALY_EXE), args);
-    TRun run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "tessaly did not finish: " << args.join(' ').toStdString();
-        return run;
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+ProgramRun Tessaly(const QStringList& args) {
+    return RunProgram(QStringLiteral(TESSALY_EXE), args);
 }
 
 const QString kOrange = QStringLiteral("Orange") + QChar(0) + QStringLiteral("Oranges");
@@ -57,15 +34,15 @@ protected:
 };
 
 TEST_F(CompareCommandTest, DiffPrintsListedIdsOneALine) {
-    const TRun run = Tessaly({"--diff", editPath, compPath});
-    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const ProgramRun run = Tessaly({"--diff", editPath, compPath});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "Banana\nCherry\nElder\nGrape\nLemon\nOrange\\0Oranges\n");
     EXPECT_TRUE(run.err.isEmpty());
 }
 
 TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
-    const TRun run = Tessaly({"--diff", "--json", editPath, compPath});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ProgramRun run = Tessaly({"--diff", "--json", editPath, compPath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
@@ -97,11 +74,11 @@ TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
 }
 
 TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {
-    const TRun text = Tessaly({"--diff", editPath, editPath});
-    EXPECT_EQ(text.code, 0);
+    const ProgramRun text = Tessaly({"--diff", editPath, editPath});
+    EXPECT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.isEmpty()) << text.out.toStdString();
-    const TRun json = Tessaly({"--diff", "--json", editPath, editPath});
-    EXPECT_EQ(json.code, 0);
+    const ProgramRun json = Tessaly({"--diff", "--json", editPath, editPath});
+    EXPECT_EQ(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(root["entries"].toInt(), 12);
     EXPECT_TRUE(root["different"].isArray());
@@ -129,25 +106,25 @@ TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
         const QString error =
             row.line ? row.file + ", line 10: " + row.reason : row.file + ": " + row.reason;
         SCOPED_TRACE(error.toStdString());
-        const TRun json = Tessaly({"--diff", "--json", row.edit, row.comp});
-        EXPECT_EQ(json.code, 1);
+        const ProgramRun json = Tessaly({"--diff", "--json", row.edit, row.comp});
+        EXPECT_EQ(json.exitCode, 1);
         const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
         EXPECT_EQ(root.keys(), (QStringList{"error", "file", "line", "reason"}));
         EXPECT_EQ(root["error"].toString(), error);
         EXPECT_EQ(root["file"].toString(), row.file);
         EXPECT_EQ(root["line"].toInt(), row.line);
         EXPECT_EQ(root["reason"].toString(), row.reason);
-        const TRun text = Tessaly({"--diff", row.edit, row.comp});
-        EXPECT_EQ(text.code, 1);
+        const ProgramRun text = Tessaly({"--diff", row.edit, row.comp});
+        EXPECT_EQ(text.exitCode, 1);
         EXPECT_TRUE(text.out.isEmpty());
-        EXPECT_EQ(text.err.trimmed(), error);
+        EXPECT_EQ(text.err.trimmed(), "tessaly: " + error);
     }
 }
 
 TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
     const QByteArray original = ReadBytes(editPath);
-    const TRun run = Tessaly({"--merge", editPath, compPath});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ProgramRun run = Tessaly({"--merge", editPath, compPath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "6 translations copied\n");
     EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
     EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
@@ -174,8 +151,8 @@ TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
 }
 
 TEST_F(CompareCommandTest, MergeWithProjectCopiesTheHeader) {
-    const TRun run = Tessaly({"--merge", "--project=fruit 9", editPath, compPath});
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ProgramRun run = Tessaly({"--merge", "--project=fruit 9", editPath, compPath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     TPoEntryList merged;
     ASSERT_EQ(merged.LoadFromFile(editPath), 0);
     EXPECT_EQ(merged.GetHeader(hiProjectId), "fruit 9");
@@ -192,8 +169,8 @@ TEST_F(CompareCommandTest, MergeWithProjectCopiesTheHeader) {
 TEST_F(CompareCommandTest, MergeWithNothingToCopyWritesNothing) {
     const QString same = CopyInto(Fixture("edit.po"), dir, "same.po");
     const QByteArray original = ReadBytes(editPath);
-    const TRun run = Tessaly({"--merge", "--project=x", editPath, same});
-    EXPECT_EQ(run.code, 0);
+    const ProgramRun run = Tessaly({"--merge", "--project=x", editPath, same});
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "No different strings found!\n");
     EXPECT_EQ(ReadBytes(editPath), original);
     EXPECT_EQ(dir.entryList(QDir::Files).size(), 3);
@@ -204,14 +181,15 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
     const QString broken = CopyInto(Fixture("broken.po"), dir, "broken.po");
     const QByteArray brokenBytes = ReadBytes(broken);
 
-    TRun run = Tessaly({"--merge", broken, compPath});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.trimmed(), broken + ", line 10: Illegal line: this line is broken");
+    ProgramRun run = Tessaly({"--merge", broken, compPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.trimmed(),
+              "tessaly: " + broken + ", line 10: Illegal line: this line is broken");
     EXPECT_EQ(ReadBytes(broken), brokenBytes);
 
     ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
     run = Tessaly({"--merge", editPath, compPath});
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(editPath + ".tmp")) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(ReadBytes(editPath), original);
@@ -219,45 +197,25 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
 }
 
 TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
-    TRun run = Tessaly({"--help"});
-    EXPECT_EQ(run.code, 0);
+    ProgramRun run = Tessaly({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains("--merge [--project=ID] EDITFILE COMPFILE"));
+    ExpectFitsTheTerminal(run.out);
     run = Tessaly({"--version"});
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "tessaly " QLT_VERSION "\n");
     EXPECT_TRUE(Tessaly({"--help"}).out.contains("\n  tessaly [EDITFILE [COMPFILE]]\n"));
     // The window's single-dash options are not taken for files.
     run = Tessaly({"--diff", "-lang:de", editPath, compPath});
-    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
 // Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
 // the option or the file.
-struct BadRun {
-    const char* name;
-    QStringList args;
-    int status;
-    QString named;
-    bool helpHint = true; // wrong usage points to --help
-};
-
-void PrintTo(const BadRun& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class TessalyBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(TessalyBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    const BadRun& c = GetParam();
-    const TRun run = Tessaly(c.args);
-    EXPECT_EQ(run.code, c.status) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
-    if (c.status == 2 && c.helpHint) {
-        EXPECT_TRUE(run.err.startsWith("tessaly: ")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("tessaly --help")) << run.err.toStdString();
-    }
+    ExpectBadRun(Tessaly(GetParam().args), GetParam(), QStringLiteral("tessaly"));
 }
 
 const QString kEdit = Fixture("edit.po"), kComp = Fixture("comp.po");
@@ -293,15 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
                {"--diff", kEdit, Fixture("broken.po")},
                1,
                Fixture("broken.po") + ", line 10: "}),
-    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+    BadRunName);
 
 TEST(TessalyCommand, HelpAndMessagesInGerman) {
-    const TRun help = Tessaly({"-lang:de", "--help"});
-    EXPECT_EQ(help.code, 0);
+    const ProgramRun help = Tessaly({"-lang:de", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("Vergleicht")) << help.out.toStdString();
-    const TRun bad =
+    ExpectFitsTheTerminal(help.out);
+    const ProgramRun bad =
         Tessaly({"-lang:de", "--merge", "--json", Fixture("edit.po"), Fixture("comp.po")});
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("--json")) << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains("gehört nur zu")) << bad.err.toStdString();
 }
@@ -315,16 +274,16 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
     const QString edit = CopyInto(CorpusDir() + "/po/util-linux-man.fr.2024-04.po", dir, "fr.po");
     const QString comp = CopyInto(CorpusDir() + "/po/util-linux-man.fr.po", dir, "fr-new.po");
 
-    const TRun diff = Tessaly({"--diff", "--json", edit, comp});
-    ASSERT_EQ(diff.code, 0) << diff.err.toStdString();
+    const ProgramRun diff = Tessaly({"--diff", "--json", edit, comp});
+    ASSERT_EQ(diff.exitCode, 0) << diff.err.toStdString();
     QSet<QString> listed;
     for (const QJsonValue& v :
          QJsonDocument::fromJson(diff.out.toUtf8()).object()["different"].toArray())
         listed.insert(v.toObject()["id"].toString());
     ASSERT_GT(listed.size(), 10);
 
-    const TRun merge = Tessaly({"--merge", edit, comp});
-    ASSERT_EQ(merge.code, 0) << merge.err.toStdString();
+    const ProgramRun merge = Tessaly({"--merge", edit, comp});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
     EXPECT_EQ(merge.out, QString("%1 translations copied\n").arg(listed.size()));
 
     QProcess msgfmt;

@@ -1,5 +1,6 @@
 // The command mode, run as the real program.
 #include "catalog/PoEntryList.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 
@@ -21,26 +22,8 @@ QString Fixture(const char* name) {
     return FixtureDir() + "/" + name;
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-// The command mode runs without a display: none is named, whatever the test runner sets.
 ProgramRun Kelvry(const QStringList& args, const QList<QPair<QString, QString>>& extraEnv = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
-        env.remove(name);
-    env.insert("LC_ALL", "C");
-    for (const auto& [name, value] : extraEnv)
-        env.insert(name, value);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KELVRY_PATH), args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return RunProgram(QStringLiteral(KELVRY_PATH), args, extraEnv);
 }
 
 TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
@@ -111,31 +94,10 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
 
 // Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
 // the option or the file.
-struct BadRun {
-    const char* name;
-    QStringList args;
-    int status;
-    QString named;
-    bool helpHint = true; // wrong usage points to --help
-};
-
-void PrintTo(const BadRun& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class KelvryBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(KelvryBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    const BadRun& c = GetParam();
-    const ProgramRun run = Kelvry(c.args);
-    EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith("kelvry: ")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
-    if (c.status == 2 && c.helpHint) {
-        EXPECT_TRUE(run.err.contains("kelvry --help")) << run.err.toStdString();
-    }
+    ExpectBadRun(Kelvry(GetParam().args), GetParam(), QStringLiteral("kelvry"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"--stats", Fixture("duplicate.po")},
                1,
                Fixture("duplicate.po") + ": "}),
-    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+    BadRunName);
 
 TEST(KelvryCommand, UnreadableFileNamesTheReason) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
@@ -189,6 +151,7 @@ TEST(KelvryCommand, HelpListsEveryModeAndVersionIsOneLine) {
     EXPECT_TRUE(help.out.contains("\n  kelvry --stats [--json] [--min-translated=P] FILE...\n"))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("-lang:CODE"));
+    ExpectFitsTheTerminal(help.out);
     const ProgramRun version = Kelvry({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "kelvry " QLT_VERSION "\n");
@@ -199,6 +162,7 @@ TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("Aufruf:")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("Zählt")) << help.out.toStdString();
+    ExpectFitsTheTerminal(help.out);
     const ProgramRun bad = Kelvry({"--bogus"}, {{"LC_ALL", "de_DE.UTF-8"}});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("unbekannte Option --bogus")) << bad.err.toStdString();

@@ -1,3 +1,4 @@
+#include "tests/common/ProgramRun.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/UnitTranslator.h"
 
@@ -11,26 +12,8 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Run without a display, whatever the test runner sets, and in English.
-Result RunOrvane(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
-        env.remove(name);
-    env.insert("LC_ALL", "C");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVANE_EXE), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+ProgramRun RunOrvane(const QStringList& args) {
+    return RunProgram(QStringLiteral(ORVANE_EXE), args);
 }
 
 const char* const MainWinRows = "D\t[x]\tAddress book\tAdressbuch\n"
@@ -61,14 +44,14 @@ const char* const MainWinRows = "D\t[x]\tAddress book\tAdressbuch\n"
                                 "P\t[x]\tReally quit?\tWirklich\\nbeenden?\n";
 
 TEST(Headless, ListPrintsTheRowsFormFirst) {
-    const Result r = RunOrvane({"--list", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
+    const ProgramRun r = RunOrvane({"--list", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromUtf8(MainWinRows));
     EXPECT_EQ(r.err, "");
 }
 
 TEST(Headless, ListAsJson) {
-    const Result r =
+    const ProgramRun r =
         RunOrvane({"--list", "--json", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(R"("%d address\u0000%d addresses")"));
@@ -108,7 +91,7 @@ protected:
 };
 
 TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
-    const Result r = RunOrvane({"--replace", catalog, unit});
+    const ProgramRun r = RunOrvane({"--replace", catalog, unit});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString("File: \"%1\" processed\n16 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
@@ -121,14 +104,14 @@ TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     EXPECT_EQ(ReadFile(unit), ReadFile(Fixture("MainWin.pas")));
 
     // The copy is scanned again without an error; its literals are the translations now.
-    const Result again = RunOrvane({"--list", catalog, dir.filePath("de/MainWin.pas")});
+    const ProgramRun again = RunOrvane({"--list", catalog, dir.filePath("de/MainWin.pas")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.startsWith("D\t[ ]\tAdressbuch\t\n"));
     EXPECT_TRUE(again.out.contains(QString::fromUtf8("P\t[ ]\tGröße ändern\t\n")));
 }
 
 TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
-    Result r = RunOrvane({"--replace", "--lang=fr", catalog, unit});
+    ProgramRun r = RunOrvane({"--replace", "--lang=fr", catalog, unit});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("fr/MainWin.dfm")));
 
@@ -171,47 +154,28 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
 }
 
 TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
-    Result r = RunOrvane({"--help"});
+    ProgramRun r = RunOrvane({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* synopsis :
          {"\n  orvane [CATALOG [UNIT]]\n",
           "\n  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n",
           "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"})
         EXPECT_TRUE(r.out.contains(synopsis)) << r.out.toStdString();
+    ExpectFitsTheTerminal(r.out);
     r = RunOrvane({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "orvane " QLT_VERSION "\n");
     r = RunOrvane({"-lang:de", "--help"});
     EXPECT_TRUE(r.out.contains("Durchsucht UNIT")) << r.out.toStdString();
+    ExpectFitsTheTerminal(r.out);
 }
 
 // Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
 // the option or the file.
-struct BadRun {
-    const char* name;
-    QStringList args;
-    int status;
-    QString named;
-    bool helpHint = true; // wrong usage points to --help
-};
-
-void PrintTo(const BadRun& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OrvaneBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(OrvaneBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    const BadRun& c = GetParam();
-    const Result r = RunOrvane(c.args);
-    EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.startsWith("orvane: ")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
-    if (c.status == 2 && c.helpHint) {
-        EXPECT_TRUE(r.err.contains("orvane --help")) << r.err.toStdString();
-    }
+    ExpectBadRun(RunOrvane(GetParam().args), GetParam(), QStringLiteral("orvane"));
 }
 
 const QString kCatalog = Fixture("de/orvane.po"), kUnit = Fixture("MainWin.pas");
@@ -243,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{
             "CatalogAsUnit", {"--list", kCatalog, kCatalog}, 1, kCatalog + ": not a Pascal unit"},
         BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": Error in line "}),
-    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+    BadRunName);
 
 TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {
     EXPECT_EQ(TUnitTranslator::LanguageOfCatalog("/locale/de/default.po"), "de");

@@ -1,0 +1,82 @@
+#pragma once
+// A program of the suite run as a user runs it from a terminal, and the one check of its wrong
+// runs, shared by the command-mode tests of the three programs.
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+struct ProgramRun {
+    int exitCode = -1; // -1: the program did not finish, or crashed
+    QString out, err;
+};
+
+// Runs without a display, whatever the test runner sets, and in English unless EXTRAENV says
+// otherwise.
+inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
+                             const QList<QPair<QString, QString>>& extraEnv = {},
+                             int timeoutMs = 120000) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_MESSAGES", "LANG"})
+        env.remove(name);
+    env.insert("LC_ALL", "C");
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
+    process.setProcessEnvironment(env);
+    process.start(exe, args);
+    ProgramRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << exe.toStdString() << " did not finish: " << args.join(' ').toStdString();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A wrong run: the arguments, the exit status it must give and what its message must name.
+struct BadRun {
+    const char* name;
+    QStringList args;
+    int status;
+    QString named;
+    bool helpHint = true; // wrong usage points to --help
+};
+
+inline void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline std::string BadRunName(const testing::TestParamInfo<BadRun>& info) {
+    return info.param.name;
+}
+
+// Nothing on stdout; one line on stderr that starts with the program's name and names the
+// culprit; wrong usage also points to the program's --help.
+inline void ExpectBadRun(const ProgramRun& run, const BadRun& c, const QString& program) {
+    EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(program + QStringLiteral(": "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+    if (c.status == 2 && c.helpHint) {
+        EXPECT_TRUE(run.err.contains(program + QStringLiteral(" --help"))) << run.err.toStdString();
+    }
+}
+
+// A help text as a terminal of 80 columns shows it: no line longer.
+inline void ExpectFitsTheTerminal(const QString& text) {
+    for (const QString& line : text.split(u'\n'))
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+}
