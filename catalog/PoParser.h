@@ -1,11 +1,6 @@
 #pragma once
-// One catalog entry and the line parser that builds entries from a PO file.
-//
-// Map of the catalog subsystem:
-//   PoText.h      literal form, line breaking, byte output, header fields, dates
-//   PoParser.h    TPoEntry, TPoParser, TPoLineReader (decoding of the file's charset)
-//   PoEntryList.h TPoEntryList: the catalog in memory, its indexes, loading and saving
-//   Collation.h   the one order of message ids used by every sorted view
+// One catalog entry and the line parser that builds entries from a PO file. The map of the
+// catalog folder is its README.md.
 
 #include "catalog/PoText.h"
 

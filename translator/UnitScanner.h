@@ -1,14 +1,6 @@
 #pragma once
-// The string scanners of the unit translator.
-//
-// Map of the translator core:
-//   xgettexttools.h  character classes, trimming, code pages, unit file encodings
-//   FoundStrings.h   TFoundStringList: the rows found, shown by the window as a model
-//   UnitScanner.h    TUnitScanner: the source scan (ScanPasFile) and the form file scan
-//                    (ScanDfmFile) with the literal parser they share
-//   BinaryForm.h     the binary form reader that yields the text form
-//   UnitRewrite.h    translation lookup, literal forms, the translated copy
-//   UnitTranslator.h TUnitTranslator: the state and actions of Orvane's window
+// The string scanners of the unit translator. The map of the translator folder is its
+// README.md.
 
 #include "translator/FoundStrings.h"
 #include "translator/xgettexttools.h"
