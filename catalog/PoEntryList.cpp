@@ -48,6 +48,7 @@ void TPoEntryList::ThrowEmptySubList() {
 void TPoEntryList::Clear() {
     list.clear();
     FBuckets.clear();
+    FLargeBuckets.clear();
     FEntries.clear();
     FSorted.clear();
     FSortedValid = true;
@@ -65,16 +66,37 @@ TPoEntryList::KeyBucket* TPoEntryList::Bucket(const QString& msgId) const {
     return list.value(SearchKey(msgId), nullptr);
 }
 
+namespace {
+// Buckets of up to this many entries are searched one by one.
+constexpr qint32 LinearBucketLimit = 16;
+} // namespace
+
+qint32 TPoEntryList::IndexInBucket(const KeyBucket& bucket, const QString& msgId,
+                                   const std::optional<QString>& msgCtxt) const {
+    const auto matches = [&](qint32 i) {
+        const TPoEntry* po = bucket.Entries[i];
+        return po->MsgId == msgId && po->MsgCtxt == msgCtxt;
+    };
+    if (bucket.Entries.size() <= LinearBucketLimit) {
+        for (qint32 i = 0; i < bucket.Entries.size(); ++i)
+            if (matches(i)) return i;
+        return -1;
+    }
+    const QMultiHash<QString, qint32>& ids = FLargeBuckets.at(&bucket);
+    for (auto [at, end] = ids.equal_range(msgId); at != end; ++at)
+        if (matches(*at)) return *at;
+    return -1;
+}
+
 void TPoEntryList::Store(TPoEntry&& entry) {
     QString key = SearchKey(entry.MsgId);
     KeyBucket* bucket = list.value(key, nullptr);
     if (bucket) {
-        for (const TPoEntry* po : bucket->Entries)
-            if (po->MsgId == entry.MsgId && po->MsgCtxt == entry.MsgCtxt)
-                throw Exception(Format(Translate("This list of translations cannot handle MsgId "
-                                                 "duplicates. Please remove the duplicate of "
-                                                 "\"%s\"."),
-                                       entry.MsgId));
+        if (IndexInBucket(*bucket, entry.MsgId, entry.MsgCtxt) >= 0)
+            throw Exception(Format(Translate("This list of translations cannot handle MsgId "
+                                             "duplicates. Please remove the duplicate of "
+                                             "\"%s\"."),
+                                   entry.MsgId));
     } else {
         bucket = &FBuckets.emplace_back();
         list.insert(key, bucket);
@@ -88,6 +110,14 @@ void TPoEntryList::Store(TPoEntry&& entry) {
         FHasHeaderEntry = true;
     }
     bucket->Entries.append(&FEntries.emplace_back(std::move(entry)));
+    const qint32 size = bucket->Entries.size();
+    if (size == LinearBucketLimit + 1) {
+        QMultiHash<QString, qint32>& ids = FLargeBuckets[bucket];
+        for (qint32 i = 0; i < size; ++i)
+            ids.insert(bucket->Entries[i]->MsgId, i);
+    } else if (size > LinearBucketLimit + 1) {
+        FLargeBuckets.at(bucket).insert(bucket->Entries[size - 1]->MsgId, size - 1);
+    }
 }
 
 namespace {
@@ -145,9 +175,8 @@ TPoEntry* TPoEntryList::FindEntry(const QString& MsgId,
                                   const std::optional<QString>& MsgCtxt) const {
     const KeyBucket* bucket = Bucket(MsgId);
     if (!bucket) return nullptr;
-    for (TPoEntry* po : bucket->Entries)
-        if (po->MsgId == MsgId && po->MsgCtxt == MsgCtxt) return po;
-    return nullptr;
+    const qint32 i = IndexInBucket(*bucket, MsgId, MsgCtxt);
+    return i < 0 ? nullptr : bucket->Entries[i];
 }
 
 const std::vector<TPoEntryList::KeyBucket*>& TPoEntryList::SortedKeys() const {
@@ -213,10 +242,10 @@ TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
     if (!po) return nullptr;
     const KeyBucket* bucket = Bucket(po->MsgId);
     if (!bucket) return nullptr;
-    const auto at = std::find(bucket->Entries.begin(), bucket->Entries.end(), po);
-    if (at == bucket->Entries.end())
+    const qint32 at = IndexInBucket(*bucket, po->MsgId, po->MsgCtxt);
+    if (at < 0 || bucket->Entries[at] != po)
         throw Exception(Translate("Error: Specified TPoEntry was not found in list."));
-    if (at + 1 != bucket->Entries.end()) return *(at + 1);
+    if (at + 1 < bucket->Entries.size()) return bucket->Entries[at + 1];
     const auto& sorted = SortedKeys();
     const qsizetype next = bucket->SortPos + 1;
     if (next >= qsizetype(sorted.size())) return nullptr;

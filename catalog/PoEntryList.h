@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TPoEntryList {
@@ -84,6 +86,8 @@ private:
         TPoEntry* const* begin() const { return FSize <= 1 ? &FOne : FMany; }
         TPoEntry* const* end() const { return begin() + FSize; }
         bool isEmpty() const { return FSize == 0; }
+        qint32 size() const { return FSize; }
+        TPoEntry* operator[](qint32 i) const { return begin()[i]; }
         TPoEntry* front() const { return *begin(); }
 
     private:
@@ -101,6 +105,9 @@ private:
     };
 
     KeyBucket* Bucket(const QString& msgId) const;
+    // The position in BUCKET of the entry with this id and context, or -1.
+    qint32 IndexInBucket(const KeyBucket& bucket, const QString& msgId,
+                         const std::optional<QString>& msgCtxt) const;
     void Store(TPoEntry&& entry);
     const std::vector<KeyBucket*>& SortedKeys() const;
     void BuildLookupIndexes() const;
@@ -116,6 +123,10 @@ private:
     QHash<QString, KeyBucket*> list;
     mutable std::vector<KeyBucket*> FSorted;
     mutable bool FSortedValid = true;
+    // Ids sharing their first line share a bucket, which is searched entry by entry; a bucket
+    // grown past a few entries is also indexed by id (id -> position), so that a catalog of
+    // a million such ids does not load in quadratic time.
+    std::unordered_map<const KeyBucket*, QMultiHash<QString, qint32>> FLargeBuckets;
 
     // Built from the key order on the first look-up that needs them.
     mutable QHash<QString, KeyBucket*> SoundList; // Soundex code -> first key with it

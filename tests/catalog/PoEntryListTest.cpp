@@ -119,6 +119,47 @@ TEST_F(CatalogTest, IdsSharingTheirFirstLineShareAKey) {
     EXPECT_EQ(list.FindNoCaseEntry("line two"), nullptr);
 }
 
+// Past a few entries a key's entries are found through an index of their own; finding, walking
+// and refusing duplicates must read the same there, contexts included.
+TEST_F(CatalogTest, ManyIdsSharingOneKeyAreFoundWalkedAndKeptApart) {
+    TPoEntryList list;
+    QStringList ids;
+    for (int i = 0; i < 100; ++i) {
+        TPoEntry po;
+        po.MsgId = QStringLiteral("Shared\n%1").arg(i);
+        po.MsgStr = QStringLiteral("plain %1").arg(i);
+        list.AddEntry(po);
+        ids.append(po.MsgId);
+        if (i % 3 == 0) {
+            TPoEntry inContext = po;
+            inContext.MsgCtxt = QStringLiteral("menu");
+            inContext.MsgStr = QStringLiteral("menu %1").arg(i);
+            list.AddEntry(inContext);
+            ids.append(po.MsgId);
+        }
+    }
+    EXPECT_EQ(WalkIds(list), ids);
+    for (int i : {0, 15, 16, 17, 50, 99}) {
+        const QString id = QStringLiteral("Shared\n%1").arg(i);
+        SCOPED_TRACE(i);
+        ASSERT_NE(list.FindEntry(id), nullptr);
+        EXPECT_EQ(list.FindEntry(id)->MsgStr, QStringLiteral("plain %1").arg(i));
+        const TPoEntry* inContext = list.FindEntry(id, QStringLiteral("menu"));
+        if (i % 3 == 0) {
+            ASSERT_NE(inContext, nullptr);
+            EXPECT_EQ(inContext->MsgStr, QStringLiteral("menu %1").arg(i));
+        } else {
+            EXPECT_EQ(inContext, nullptr);
+        }
+        EXPECT_EQ(list.FindEntry(id, QString()), nullptr);
+        TPoEntry again;
+        again.MsgId = id;
+        EXPECT_THROW(list.AddEntry(again), Exception);
+    }
+    EXPECT_EQ(list.FindEntry(QStringLiteral("Shared\n100")), nullptr);
+    EXPECT_EQ(list.TotalEntries(), ids.size());
+}
+
 TEST_F(CatalogTest, DuplicateIdFailsTheLoadNamingIt) {
     TPoEntryList list;
     try {
