@@ -1,6 +1,7 @@
 #include "compare/CompareEngine.h"
 
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -87,11 +88,9 @@ void TCompareEngine::MarkChanged() {
 }
 
 TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) return {file, 0, Translate("The file does not exist.")};
-    if (info.isDir()) {
+    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty()) {
         list.Clear();
-        return {file, 0, Translate("This is a folder, not a file.")};
+        return {file, 0, reason};
     }
     try {
         const qint32 line = list.LoadFromFile(file);
@@ -131,7 +130,7 @@ TLoadResult TCompareEngine::LoadFiles(bool Full) {
     if (Full) {
         if (!QFileInfo::exists(EditFile)) {
             FView.laEntry = Format(Translate("File not found: %s"), EditFile);
-            result.Failure = {EditFile, 0, Translate("The file does not exist.")};
+            result.Failure = {EditFile, 0, UnreadableFileReason(EditFile)};
             return result;
         }
         FChanged = false;

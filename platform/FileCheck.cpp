@@ -10,13 +10,18 @@ QString FileMessage(const QString& path, const QString& reason) {
     return Format(Translate("%s: %s"), path, reason);
 }
 
-QString UnreadableFileError(const QString& path) {
+QString UnreadableFileReason(const QString& path) {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) return FileMessage(path, Translate("does not exist"));
-    if (info.isDir()) return FileMessage(path, Translate("is a folder"));
+    if (path.isEmpty() || !info.exists()) return Translate("does not exist");
+    if (info.isDir()) return Translate("is a folder");
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) return {};
     if (file.error() == QFileDevice::OpenError && !info.isReadable())
-        return FileMessage(path, Translate("cannot be read: permission denied"));
-    return FileMessage(path, Format(Translate("cannot be read: %s"), file.errorString()));
+        return Translate("cannot be read: permission denied");
+    return Format(Translate("cannot be read: %s"), file.errorString());
+}
+
+QString UnreadableFileError(const QString& path) {
+    const QString reason = UnreadableFileReason(path);
+    return reason.isEmpty() ? reason : FileMessage(path, reason);
 }

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// The message for a file that cannot be opened for reading, or empty when it can be.
+// Why a file cannot be opened for reading ("does not exist", ...), or empty when it can be.
+QString UnreadableFileReason(const QString& path);
+// The same as a message about the file: "<file>: <reason>", or empty.
 QString UnreadableFileError(const QString& path);
 
 // "<file>: <reason>", the form of every message about one file.

@@ -96,11 +96,11 @@ TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
         int line;
         QString reason;
     } table[] = {
-        {missing, compPath, missing, 0, "The file does not exist."},
+        {missing, compPath, missing, 0, "does not exist"},
         {broken, compPath, broken, 10, illegal},
         {editPath, broken, broken, 10, illegal},
-        {editPath, missing, missing, 0, "The file does not exist."},
-        {folder, compPath, folder, 0, "This is a folder, not a file."},
+        {editPath, missing, missing, 0, "does not exist"},
+        {folder, compPath, folder, 0, "is a folder"},
     };
     for (const auto& row : table) {
         const QString error =
@@ -238,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"MissingEditFile",
                {"--diff", Fixture("absent.po"), kComp},
                1,
-               Fixture("absent.po") + ": The file does not exist."},
+               Fixture("absent.po") + ": does not exist"},
         BadRun{"MissingCompFile",
                {"--merge", kEdit, Fixture("absent.po")},
                1,
-               Fixture("absent.po") + ": The file does not exist."},
+               Fixture("absent.po") + ": does not exist"},
         BadRun{"Folder",
                {"--diff", FixtureDir(), kComp},
                1,
-               FixtureDir() + ": This is a folder, not a file."},
+               FixtureDir() + ": is a folder"},
         BadRun{"ParseError",
                {"--diff", kEdit, Fixture("broken.po")},
                1,

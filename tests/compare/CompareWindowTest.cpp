@@ -458,12 +458,12 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     form->cbComp->setEditText(dir.filePath("folder.po"));
     form->cbEdit->setEditText(edit);
     message = MessageOf([&] { form->bbReload->click(); });
-    EXPECT_EQ(message, dir.filePath("folder.po") + ": This is a folder, not a file.");
+    EXPECT_EQ(message, dir.filePath("folder.po") + ": is a folder");
     EXPECT_EQ(form->laEntry->text(), "Error reading po files!");
 
     form->cbComp->setEditText(dir.filePath("missing.po"));
     message = MessageOf([&] { form->bbReload->click(); });
-    EXPECT_EQ(message, dir.filePath("missing.po") + ": The file does not exist.");
+    EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
 }
 
 TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {
