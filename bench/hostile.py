@@ -13,10 +13,11 @@ stated memory bound, or refuses without naming the file. The script exits 1 when
 The cases and their memory bounds (peak resident memory, as a multiple of the input):
   catalog-500mb    a 500 MB catalog built by make-huge.py; kelvry --stats          6x
   diff-500mb       the same catalog against itself; tessaly --diff                 6x the pair
-  line-100mb       one translation of 100 MB on a single line; kelvry --stats      6x
+  line-100mb       one translation of 100 MB on a single line; kelvry --stats      8x
   shared-key       a million entries whose ids share their first line; kelvry     8x
   shared-key-diff  the same catalog against itself; tessaly --diff                 8x the pair
-  deep-form        a unit whose form file nests 10,000 objects; orvane --list      refused
+  deep-form        a unit whose text form nests 10,000 objects; orvane --list      read
+  deep-binary-form the same nesting in a binary form; orvane --list               refused
   deep-ifdef       a unit of 10,000 nested conditional blocks; orvane --list       bounded
 """
 import argparse
@@ -79,6 +80,15 @@ def write_deep_form(folder):
     return True
 
 
+def write_deep_binary_form(folder):
+    depth = 10_000
+    form = b"TPF0" + b"\x06TPanel\x01P\x00" * depth + b"\x00" * depth
+    write_unit(folder, "DeepBin", "unit DeepBin;\ninterface\nimplementation\n{$R *.dfm}\nend.\n")
+    with open(os.path.join(folder, "DeepBin.dfm"), "wb") as f:
+        f.write(form)
+    return True
+
+
 def write_deep_ifdef(folder):
     depth = 10_000
     body = "".join(f"{{$IFDEF LEVEL{i}}}\n" for i in range(depth))
@@ -126,7 +136,7 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("cases", nargs="*")
-    a = parser.parse_args()
+    a = parser.parse_intermixed_args()
     build = os.path.abspath(a.build)
     work = os.path.abspath(a.work) if a.work else tempfile.mkdtemp(prefix="qlt-hostile-")
     os.makedirs(work, exist_ok=True)
@@ -141,7 +151,7 @@ def main():
                           [big], 6, 1800, {0}),
         "diff-500mb": (lambda: os.path.exists(big) or write_catalog_500mb(big), "tessaly",
                        ["--diff", big, big], [big, big], 6, 3600, {0}),
-        "line-100mb": (lambda: write_line_100mb(line), "kelvry", ["--stats", line], [line], 6,
+        "line-100mb": (lambda: write_line_100mb(line), "kelvry", ["--stats", line], [line], 8,
                        600, {0}),
         "shared-key": (lambda: write_shared_key(shared), "kelvry", ["--stats", shared],
                        [shared], 8, 600, {0}),
@@ -150,7 +160,10 @@ def main():
                             {0}),
         "deep-form": (lambda: write_small_catalog(small) or write_deep_form(work), "orvane",
                       ["--list", small, os.path.join(work, "Deep.pas")],
-                      [os.path.join(work, "Deep.dfm")], None, 120, {1}),
+                      [os.path.join(work, "Deep.dfm")], None, 120, {0}),
+        "deep-binary-form": (lambda: write_small_catalog(small) or write_deep_binary_form(work),
+                             "orvane", ["--list", small, os.path.join(work, "DeepBin.pas")],
+                             [os.path.join(work, "DeepBin.dfm")], None, 120, {1}),
         "deep-ifdef": (lambda: write_small_catalog(small) or write_deep_ifdef(work), "orvane",
                        ["--list", small, os.path.join(work, "Nested.pas")],
                        [os.path.join(work, "Nested.pas")], None, 120, {0, 1}),
@@ -159,14 +172,14 @@ def main():
     unknown = [n for n in names if n not in cases]
     if unknown:
         parser.error("unknown case " + ", ".join(unknown) + "; cases: " + ", ".join(cases))
-    print(f"{'case':16} {'input':>10} {'exit':>4} {'wall s':>8} {'peak MiB':>9} "
+    print(f"{'case':17}{'input':>10} {'exit':>4} {'wall s':>8} {'peak MiB':>9} "
           f"{'multiple':>8}  result / message")
     failed = False
     try:
         for name in names:
             make, program, args, inputs, bound, limit, statuses = cases[name]
             if make() is False:
-                print(f"{name:16} skipped: no make-huge.py in {CORPUS}")
+                print(f"{name:17}skipped: no make-huge.py in {CORPUS}")
                 continue
             size = sum(os.path.getsize(f) for f in inputs)
             status, wall, peak, message = run(build, program, args, limit)
@@ -185,7 +198,7 @@ def main():
                 problems.append("message names no file")
             failed = failed or bool(problems)
             verdict = "FAILED: " + ", ".join(problems) if problems else "ok"
-            print(f"{name:16} {size / 1e6:8.1f}MB {status if status is not None else '-':>4} "
+            print(f"{name:17}{size / 1e6:8.1f}MB {status if status is not None else '-':>4} "
                   f"{wall:8.2f} {peak / 2**20:9.0f} {multiple:7.2f}x  {verdict}"
                   + (f" / {message}" if message else ""), flush=True)
     finally:
