@@ -42,8 +42,7 @@ QString LineNumberText(qint32 line) {
 } // namespace
 
 QString TFileFailure::Message() const {
-    if (Line > 0) return Format(Translate("%s, line %u: %s"), File, Line, Reason);
-    return Format(Translate("%s: %s"), File, Reason);
+    return Line > 0 ? FileLineMessage(File, Line, Reason) : FileMessage(File, Reason);
 }
 
 bool TFileOperations::Exists(const QString& path) {

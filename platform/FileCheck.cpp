@@ -10,6 +10,10 @@ QString FileMessage(const QString& path, const QString& reason) {
     return Format(Translate("%s: %s"), path, reason);
 }
 
+QString FileLineMessage(const QString& path, qint64 line, const QString& reason) {
+    return FileMessage(path, Format(Translate("line %u: %s"), line, reason));
+}
+
 QString UnreadableFileReason(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return Translate("does not exist");

@@ -11,3 +11,5 @@ QString UnreadableFileError(const QString& path);
 
 // "<file>: <reason>", the form of every message about one file.
 QString FileMessage(const QString& path, const QString& reason);
+// "<file>: line <n>: <reason>", about one line of a file.
+QString FileLineMessage(const QString& path, qint64 line, const QString& reason);

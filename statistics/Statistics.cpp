@@ -64,8 +64,7 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
     if (const QString error = UnreadableFileError(path); !error.isEmpty()) return error;
     try {
         const qint32 line = list.LoadFromFile(path);
-        if (line > 0)
-            return FileMessage(path, Format(Translate("line %u: %s"), line, list.LoadError()));
+        if (line > 0) return FileLineMessage(path, line, list.LoadError());
     } catch (const Exception& e) {
         return FileMessage(path, e.Message());
     } catch (const std::exception& e) {

@@ -104,7 +104,7 @@ TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
     };
     for (const auto& row : table) {
         const QString error =
-            row.line ? row.file + ", line 10: " + row.reason : row.file + ": " + row.reason;
+            row.line ? row.file + ": line 10: " + row.reason : row.file + ": " + row.reason;
         SCOPED_TRACE(error.toStdString());
         const ProgramRun json = Tessaly({"--diff", "--json", row.edit, row.comp});
         EXPECT_EQ(json.exitCode, 1);
@@ -184,7 +184,7 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
     ProgramRun run = Tessaly({"--merge", broken, compPath});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.trimmed(),
-              "tessaly: " + broken + ", line 10: Illegal line: this line is broken");
+              "tessaly: " + broken + ": line 10: Illegal line: this line is broken");
     EXPECT_EQ(ReadBytes(broken), brokenBytes);
 
     ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
@@ -243,14 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
                {"--merge", kEdit, Fixture("absent.po")},
                1,
                Fixture("absent.po") + ": does not exist"},
-        BadRun{"Folder",
-               {"--diff", FixtureDir(), kComp},
-               1,
-               FixtureDir() + ": is a folder"},
+        BadRun{"Folder", {"--diff", FixtureDir(), kComp}, 1, FixtureDir() + ": is a folder"},
         BadRun{"ParseError",
                {"--diff", kEdit, Fixture("broken.po")},
                1,
-               Fixture("broken.po") + ", line 10: "}),
+               Fixture("broken.po") + ": line 10: "}),
     BadRunName);
 
 TEST(TessalyCommand, HelpAndMessagesInGerman) {

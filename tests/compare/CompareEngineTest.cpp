@@ -512,7 +512,7 @@ TEST_P(LoadFailureTest, ReportsInStatusLine) {
     EXPECT_EQ(result.Failure.Line, c.line);
     EXPECT_TRUE(result.Failure.Reason.startsWith(c.reason)) << result.Failure.Reason.toStdString();
     const QString message = result.Failure.Message();
-    EXPECT_TRUE(message.startsWith(c.line ? file + ", line " + QString::number(c.line) + ": "
+    EXPECT_TRUE(message.startsWith(c.line ? file + ": line " + QString::number(c.line) + ": "
                                           : file + ": "))
         << message.toStdString();
     EXPECT_EQ(engine.View().laEditFile, c.captionReset

@@ -448,7 +448,7 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     const QString broken =
         Write("broken.po", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"A\"\nnonsense\n");
     QString message = MessageOf([&] { Start({broken, comp}); });
-    EXPECT_EQ(message, broken + ", line 6: Illegal line: nonsense");
+    EXPECT_EQ(message, broken + ": line 6: Illegal line: nonsense");
     EXPECT_EQ(form->laEntry->text(), "Error in line 6 of edit file!");
     EXPECT_FALSE(form->bbCopyId->isEnabled());
     EXPECT_FALSE(form->bbHeader->isEnabled());
