@@ -4,6 +4,7 @@
 // in the charset their header declares.
 
 #include "catalog/PoParser.h"
+#include "catalog/PoPieces.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +12,11 @@
 
 #include <deque>
 #include <vector>
+
+// The bytes of a catalog file, read whole; EInOutError when it cannot be read.
+QByteArray ReadCatalogBytes(const QString& filename);
+// Why a catalog cannot hold a second entry of the same id and context.
+QString DuplicateIdMessage(const QString& msgId);
 
 class TPoEntryList {
 public:
@@ -24,7 +30,7 @@ public:
     void Clear();
     // 0 on success, otherwise the line at which reading failed. A duplicate message id
     // and a file that cannot be opened are thrown as errors.
-    qint32 LoadFromFile(const QString& filename);
+    qint32 LoadFromFile(const QString& filename, TPoSplit split = {});
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
