@@ -167,11 +167,11 @@ struct TCountStop {
     QString Reason;
 };
 
-TCountStop CountBytes(QByteArrayView bytes, TPoStatistics& stats) {
+TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats) {
     const QString charset = TPoLineReader(bytes).CharsetName();
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers);
+        bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
     std::vector<TCountedPiece::Id> ids;
     std::optional<QString> header;
     TCountStop stop;
@@ -211,11 +211,11 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
     });
 }
 
-TCountResult CountCatalogFile(const QString& path) {
+TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
     TPoStatistics stats;
     const QString error = ReadFileMessage(path, [&] {
         const QByteArray bytes = ReadCatalogBytes(path);
-        return CountBytes(bytes, stats);
+        return CountBytes(bytes, split, stats);
     });
     if (!error.isEmpty()) return {std::nullopt, error};
     return {stats, QString()};

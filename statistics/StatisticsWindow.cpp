@@ -175,7 +175,6 @@ void TfrmMain::FormCreate(const QStringList& args) {
     }
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount, false);
     AddToComboHistory(edTranslation, PoFile);
-    PoList = std::make_unique<TPoEntryList>();
     ShowIcons();
     connect(&imlGlyphs, &SvgImageList::Changed, this, &TfrmMain::ShowIcons);
     ClearCounts();
@@ -242,15 +241,15 @@ void TfrmMain::ClearCounts() {
 
 void TfrmMain::LoadPoFile() {
     ClearCounts();
-    const QString error = LoadCatalogFile(PoFile, *PoList);
-    if (error.isEmpty())
-        ShowStatistics();
+    // The count of the command mode: the same result and the same messages.
+    const TCountResult result = CountCatalogFile(PoFile);
+    if (result.Stats)
+        ShowStatistics(*result.Stats);
     else
-        ShowError(error);
+        ShowError(result.Error);
 }
 
-void TfrmMain::ShowStatistics() {
-    const TPoStatistics stats = CountEntries(*PoList);
+void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
     // A catalog with nothing to count shows its counts as 0, without percentages.
     const TStatisticsTexts texts = FormatStatistics(stats, QStringLiteral("\n"));
     laEntries->setText(texts.Entries);

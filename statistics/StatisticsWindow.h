@@ -2,9 +2,9 @@
 // Kelvry's window: one catalog, its known header fields and its counts. The counting itself
 // is in Statistics.h; the window only loads, shows and remembers.
 
-#include "catalog/PoEntryList.h"
 #include "dialogs/KvButtons.h"
 #include "platform/SvgImageList.h"
+#include "statistics/Statistics.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -28,7 +28,6 @@ public:
     void FilesDropped(const QStringList& files);
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
-    std::unique_ptr<TPoEntryList> PoList;
 
     QLabel* Label2;
     QComboBox* edTranslation;
@@ -70,7 +69,7 @@ private:
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
 
     void ClearCounts();
-    void ShowStatistics();
+    void ShowStatistics(const TPoStatistics& stats);
     void LoadPoFile();
     bool SelectPoFile();
     void ShowError(const QString& message);
