@@ -78,6 +78,10 @@ struct PiecesCase {
     qint32 line;      // where the load stops; 0: it loads; -1: a duplicate is thrown
 };
 
+void PrintTo(const PiecesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PoPiecesTest : public testing::TestWithParam<PiecesCase> {};
 
 TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
@@ -97,7 +101,9 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     } else {
         EXPECT_EQ(whole.line, c.line) << whole.error;
     }
-    if (c.line == 0) EXPECT_EQ(whole.saved, bytes);
+    if (c.line == 0) {
+        EXPECT_EQ(whole.saved, bytes);
+    }
     for (int pieces : {2, 3, 5, 8}) {
         const Outcome split = Load(path, TPoSplit{pieces, 1});
         EXPECT_EQ(split.line, whole.line) << pieces << " pieces";
@@ -136,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesCase{"BlankLinesInsideEntries",
                    Filler("a", 6) + "msgid \"x\"\n\"y\"\n\nmsgstr \"z\"\n\n" + Filler("b", 6) +
                        "msgid \"u\"\nmsgstr \"v\"\n\"w\"\n\n\nmsgid \"w\"\nmsgstr \"\"\n\n" +
-                       Filler("c", 6) + "msgid \"s\"\n\"t\"\n\n\n#, fuzzy\nmsgstr \"u\"\n\n" +
+                       Filler("c", 6) + "msgctxt \"k\"\n\"l\"\n\nmsgid \"n\"\nmsgstr \"o\"\n\n" +
                        Filler("d", 6),
                    0},
         // Comments before a blank line belong to the entry after it.
