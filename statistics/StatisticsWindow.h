@@ -14,6 +14,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QThread;
 class QTreeWidget;
 
 class TfrmMain : public QWidget {
@@ -26,6 +27,8 @@ public:
 
     // The dropped files, in the order the drop lists them; only the first is looked at.
     void FilesDropped(const QStringList& files);
+    // True until the newest count asked for is shown.
+    bool Counting() const { return FShownRequest != FRequest; }
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
 
@@ -74,6 +77,9 @@ private:
     bool SelectPoFile();
     void ShowError(const QString& message);
 
+    quint64 FRequest = 0;      // counts asked for
+    quint64 FShownRequest = 0; // the one whose result is shown
+    QList<QThread*> FCounts;   // counts still running
     bool FShown = false;
     int FDpi = 96; // the density the icon list is scaled for
 };
