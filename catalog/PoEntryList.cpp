@@ -313,7 +313,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             po.IdEntry = n;
             po.SourceIndex = n;
             // The first entry owns what stands before it: blank lines, a byte-order mark.
-            starts.push_back(n == 0 ? 0 : item.Start);
+            if (FKeepsSource) starts.push_back(n == 0 ? 0 : item.Start);
             ++n;
             Store(std::move(po));
         }
@@ -325,7 +325,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
     FSoundActive = FLoaded;
-    if (FLoaded) {
+    if (FLoaded && FKeepsSource) {
         starts.push_back(source.size());
         FSourceStarts = std::move(starts);
         FSource = std::move(source);

@@ -31,6 +31,9 @@ public:
     // 0 on success, otherwise the line at which reading failed. A duplicate message id
     // and a file that cannot be opened are thrown as errors.
     qint32 LoadFromFile(const QString& filename, TPoSplit split = {});
+    // A catalog that is only read, never saved, need not keep the file's bytes for a
+    // byte-exact save; saved all the same, its entries are written by the writer.
+    void SetKeepsSource(bool keeps) { FKeepsSource = keeps; }
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
@@ -141,4 +144,5 @@ private:
     // and FSourceStarts[i + 1]. Kept only after a load without errors.
     QByteArray FSource;
     std::vector<qsizetype> FSourceStarts;
+    bool FKeepsSource = true;
 };

@@ -68,6 +68,8 @@ bool TFileOperations::Rename(const QString& from, const QString& to, QString& re
 
 TCompareEngine::TCompareEngine(TCompareDialogs& dialogs) : FDialogs(dialogs) {
     SetEditFileCaption(false);
+    // Only the edit file is ever saved.
+    FEdList.SetKeepsSource(false);
 }
 
 void TCompareEngine::SetFileOperations(TFileOperations* operations) {
