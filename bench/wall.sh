@@ -29,8 +29,8 @@ for mb in "${sizes[@]}"; do
   old="$data/huge-$mb-old.po"
   [ -s "$new" ] || python3 "$corpus/make-huge.py" "$new" "$mb" >&2
   [ -s "$old" ] || python3 "$corpus/make-huge.py" "$old" "$mb" --old >&2
-  size=$(stat -c %s "$new")
-  pair=$(( size + $(stat -c %s "$old") ))
+  size=$(stat -L -c %s "$new")
+  pair=$(( size + $(stat -L -c %s "$old") ))
   echo "== $mb MB catalog ($size bytes), $rounds rounds, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
   echo "-- counting"
   "${alt[@]}" --size "$size" "kelvry=$build/bin/kelvry --stats $new" \

@@ -93,10 +93,7 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     KeyBucket* bucket = list.value(key, nullptr);
     if (bucket) {
         if (IndexInBucket(*bucket, entry.MsgId, entry.MsgCtxt) >= 0)
-            throw Exception(Format(Translate("This list of translations cannot handle MsgId "
-                                             "duplicates. Please remove the duplicate of "
-                                             "\"%s\"."),
-                                   entry.MsgId));
+            throw Exception(DuplicateIdMessage(entry.MsgId));
     } else {
         bucket = &FBuckets.emplace_back();
         list.insert(key, bucket);
@@ -291,8 +288,7 @@ void TPoEntryList::UpdateHeader(TPoEntry& pe) {
     HdChanged = false;
 }
 
-qint32 TPoEntryList::LoadFromFile(const QString& filename) {
-    Clear();
+QByteArray ReadCatalogBytes(const QString& filename) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
@@ -300,38 +296,65 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename) {
     QByteArray source = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(Format(Translate("Error reading file: %s"), file.errorString()));
-    file.close();
+    return source;
+}
 
-    TPoLineReader reader(source);
-    FCharset = reader.CharsetName();
-    TPoParser parser;
+QString DuplicateIdMessage(const QString& msgId) {
+    return Format(Translate("This list of translations cannot handle MsgId duplicates. Please "
+                            "remove the duplicate of \"%s\"."),
+                  msgId);
+}
+
+namespace {
+// The entries of one piece of a load, as they will be stored.
+class TLoadedPiece : public TPoPieceReceiver {
+public:
+    struct Item {
+        TPoEntry Entry;
+        qsizetype Start;
+        bool Numbered;
+    };
+    void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
+        Items.push_back({ExactCopy(po), start, numbered});
+    }
+    std::deque<Item> Items;
+};
+} // namespace
+
+qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
+    Clear();
+    QByteArray source = ReadCatalogBytes(filename);
+    const QString charset = TPoLineReader(source).CharsetName();
+    FCharset = charset;
+    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
+        source, charset, [] { return std::make_unique<TLoadedPiece>(); }, receivers, split);
     std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;
-    for (;;) {
-        TPoEntry* po = nullptr;
-        try {
-            po = parser.ReadNextEntry(reader);
-        } catch (const Exception& e) {
-            result = parser.CurrentLineNumber();
-            // The message begins with a line that names the line; the reason follows it.
-            const QString& message = e.Message();
-            const qsizetype lf = message.indexOf(u'\n');
-            FLoadError = (lf >= 0 ? message.sliced(lf + 1) : message).trimmed();
-            break;
+    for (size_t i = 0; i < pieces.size() && result == 0; ++i) {
+        auto& items = static_cast<TLoadedPiece&>(*receivers[i]).Items;
+        // Stored as they are taken out, so that a large catalog is not held twice.
+        for (; !items.empty(); items.pop_front()) {
+            TLoadedPiece::Item& item = items.front();
+            TPoEntry& po = item.Entry;
+            if (item.Numbered && i > 0) po.MsgId = ObsoleteId(GlobalNumber(pieces, i, po.MsgId));
+            po.IdEntry = n;
+            po.SourceIndex = n;
+            // The first entry owns what stands before it: blank lines, a byte-order mark.
+            if (FKeepsSource) starts.push_back(n == 0 ? 0 : item.Start);
+            ++n;
+            Store(std::move(po));
         }
-        if (!po) break;
-        po->IdEntry = n;
-        po->SourceIndex = n;
-        // The first entry owns what stands before it: blank lines, a byte-order mark.
-        starts.push_back(n == 0 ? 0 : parser.EntryStart());
-        ++n;
-        Store(ExactCopy(*po));
+        if (pieces[i].StopLine > 0) {
+            result = pieces[i].StopLine;
+            FLoadError = pieces[i].StopReason;
+        }
     }
-    FLineBreak = reader.LineBreak();
+    FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
     FSoundActive = FLoaded;
-    if (FLoaded) {
+    if (FLoaded && FKeepsSource) {
         starts.push_back(source.size());
         FSourceStarts = std::move(starts);
         FSource = std::move(source);

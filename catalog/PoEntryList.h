@@ -4,6 +4,7 @@
 // in the charset their header declares.
 
 #include "catalog/PoParser.h"
+#include "catalog/PoPieces.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,6 +14,11 @@
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+// The bytes of a catalog file, read whole; EInOutError when it cannot be read.
+QByteArray ReadCatalogBytes(const QString& filename);
+// Why a catalog cannot hold a second entry of the same id and context.
+QString DuplicateIdMessage(const QString& msgId);
 
 class TPoEntryList {
 public:
@@ -26,7 +32,10 @@ public:
     void Clear();
     // 0 on success, otherwise the line at which reading failed. A duplicate message id
     // and a file that cannot be opened are thrown as errors.
-    qint32 LoadFromFile(const QString& filename);
+    qint32 LoadFromFile(const QString& filename, TPoSplit split = {});
+    // A catalog that is only read, never saved, need not keep the file's bytes for a
+    // byte-exact save; saved all the same, its entries are written by the writer.
+    void SetKeepsSource(bool keeps) { FKeepsSource = keeps; }
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
@@ -146,4 +155,5 @@ private:
     // and FSourceStarts[i + 1]. Kept only after a load without errors.
     QByteArray FSource;
     std::vector<qsizetype> FSourceStarts;
+    bool FKeepsSource = true;
 };

@@ -249,6 +249,9 @@ TPoLineReader::TPoLineReader(QByteArrayView bytes)
     : FBytes(bytes), FCharsetName(ResolveDecoderName(
                          DetectPoCharset(bytes.first(std::min(bytes.size(), CharsetProbe))))) {}
 
+TPoLineReader::TPoLineReader(QByteArrayView bytes, const QString& charsetName)
+    : FBytes(bytes), FCharsetName(charsetName) {}
+
 // Decodes the next block of whole lines. Every charset a PO file may use keeps the line
 // feed byte as it is and never uses it inside a character, so blocks end at line feeds.
 bool TPoLineReader::Fill() {
@@ -343,6 +346,7 @@ void TPoParser::StartEntry(qsizetype lineStart) {
     FObsoleteStr = false;
     FNextForm = 0;
     FEntryStart = lineStart;
+    FEntryNumbered = false;
 }
 
 void TPoParser::Fail(const QString& message) const {
@@ -377,6 +381,7 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
             result = &entry;
             FReturnedStart = FEntryStart;
             FReturnedAny = true;
+            FReturnedNumbered = FEntryNumbered;
             entryhasdata = false;
         }
         return result;
@@ -388,6 +393,7 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
         result = &FDone;
         FReturnedStart = FEntryStart;
         FReturnedAny = true;
+        FReturnedNumbered = FEntryNumbered;
         StartEntry(lineStart);
     }
     entryhasdata = true;
@@ -410,9 +416,12 @@ TPoEntry* TPoParser::Finish() {
                                Translate("The entry ends without a msgstr.")));
     // Comments after the last entry belong to none; like obsolete entries they are kept
     // and written back where they stand.
-    if (FState == psNone && entry.MsgId.isEmpty() && FReturnedAny)
+    if (FState == psNone && entry.MsgId.isEmpty() && FReturnedAny) {
         entry.MsgId = ObsoleteId(++HistCount);
+        FEntryNumbered = true;
+    }
     FReturnedStart = FEntryStart;
+    FReturnedNumbered = FEntryNumbered;
     return &entry;
 }
 
@@ -440,7 +449,10 @@ void TPoParser::ProcessLine(QStringView line, QStringView comment) {
             // A bare "#" is an empty translator comment; it stays among its neighbours.
             entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
         } else if (second == u'~') {
-            if (entry.MsgId.isEmpty()) entry.MsgId = ObsoleteId(++HistCount);
+            if (entry.MsgId.isEmpty()) {
+                entry.MsgId = ObsoleteId(++HistCount);
+                FEntryNumbered = true;
+            }
             if (StartsWithKeyword(Trim(line.sliced(2)), QLatin1StringView("MSGSTR")))
                 FObsoleteStr = true;
             entry.HistCommentList.append(line.toString());
@@ -520,9 +532,9 @@ void TPoParser::ProcessKeyword(QStringView line) {
     }
 }
 
-TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file) {
+TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
     for (;;) {
-        if (file.AtEnd()) return Finish();
+        if (file.AtEnd()) return finishAtEnd ? Finish() : nullptr;
         QStringView line;
         try {
             line = file.ReadLine();

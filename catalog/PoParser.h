@@ -65,6 +65,8 @@ bool FlagLineHasFuzzy(QStringView line);
 class TPoLineReader {
 public:
     explicit TPoLineReader(QByteArrayView bytes);
+    // For a part of a file whose charset is already known: the name CharsetName() gave.
+    TPoLineReader(QByteArrayView bytes, const QString& charsetName);
     bool AtEnd();
     // The next line without its line end; the view is valid until the next call. A line
     // holding bytes that are not valid in the charset throws EConvertError.
@@ -106,12 +108,21 @@ public:
     TPoEntry* AddLine(QStringView line, qsizetype lineStart = 0);
     // The end of the input: returns the entry still pending, if any.
     TPoEntry* Finish();
-    TPoEntry* ReadNextEntry(TPoLineReader& file);
+    // The next entry of the file; at its end, the pending entry (Finish), unless finishAtEnd is
+    // false: then the lines read so far may leave an entry unfinished (BetweenEntries).
+    TPoEntry* ReadNextEntry(TPoLineReader& file, bool finishAtEnd = true);
     qint32 CurrentLineNumber() const { return LineNumber; }
     // The lineStart of the first line of the entry last returned.
     qsizetype EntryStart() const { return FReturnedStart; }
     // For reading a part of a file that does not hold its first entry.
     void ContinueAfterEntries() { FReturnedAny = true; }
+    // True when the entry last returned got its id from ObsoleteId, numbered by this parser.
+    bool ReturnedNumberedId() const { return FReturnedNumbered; }
+    // How many ids this parser numbered with ObsoleteId.
+    qint32 NumberedIds() const { return HistCount; }
+    // True when no line of an unfinished entry is pending: the next line begins an entry
+    // just as it would for a new parser.
+    bool BetweenEntries() const { return !entryhasdata; }
 
 private:
     enum TParseState { psNone, psCtxt, psId, psPlural, psStr, psStrN };
@@ -135,5 +146,7 @@ private:
     qsizetype FEntryStart = 0;
     qsizetype FReturnedStart = 0;
     bool FReturnedAny = false;
+    bool FEntryNumbered = false; // entry's id was made by ObsoleteId
+    bool FReturnedNumbered = false;
     QStringList FInterned;
 };

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -67,6 +68,8 @@ bool TFileOperations::Rename(const QString& from, const QString& to, QString& re
 
 TCompareEngine::TCompareEngine(TCompareDialogs& dialogs) : FDialogs(dialogs) {
     SetEditFileCaption(false);
+    // Only the edit file is ever saved.
+    FEdList.SetKeepsSource(false);
 }
 
 void TCompareEngine::SetFileOperations(TFileOperations* operations) {
@@ -150,15 +153,21 @@ TLoadResult TCompareEngine::LoadFiles(bool Full) {
         FView.laEntry = Translate("Error reading po files!");
         SetEditFileCaption(false);
     };
+    // The two catalogs are read side by side; the edit file's failure is reported first.
+    TFileFailure compFailure;
+    std::thread compLoad([&] { compFailure = LoadCatalog(FEdList, CompFile); });
     if (Full) {
         const TFileFailure failure = LoadCatalog(FRefList, EditFile);
         if (!failure.IsEmpty()) {
+            compLoad.join();
+            FEdList.Clear();
             failed(failure, "Error in line %u of edit file!");
             return result;
         }
         FLoadedEditFile = EditFile;
     }
-    const TFileFailure failure = LoadCatalog(FEdList, CompFile);
+    compLoad.join();
+    const TFileFailure& failure = compFailure;
     if (!failure.IsEmpty()) {
         failed(failure, "Error in line %u of comparison file!");
         return result;

@@ -1,19 +1,41 @@
 // The catalog reader on arbitrary bytes: it loads, stops at a line or throws one of our
-// errors, and whatever it loaded answers look-ups and walks.
+// errors, and whatever it loaded answers look-ups and walks. Read in pieces, the same bytes
+// give the same entries, the same stop and the same error.
 #include "fuzz/FuzzSupport.h"
 
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 
+namespace {
+// What a load gives, as one text: its stop, its error and its entries in file order; empty
+// when it threw one of our errors (a duplicate id, a file that cannot be read).
+QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QString& thrown) {
+    QString outcome;
+    try {
+        const qint32 line = list.LoadFromFile(path, split);
+        if (line > 0 && list.LoadError().isEmpty())
+            FuzzFailure("a load stopped at a line without a reason");
+        outcome = QString::number(line) + u' ' + list.LoadError();
+    } catch (const Exception& e) {
+        thrown = e.Message();
+        return {};
+    }
+    list.ForEachEntry(
+        [&](const TPoEntry& po) { outcome += u'\n' + po.Identity() + u'=' + po.MsgStr; });
+    return outcome;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);
+    QString thrownInPieces, thrown;
+    TPoEntryList pieces;
+    const QString inPieces = LoadOutcome(pieces, path, TPoSplit{3, 1}, thrownInPieces);
     TPoEntryList list;
-    try {
-        if (list.LoadFromFile(path) > 0 && list.LoadError().isEmpty())
-            FuzzFailure("a load stopped at a line without a reason");
-    } catch (const Exception&) {
-        return 0; // a duplicate id or a file that cannot be read: reported as an error
-    }
+    const QString whole = LoadOutcome(list, path, TPoSplit{1}, thrown);
+    if (inPieces != whole || thrownInPieces != thrown)
+        FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
+    if (!thrown.isEmpty()) return 0;
     qsizetype walked = 0;
     for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
         if (list.FindEntry(po->MsgId, po->MsgCtxt) == nullptr)

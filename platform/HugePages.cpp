@@ -4,10 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-void PreferHugePages(char** argv) {
+void PreferHugePages(char** argv, long long minBytes) {
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    long long named = 0;
+    for (char** arg = argv + 1; *arg && named < minBytes; ++arg) {
+        struct stat info {};
+        if (**arg != '-' && ::stat(*arg, &info) == 0 && S_ISREG(info.st_mode))
+            named += info.st_size;
+    }
+    if (named < minBytes) return;
     constexpr const char* Setting = "glibc.malloc.hugetlb=1";
     const char* current = std::getenv("GLIBC_TUNABLES");
     if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
@@ -21,5 +29,6 @@ void PreferHugePages(char** argv) {
         unsetenv("GLIBC_TUNABLES");
 #else
     (void)argv;
+    (void)minBytes;
 #endif
 }

@@ -5,5 +5,7 @@
 // pages. glibc turns that on only through its start-up settings, so on the first start the
 // program runs itself once more with the setting added. Nothing happens when the setting is
 // already there, when a sanitizer replaces the allocator, or when the new start fails.
+// The second start costs as much as a small catalog takes to read, so it is made only when
+// the files named by the arguments add up to at least minBytes.
 // Call it first in main, before any thread or Qt object exists.
-void PreferHugePages(char** argv);
+void PreferHugePages(char** argv, long long minBytes = 16LL << 20);

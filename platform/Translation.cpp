@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -54,7 +55,11 @@ std::shared_ptr<const MoFile> LoadCatalog(const QString& domain) {
     return catalog;
 }
 
+// Texts are also translated on the threads that read catalogs (their error messages); a
+// domain's catalog is loaded on first use by whichever thread asks first.
 const MoFile& Catalog(const QString& domain) {
+    static std::mutex loading;
+    const std::lock_guard<std::mutex> lock(loading);
     Runtime& rt = State();
     auto it = rt.Catalogs.find(domain);
     if (it == rt.Catalogs.end()) it = rt.Catalogs.insert(domain, LoadCatalog(domain));

@@ -5,21 +5,37 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <algorithm>
+
+namespace {
+void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
+    if (po.IsHeader() || IsObsoleteId(po.MsgId)) return;
+    ++stats.Entries;
+    if (po.HasTranslation())
+        ++stats.Translated;
+    else
+        ++stats.NotTranslated;
+    if (po.Fuzzy) ++stats.Fuzzy;
+    if (po.Fuzzy && po.HasTranslation()) ++stats.FuzzyTranslated;
+    stats.TemplateChars += po.MsgId.size();
+    stats.TranslationChars += po.MsgStr.size();
+}
+
+void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
+    sum.Entries += part.Entries;
+    sum.Translated += part.Translated;
+    sum.NotTranslated += part.NotTranslated;
+    sum.Fuzzy += part.Fuzzy;
+    sum.FuzzyTranslated += part.FuzzyTranslated;
+    sum.TemplateChars += part.TemplateChars;
+    sum.TranslationChars += part.TranslationChars;
+}
+} // namespace
+
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
     // Counting needs no order, so the entries are visited as stored.
-    list.ForEachEntry([&stats](const TPoEntry& po) {
-        if (po.IsHeader() || IsObsoleteId(po.MsgId)) return;
-        ++stats.Entries;
-        if (po.HasTranslation())
-            ++stats.Translated;
-        else
-            ++stats.NotTranslated;
-        if (po.Fuzzy) ++stats.Fuzzy;
-        if (po.Fuzzy && po.HasTranslation()) ++stats.FuzzyTranslated;
-        stats.TemplateChars += po.MsgId.size();
-        stats.TranslationChars += po.MsgStr.size();
-    });
+    list.ForEachEntry([&stats](const TPoEntry& po) { CountEntry(stats, po); });
     for (int id = 0; id < PoHeaderCount; ++id)
         stats.Header[id] = list.GetHeader(TPoHeaderIds(id));
     return stats;
@@ -60,11 +76,14 @@ TStatisticsCaptions StatisticsCaptions() {
             Translate("Number of characters:"), Translate("Header:")};
 }
 
-QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
+namespace {
+// The message of a file that could not be read or parsed, the same for every way of
+// reading it: read returns the line and reason at which the parse stopped (line 0: none).
+template <typename Read> QString ReadFileMessage(const QString& path, Read&& read) {
     if (const QString error = UnreadableFileError(path); !error.isEmpty()) return error;
     try {
-        const qint32 line = list.LoadFromFile(path);
-        if (line > 0) return FileLineMessage(path, line, list.LoadError());
+        const auto [line, reason] = read();
+        if (line > 0) return FileLineMessage(path, line, reason);
     } catch (const Exception& e) {
         return FileMessage(path, e.Message());
     } catch (const std::exception& e) {
@@ -73,9 +92,131 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
     return {};
 }
 
-TCountResult CountCatalogFile(const QString& path) {
-    TPoEntryList list;
-    const QString error = LoadCatalogFile(path, list);
+// Size_t is 64 bits wide here, so a hash match is nearly always a real duplicate; each
+// match is still compared in full.
+size_t IdentityHash(const QString& msgId, const std::optional<QString>& msgCtxt) {
+    return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
+}
+
+// The counts of one piece, and what the duplicate check needs of each entry: a hash of
+// its identity and where it begins, instead of a copy of its texts.
+class TCountedPiece : public TPoPieceReceiver {
+public:
+    struct Id {
+        size_t Hash;
+        qsizetype Start;
+        bool Numbered; // its id is ObsoleteId(number within the piece): kept in the text
+        QString NumberedId;
+    };
+    void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
+        if (po.IsHeader() && !Header) Header = po.MsgStr;
+        Ids.push_back({numbered ? 0 : IdentityHash(po.MsgId, po.MsgCtxt), start, numbered,
+                       numbered ? po.MsgId : QString()});
+        CountEntry(Stats, po);
+    }
+    TPoStatistics Stats;
+    std::optional<QString> Header;
+    std::vector<Id> Ids;
+};
+
+struct TIdentity {
+    QString MsgId;
+    std::optional<QString> MsgCtxt;
+    bool operator==(const TIdentity&) const = default;
+};
+
+// The first entry, in file order, whose id and context an earlier entry has; none when
+// every identity is single. As the full load finds it when it stores that entry.
+std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
+                                      std::vector<TCountedPiece::Id>& ids) {
+    std::vector<std::pair<size_t, qint32>> order(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        order[i] = {ids[i].Hash, qint32(i)};
+    std::sort(order.begin(), order.end());
+    auto identity = [&](qint32 i) {
+        if (ids[i].Numbered) return TIdentity{ids[i].NumberedId, std::nullopt};
+        TPoEntry po = ReadEntryAt(bytes, charset, ids[i].Start);
+        return TIdentity{std::move(po.MsgId), std::move(po.MsgCtxt)};
+    };
+    qint32 first = -1;
+    for (size_t a = 0; a < order.size();) {
+        size_t b = a + 1;
+        while (b < order.size() && order[b].first == order[a].first)
+            ++b;
+        // Within a run of equal hashes, in file order: the first entry that equals an
+        // earlier one of the run.
+        for (size_t j = a + 1; j < b; ++j) {
+            if (first >= 0 && order[j].second > first) break;
+            const TIdentity later = identity(order[j].second);
+            bool found = false;
+            for (size_t k = a; k < j && !found; ++k)
+                found = identity(order[k].second) == later;
+            if (found) {
+                first = order[j].second;
+                break;
+            }
+        }
+        a = b;
+    }
+    if (first < 0) return std::nullopt;
+    return identity(first).MsgId;
+}
+
+struct TCountStop {
+    qint32 Line = 0;
+    QString Reason;
+};
+
+TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats) {
+    const QString charset = TPoLineReader(bytes).CharsetName();
+    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
+        bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
+    std::vector<TCountedPiece::Id> ids;
+    std::optional<QString> header;
+    TCountStop stop;
+    qint32 numberedBefore = 0;
+    for (size_t i = 0; i < pieces.size() && stop.Line == 0; ++i) {
+        TCountedPiece& piece = static_cast<TCountedPiece&>(*receivers[i]);
+        for (TCountedPiece::Id& id : piece.Ids) {
+            if (id.Numbered) {
+                // Numbered as the file's obsolete entries are numbered from its start.
+                id.NumberedId =
+                    ObsoleteId(numberedBefore + QStringView(id.NumberedId).sliced(2).toInt());
+                id.Hash = IdentityHash(id.NumberedId, std::nullopt);
+            }
+            ids.push_back(std::move(id));
+        }
+        piece.Ids.clear();
+        piece.Ids.shrink_to_fit();
+        numberedBefore += pieces[i].NumberedIds;
+        AddCounts(stats, piece.Stats);
+        if (!header) header = piece.Header;
+        if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
+    }
+    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, ids))
+        throw Exception(DuplicateIdMessage(*duplicate));
+    TPoHeader values;
+    if (header) values.FromText(*header);
+    for (int id = 0; id < PoHeaderCount; ++id)
+        stats.Header[id] = values.GetValue(TPoHeaderIds(id));
+    return stop;
+}
+} // namespace
+
+QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
+    return ReadFileMessage(path, [&] {
+        const qint32 line = list.LoadFromFile(path);
+        return TCountStop{line, list.LoadError()};
+    });
+}
+
+TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
+    TPoStatistics stats;
+    const QString error = ReadFileMessage(path, [&] {
+        const QByteArray bytes = ReadCatalogBytes(path);
+        return CountBytes(bytes, split, stats);
+    });
     if (!error.isEmpty()) return {std::nullopt, error};
-    return {CountEntries(list), QString()};
+    return {stats, QString()};
 }

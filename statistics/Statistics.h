@@ -53,4 +53,6 @@ struct TCountResult {
     std::optional<TPoStatistics> Stats;
     QString Error;
 };
-TCountResult CountCatalogFile(const QString& path);
+// Counts through the parser of a full load, with its checks, errors and duplicate test, but
+// keeps none of the entries; the same result as LoadCatalogFile and CountEntries.
+TCountResult CountCatalogFile(const QString& path, TPoSplit split = {});

@@ -25,9 +25,12 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -140,7 +143,14 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     FormCreate(args);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // A count still running writes into its own result only; it is waited for, not shown.
+    for (QThread* thread : std::as_const(FCounts)) {
+        thread->disconnect(this);
+        thread->wait();
+        delete thread;
+    }
+}
 
 void TfrmMain::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
@@ -175,7 +185,6 @@ void TfrmMain::FormCreate(const QStringList& args) {
     }
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount, false);
     AddToComboHistory(edTranslation, PoFile);
-    PoList = std::make_unique<TPoEntryList>();
     ShowIcons();
     connect(&imlGlyphs, &SvgImageList::Changed, this, &TfrmMain::ShowIcons);
     ClearCounts();
@@ -242,15 +251,29 @@ void TfrmMain::ClearCounts() {
 
 void TfrmMain::LoadPoFile() {
     ClearCounts();
-    const QString error = LoadCatalogFile(PoFile, *PoList);
-    if (error.isEmpty())
-        ShowStatistics();
-    else
-        ShowError(error);
+    // The count of the command mode, off the interface thread so that the window answers
+    // while a large catalog is read. A new request makes the result of an older one stale.
+    laEntries->setText(Translate("Counting..."));
+    const quint64 request = ++FRequest;
+    auto result = std::make_shared<TCountResult>();
+    QThread* thread =
+        QThread::create([path = PoFile, result] { *result = CountCatalogFile(path); });
+    FCounts.append(thread);
+    connect(thread, &QThread::finished, this, [this, thread, request, result] {
+        FCounts.removeOne(thread);
+        thread->deleteLater();
+        if (request != FRequest) return;
+        FShownRequest = request;
+        laEntries->clear();
+        if (result->Stats)
+            ShowStatistics(*result->Stats);
+        else
+            ShowError(result->Error);
+    });
+    thread->start();
 }
 
-void TfrmMain::ShowStatistics() {
-    const TPoStatistics stats = CountEntries(*PoList);
+void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
     // A catalog with nothing to count shows its counts as 0, without percentages.
     const TStatisticsTexts texts = FormatStatistics(stats, QStringLiteral("\n"));
     laEntries->setText(texts.Entries);

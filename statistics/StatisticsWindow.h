@@ -2,9 +2,9 @@
 // Kelvry's window: one catalog, its known header fields and its counts. The counting itself
 // is in Statistics.h; the window only loads, shows and remembers.
 
-#include "catalog/PoEntryList.h"
 #include "dialogs/KvButtons.h"
 #include "platform/SvgImageList.h"
+#include "statistics/Statistics.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +14,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QThread;
 class QTreeWidget;
 
 class TfrmMain : public QWidget {
@@ -26,9 +27,10 @@ public:
 
     // The dropped files, in the order the drop lists them; only the first is looked at.
     void FilesDropped(const QStringList& files);
+    // True until the newest count asked for is shown.
+    bool Counting() const { return FShownRequest != FRequest; }
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
-    std::unique_ptr<TPoEntryList> PoList;
 
     QLabel* Label2;
     QComboBox* edTranslation;
@@ -70,11 +72,14 @@ private:
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
 
     void ClearCounts();
-    void ShowStatistics();
+    void ShowStatistics(const TPoStatistics& stats);
     void LoadPoFile();
     bool SelectPoFile();
     void ShowError(const QString& message);
 
+    quint64 FRequest = 0;      // counts asked for
+    quint64 FShownRequest = 0; // the one whose result is shown
+    QList<QThread*> FCounts;   // counts still running
     bool FShown = false;
     int FDpi = 96; // the density the icon list is scaled for
 };

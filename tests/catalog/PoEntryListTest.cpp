@@ -418,6 +418,32 @@ TEST_F(CatalogTest, SavedFileReadsAndWritesToTheSameBytes) {
     }
 }
 
+// A catalog that keeps no bytes of its file writes every entry anew: wrapping and comment
+// layout become the writer's, the entries stay the same.
+TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
+    const QByteArray text =
+        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "#,fuzzy\nmsgid \"\"\n\"a\"\nmsgstr   \"b\"\n";
+    QFile file(Temp("odd.po"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    for (bool keeps : {true, false}) {
+        TPoEntryList list;
+        list.SetKeepsSource(keeps);
+        ASSERT_EQ(list.LoadFromFile(Temp("odd.po")), 0);
+        list.SaveToFile(Temp("saved.po"), true);
+        const QByteArray saved = ReadAll(Temp("saved.po"));
+        EXPECT_EQ(saved == text, keeps) << saved.toStdString();
+        TPoEntryList again;
+        ASSERT_EQ(again.LoadFromFile(Temp("saved.po")), 0);
+        const TPoEntry* po = again.FindEntry("a");
+        ASSERT_NE(po, nullptr);
+        EXPECT_EQ(po->MsgStr, "b");
+        EXPECT_TRUE(po->Fuzzy);
+    }
+}
+
 TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);

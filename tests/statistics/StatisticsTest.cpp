@@ -2,6 +2,9 @@
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +83,74 @@ TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
         const TCountResult result = CountCatalogFile(c.path);
         EXPECT_FALSE(result.Stats) << c.path.toStdString();
         EXPECT_EQ(result.Error, c.error);
+    }
+}
+
+// Counting keeps no entries but reads through the parser of a full load: in one piece or
+// many, it gives what a load and a count of the loaded catalog give, errors included.
+TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
+    const std::string header = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
+                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    std::string filler;
+    for (int i = 0; i < 12; ++i)
+        filler += (i % 4 == 0 ? "#, fuzzy\n" : "") + std::string("msgid \"e") + std::to_string(i) +
+                  "\"\nmsgstr \"" + (i % 3 ? "t\\u00fc" : "") + "\"\n\n";
+    const std::string plural =
+        "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"x\"\nmsgstr[1] \"\"\n\n";
+    const std::string obsolete = "#~ msgid \"o\"\n#~ msgstr \"p\"\n\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fails = false;
+    } cases[] = {
+        {"counts", header + filler + plural + obsolete +
+                       "msgctxt \"c\"\nmsgid \"e1\"\nmsgstr \"\u00e4\"\n\n" + filler.substr(0, 0) +
+                       "# end\n"},
+        {"no header", filler},
+        {"header later", filler + header},
+        {"latin-1", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n" +
+                        std::string("msgid \"caf\xE9\"\nmsgstr \"\xE9t\xE9\"\n\n") + filler},
+        {"parse error late", header + filler + filler.substr(0, 0) + "msgid \"z\"\nmsgid \"y\"\n",
+         true},
+        {"invalid bytes", header + filler + "msgid \"q\"\nmsgstr \"\xC3(\"\n", true},
+        {"duplicate in context, far apart",
+         header + "msgctxt \"m\"\nmsgid \"d\"\nmsgstr \"1\"\n\n" + filler +
+             "msgctxt \"m\"\nmsgid \"d\"\nmsgstr \"2\"\n\n" + filler,
+         true},
+        {"duplicate before a parse error",
+         header + filler + "msgid \"e3\"\nmsgstr \"\"\n\nmsgstr \"x\"\n", true},
+        {"same id, other contexts", header + "msgid \"d\"\nmsgstr \"1\"\n\n" + filler +
+                                        "msgctxt \"\"\nmsgid \"d\"\nmsgstr \"2\"\n\n" +
+                                        "msgctxt \"m\"\nmsgid \"d\"\nmsgstr \"3\"\n\n"},
+        {"an id like an obsolete one",
+         header + obsolete + filler + "msgid \"#*1\"\nmsgstr \"x\"\n\n", true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".po");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text.data(), qint64(c.text.size()));
+        file.close();
+        TPoEntryList list;
+        const QString loadError = LoadCatalogFile(path, list);
+        EXPECT_EQ(!loadError.isEmpty(), c.fails) << c.name << ": " << loadError.toStdString();
+        for (int pieces : {1, 2, 4, 7}) {
+            const TCountResult counted = CountCatalogFile(path, TPoSplit{pieces, 1});
+            EXPECT_EQ(counted.Error, loadError) << c.name << ", " << pieces << " pieces";
+            ASSERT_EQ(counted.Stats.has_value(), loadError.isEmpty()) << c.name;
+            if (!counted.Stats) continue;
+            const TPoStatistics loaded = CountEntries(list);
+            const TPoStatistics& s = *counted.Stats;
+            EXPECT_EQ(s.Entries, loaded.Entries) << c.name;
+            EXPECT_EQ(s.Translated, loaded.Translated) << c.name;
+            EXPECT_EQ(s.NotTranslated, loaded.NotTranslated) << c.name;
+            EXPECT_EQ(s.Fuzzy, loaded.Fuzzy) << c.name;
+            EXPECT_EQ(s.FuzzyTranslated, loaded.FuzzyTranslated) << c.name;
+            EXPECT_EQ(s.TemplateChars, loaded.TemplateChars) << c.name;
+            EXPECT_EQ(s.TranslationChars, loaded.TranslationChars) << c.name;
+            EXPECT_EQ(s.Header, loaded.Header) << c.name;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -88,6 +90,20 @@ protected:
         form = std::make_unique<TfrmMain>(args);
         form->show();
         QApplication::processEvents();
+        Settle();
+    }
+
+    // The window counts off the interface thread: events are handled until the newest count
+    // asked for is shown. Not a time limit: the deadline only keeps a broken count from
+    // hanging the test run.
+    void Settle() {
+        QElapsedTimer waited;
+        waited.start();
+        while (form && form->Counting() && waited.elapsed() < 120000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(1);
+        }
+        EXPECT_FALSE(form && form->Counting()) << "the count never came back";
     }
 
     QStringList Counts() const {
@@ -114,6 +130,7 @@ protected:
     template <typename Action> QString MessageOf(Action action) {
         SetNextDialogAnswer(mrOk);
         action();
+        Settle();
         EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
         ClearNextDialogAnswer();
         return HasNextDialogAnswer() ? QString() : LastShownMessage().Message;
@@ -121,6 +138,7 @@ protected:
     template <typename Action> void ExpectNoMessage(Action action) {
         SetNextDialogAnswer(mrOk);
         action();
+        Settle();
         EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
         ClearNextDialogAnswer();
     }
@@ -205,8 +223,33 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     // The window stays usable: the good file comes back from the history.
     form->edTranslation->setCurrentIndex(1);
     emit form->edTranslation->activated(1);
+    Settle();
     EXPECT_EQ(form->PoFile, good);
     EXPECT_EQ(Counts()[0], "10");
+}
+
+TEST_F(StatisticsWindowTest, CountsOffTheInterfaceThreadAndShowsTheNewestRequest) {
+    const QString ten = Write("ten.po", ReadFixture("ten.po"));
+    const QString bad = Write("bad.po", ErrorLine12);
+    const QString three = Write("three.po", ReadFixture("three.po"));
+    Start({ten});
+    // Asked for while the earlier counts still run: only the last one is shown, and the
+    // error of the bad file, asked for in between, is not.
+    ExpectNoMessage([&] {
+        form->FilesDropped({bad});
+        EXPECT_TRUE(form->Counting());
+        EXPECT_EQ(form->laEntries->text(), "Counting...");
+        EXPECT_EQ(form->laNumTrans->text(), "");
+        form->FilesDropped({three});
+    });
+    EXPECT_FALSE(form->Counting());
+    EXPECT_EQ(form->PoFile, three);
+    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (67%)", "0"}));
+    EXPECT_EQ(History().mid(0, 3), QStringList({three, bad, ten}));
+    // Closed while a count runs: the window waits for it and shows nothing more.
+    form->FilesDropped({ten});
+    form->close();
+    form.reset();
 }
 
 TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {

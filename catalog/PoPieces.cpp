@@ -1,0 +1,168 @@
+#include "catalog/PoPieces.h"
+
+#include "platform/Exception.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace {
+
+// How far past a piece's planned start a split point is looked for.
+constexpr qsizetype SplitSearch = 1 << 18;
+
+bool IsBlank(QByteArrayView line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; });
+}
+
+bool StartsWithMsgstr(QByteArrayView line) {
+    return line.size() >= 6 &&
+           QByteArrayView(line.first(6)).compare("msgstr", Qt::CaseInsensitive) == 0;
+}
+
+// The start of the line after a blank line that most likely ends an entry: it follows a
+// translation's string line and comes before a comment or a keyword. -1 when none is near.
+qsizetype SplitPointAfter(QByteArrayView bytes, qsizetype from) {
+    qsizetype at = bytes.indexOf('\n', from);
+    if (at < 0) return -1;
+    ++at;
+    const qsizetype limit = std::min(bytes.size(), from + SplitSearch);
+    QByteArrayView previous;
+    bool previousBlank = true;
+    while (at < limit) {
+        const qsizetype nl = bytes.indexOf('\n', at);
+        if (nl < 0) return -1;
+        const QByteArrayView line = bytes.sliced(at, nl - at);
+        const bool blank = IsBlank(line);
+        if (!blank && previousBlank && !previous.isEmpty() &&
+            (line.startsWith('#') || line.startsWith('m') || line.startsWith('M')) &&
+            (previous.startsWith('"') || StartsWithMsgstr(previous)))
+            return at;
+        if (!blank) previous = line;
+        previousBlank = blank;
+        at = nl + 1;
+    }
+    return -1;
+}
+
+std::vector<TPoPieceRead> PlanPieces(QByteArrayView bytes, TPoSplit split) {
+    int wanted = split.Pieces > 0 ? split.Pieces : int(std::thread::hardware_concurrency());
+    const qsizetype minBytes = std::max<qsizetype>(split.MinPieceBytes, 1);
+    wanted = int(std::clamp<qsizetype>(bytes.size() / minBytes, 1, std::max(wanted, 1)));
+    std::vector<TPoPieceRead> pieces(1);
+    for (int i = 1; i < wanted; ++i) {
+        const qsizetype from = std::max(bytes.size() * i / wanted, pieces.back().Begin + 1);
+        const qsizetype at = from < bytes.size() ? SplitPointAfter(bytes, from) : -1;
+        if (at <= pieces.back().Begin) continue;
+        pieces.back().End = at;
+        pieces.emplace_back().Begin = at;
+    }
+    pieces.back().End = bytes.size();
+    return pieces;
+}
+
+void ReadPiece(QByteArrayView bytes, const QString& charset, TPoPieceRead& piece, bool first,
+               TPoPieceReceiver& receiver) {
+    const QByteArrayView part = bytes.sliced(piece.Begin, piece.End - piece.Begin);
+    piece.LinesBefore = qint32(std::count(part.begin(), part.end(), '\n')); // fixed by the join
+    const bool last = piece.End == bytes.size();
+    TPoLineReader reader(part, charset);
+    TPoParser parser;
+    if (!first) parser.ContinueAfterEntries();
+    try {
+        while (TPoEntry* po = parser.ReadNextEntry(reader, last)) {
+            receiver.Entry(*po, piece.Begin + parser.EntryStart(), parser.ReturnedNumberedId());
+            ++piece.Entries;
+        }
+        piece.EndsBetweenEntries = last || parser.BetweenEntries();
+    } catch (const Exception& e) {
+        piece.StopLine = parser.CurrentLineNumber();
+        piece.StopReason = StopReasonOf(e.Message());
+    }
+    piece.NumberedIds = parser.NumberedIds();
+    piece.LineBreak = reader.LineBreak();
+}
+
+// True when each piece up to the first stop begins where a reading of the whole file
+// would begin an entry, in the same parser state.
+bool JoinsAsOne(const std::vector<TPoPieceRead>& pieces) {
+    qint32 entries = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && entries == 0) return false;
+        if (pieces[i].StopLine > 0) return true;
+        if (!pieces[i].EndsBetweenEntries) return false;
+        entries += pieces[i].Entries;
+    }
+    return true;
+}
+
+void ReadAll(QByteArrayView bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers) {
+    std::vector<std::exception_ptr> failures(pieces.size());
+    auto read = [&](size_t i) {
+        try {
+            ReadPiece(bytes, charset, pieces[i], i == 0, *receivers[i]);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(pieces.size());
+    for (size_t i = 1; i < pieces.size(); ++i)
+        threads.emplace_back(read, i);
+    read(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    // Each piece counted its own lines; a piece's lines come after those of the pieces before.
+    qint32 before = 0;
+    for (TPoPieceRead& piece : pieces) {
+        const qint32 own = piece.LinesBefore;
+        piece.LinesBefore = before;
+        if (piece.StopLine > 0) piece.StopLine += before;
+        before += own;
+    }
+}
+
+} // namespace
+
+QString StopReasonOf(const QString& exceptionMessage) {
+    // The message begins with a line that names the line; the reason follows it.
+    const qsizetype lf = exceptionMessage.indexOf(u'\n');
+    return (lf >= 0 ? exceptionMessage.sliced(lf + 1) : exceptionMessage).trimmed();
+}
+
+std::vector<TPoPieceRead>
+ReadPoPieces(QByteArrayView bytes, const QString& charset,
+             const std::function<std::unique_ptr<TPoPieceReceiver>()>& newReceiver,
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, TPoSplit split) {
+    std::vector<TPoPieceRead> pieces = PlanPieces(bytes, split);
+    receivers.clear();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        receivers.push_back(newReceiver());
+    ReadAll(bytes, charset, pieces, receivers);
+    if (!JoinsAsOne(pieces)) {
+        pieces.assign(1, TPoPieceRead{});
+        pieces[0].End = bytes.size();
+        receivers.clear();
+        receivers.push_back(newReceiver());
+        ReadAll(bytes, charset, pieces, receivers);
+    }
+    return pieces;
+}
+
+qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStringView localId) {
+    qint32 number = localId.sliced(2).toInt();
+    for (size_t i = 0; i < piece; ++i)
+        number += pieces[i].NumberedIds;
+    return number;
+}
+
+TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype start) {
+    TPoLineReader reader(bytes.sliced(start), charset);
+    TPoParser parser;
+    parser.ContinueAfterEntries();
+    const TPoEntry* po = parser.ReadNextEntry(reader);
+    return po ? *po : TPoEntry();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Reading a catalog's bytes in pieces on several threads. A large file is split at blank
+// lines that most likely end an entry; each piece is read by its own TPoParser, so every
+// entry goes through the one grammar. The pieces are joined in file order, and the join
+// checks that each piece ended where a reading of the whole file would have ended an entry;
+// where one did not, the file is read again as one piece. So entries, their numbering and
+// the line and reason of an error are those of a reading from the first line to the last.
+
+#include "catalog/PoParser.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Receives the entries of one piece, in file order, on the thread that reads the piece.
+class TPoPieceReceiver {
+public:
+    virtual ~TPoPieceReceiver() = default;
+    // start: where the entry's lines begin in the whole file's bytes. numbered: the id was
+    // made by ObsoleteId with a number counted within the piece (see TPoPieceRead).
+    virtual void Entry(TPoEntry& po, qsizetype start, bool numbered) = 0;
+};
+
+struct TPoPieceRead {
+    qsizetype Begin = 0, End = 0; // the piece's bytes in the file
+    qint32 LinesBefore = 0;       // lines of the file before the piece
+    qint32 Entries = 0;           // entries handed to the receiver
+    qint32 NumberedIds = 0;       // ids made by ObsoleteId in this piece
+    qint32 StopLine = 0;          // the file's line at which reading stopped, or 0
+    QString StopReason;           // why it stopped there
+    bool EndsBetweenEntries = true;
+    QString LineBreak; // of the piece's first line (see TPoLineReader)
+};
+
+struct TPoSplit {
+    int Pieces = 0;                    // 0: one per core
+    qsizetype MinPieceBytes = 1 << 22; // a smaller file is read as one piece
+};
+
+// The message of a load that stopped at a parser exception: the reason without the line
+// that names the line.
+QString StopReasonOf(const QString& exceptionMessage);
+
+// Reads the bytes (charset: TPoLineReader's CharsetName() of the whole file). newReceiver
+// is called once per piece before the reading starts, and again if the file has to be read
+// as one piece after all; receivers holds the receivers of the pieces returned. Entries
+// after the first stop may have been handed to later pieces' receivers: a reader of the
+// result stops at the first piece with a StopLine. An exception other than a parse error
+// (out of memory) is thrown again on the calling thread.
+std::vector<TPoPieceRead>
+ReadPoPieces(QByteArrayView bytes, const QString& charset,
+             const std::function<std::unique_ptr<TPoPieceReceiver>()>& newReceiver,
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, TPoSplit split = {});
+
+// The global number of an id made by ObsoleteId in piece i: local plus those of the pieces
+// before it.
+qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStringView localId);
+
+// The identity parts of the one entry that begins at start (for comparing two entries
+// found by hash).
+TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype start);

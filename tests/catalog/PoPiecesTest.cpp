@@ -1,0 +1,222 @@
+// A catalog read in pieces on several threads reads as the same catalog read from its first
+// line to its last: the same entries and numbering, the same error line and reason, the
+// same bytes on an unchanged save.
+#include "catalog/PoEntryList.h"
+#include "platform/Exception.h"
+#include "tests/common/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Header =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+// count ordinary entries, each ended by a blank line, their ids beginning with prefix.
+std::string Filler(const char* prefix, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::string(prefix) + std::to_string(i);
+        text += i % 3 == 0 ? "#, fuzzy\n" : "#: src/file.c:" + std::to_string(i) + "\n";
+        text += "msgid \"" + id + "\"\nmsgstr \"t-" + id + "\"\n\n";
+    }
+    return text;
+}
+
+// Everything a load gives, in file order, as one text to compare.
+std::string Dump(const TPoEntryList& list) {
+    std::string out;
+    list.ForEachEntry([&](const TPoEntry& po) {
+        out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " ";
+        if (po.MsgCtxt) out += "[" + po.MsgCtxt->toStdString() + "]";
+        out += po.MsgId.toStdString() + "=" + po.MsgStr.toStdString();
+        out += po.Fuzzy ? " fuzzy" : "";
+        for (const QStringList* lines :
+             {&po.UserCommentList, &po.AutoCommentList, &po.HistCommentList, &po.FlagCommentList})
+            out += " {" + lines->join("|").toStdString() + "}";
+        out += "\n";
+    });
+    return out;
+}
+
+struct Outcome {
+    qint32 line = 0;
+    std::string error; // LoadError, or the text of what was thrown
+    std::string entries;
+    QByteArray saved;
+    QString lineBreak;
+};
+
+Outcome Load(const QString& path, TPoSplit split) {
+    Outcome outcome;
+    TPoEntryList list;
+    try {
+        outcome.line = list.LoadFromFile(path, split);
+        outcome.error = list.LoadError().toStdString();
+    } catch (const Exception& e) {
+        outcome.error = "thrown: " + e.Message().toStdString();
+        return outcome;
+    }
+    outcome.entries = Dump(list);
+    outcome.lineBreak = list.LineBreak();
+    if (outcome.line == 0) {
+        const QString copy = path + ".saved";
+        list.SaveToFile(copy, true);
+        QFile saved(copy);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        outcome.saved = saved.readAll();
+    }
+    return outcome;
+}
+
+struct PiecesCase {
+    const char* name;
+    std::string body; // follows Header
+    qint32 line;      // where the load stops; 0: it loads; -1: a duplicate is thrown
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PoPiecesTest : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
+    const PiecesCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("case.po");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(c.body);
+    file.write(bytes);
+    file.close();
+
+    const Outcome whole = Load(path, TPoSplit{1});
+    if (c.line < 0) {
+        EXPECT_EQ(whole.error.rfind("thrown: This list of translations cannot handle", 0), 0u)
+            << whole.error;
+    } else {
+        EXPECT_EQ(whole.line, c.line) << whole.error;
+    }
+    if (c.line == 0) {
+        EXPECT_EQ(whole.saved, bytes);
+    }
+    for (int pieces : {2, 3, 5, 8}) {
+        const Outcome split = Load(path, TPoSplit{pieces, 1});
+        EXPECT_EQ(split.line, whole.line) << pieces << " pieces";
+        EXPECT_EQ(split.error, whole.error) << pieces << " pieces";
+        EXPECT_EQ(split.entries, whole.entries) << pieces << " pieces";
+        EXPECT_EQ(split.saved, whole.saved) << pieces << " pieces";
+        EXPECT_EQ(split.lineBreak, whole.lineBreak) << pieces << " pieces";
+    }
+}
+
+std::string Crlf(std::string text) {
+    std::string out;
+    for (char ch : text)
+        out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogs, PoPiecesTest,
+    testing::Values(
+        PiecesCase{"Plain", Filler("a", 40), 0},
+        PiecesCase{"ContextsAndPlurals",
+                   Filler("a", 10) + "msgctxt \"m\"\nmsgid \"a1\"\nmsgstr \"x\"\n\n" +
+                       Filler("b", 10) +
+                       "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n\n" +
+                       Filler("c", 10),
+                   0},
+        // Obsolete entries are numbered from the start of the file, whatever piece holds them.
+        PiecesCase{"ObsoleteEntriesInEveryPiece",
+                   Filler("a", 8) + "#~ msgid \"o1\"\n#~ msgstr \"p\"\n\n" + Filler("b", 8) +
+                       "#~ msgid \"o2\"\n#~ msgstr \"q\"\n\n" + Filler("c", 8) +
+                       "#~ msgid \"o3\"\n#~ msgstr \"r\"\n\n" + Filler("d", 8) + "# the end\n",
+                   0},
+        // A blank line inside an entry, after a string line and before a keyword: it looks
+        // like the end of an entry but is not one.
+        PiecesCase{"BlankLinesInsideEntries",
+                   Filler("a", 6) + "msgid \"x\"\n\"y\"\n\nmsgstr \"z\"\n\n" + Filler("b", 6) +
+                       "msgid \"u\"\nmsgstr \"v\"\n\"w\"\n\n\nmsgid \"w\"\nmsgstr \"\"\n\n" +
+                       Filler("c", 6) + "msgctxt \"k\"\n\"l\"\n\nmsgid \"n\"\nmsgstr \"o\"\n\n" +
+                       Filler("d", 6),
+                   0},
+        // Comments before a blank line belong to the entry after it.
+        PiecesCase{"CommentBlocksBeforeBlankLines",
+                   Filler("a", 10) + "# lone\n\nmsgid \"l\"\nmsgstr \"m\"\n\n" + Filler("b", 10),
+                   0},
+        PiecesCase{"CrLfLineEnds", Crlf(Filler("a", 30)), 0},
+        PiecesCase{"NoFinalLineEnd", Filler("a", 20) + "msgid \"z\"\nmsgstr \"y\"", 0},
+        // Errors in the first, a middle and the last piece, and at the end of the file.
+        PiecesCase{"ErrorNearTheStart",
+                   "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n\n" + Filler("a", 30), 7},
+        PiecesCase{"ErrorInTheMiddle",
+                   Filler("a", 15) + "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n\n" + Filler("b", 15),
+                   66},
+        PiecesCase{"ErrorNearTheEnd",
+                   Filler("a", 29) + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"x\"\n\n" +
+                       Filler("b", 1),
+                   123},
+        PiecesCase{"EntryWithoutTranslationAtTheEnd", Filler("a", 30) + "msgid \"z\"\n", 126},
+        PiecesCase{"TwoErrorsTheFirstCounts",
+                   Filler("a", 10) + "msgid \"e\"\n# c\nmsgstr \"b\"\n\n" + Filler("b", 10) +
+                       "msgstr \"lost\"\n\n" + Filler("c", 10),
+                   46},
+        PiecesCase{"InvalidBytesInALaterPiece",
+                   Filler("a", 25) + "msgid \"q\"\nmsgstr \"\xC3(\"\n\n" + Filler("b", 5), 106},
+        // A duplicate is found when its second entry is reached, before a later error.
+        PiecesCase{"DuplicateInAnotherPiece",
+                   Filler("a", 5) + Filler("b", 20) + Filler("a", 5) + "msgid \"x\"\n", -1},
+        PiecesCase{"ObsoleteNumberAsARealId",
+                   Filler("a", 10) + "#~ msgid \"o\"\n#~ msgstr \"p\"\n\n" + Filler("b", 10) +
+                       "msgid \"#*1\"\nmsgstr \"x\"\n\n" + Filler("c", 10),
+                   -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
+    class Counter : public TPoPieceReceiver {
+    public:
+        void Entry(TPoEntry& po, qsizetype start, bool) override {
+            Starts.push_back(start);
+            Ids.push_back(po.MsgId);
+        }
+        std::vector<qsizetype> Starts;
+        QStringList Ids;
+    };
+    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+    int made = 0;
+    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
+        bytes, "UTF-8",
+        [&] {
+            ++made;
+            return std::make_unique<Counter>();
+        },
+        receivers, TPoSplit{4, 1});
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(made, 4) << "read again as one piece";
+    QStringList ids;
+    qint32 lines = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto& counter = static_cast<const Counter&>(*receivers[i]);
+        EXPECT_EQ(pieces[i].LinesBefore, lines);
+        EXPECT_EQ(pieces[i].Entries, counter.Ids.size());
+        lines += qint32(bytes.sliced(pieces[i].Begin, pieces[i].End - pieces[i].Begin).count('\n'));
+        if (i > 0) {
+            // Each later piece begins with an entry's first line.
+            EXPECT_EQ(pieces[i].Begin, pieces[i - 1].End);
+            EXPECT_EQ(counter.Starts.front(), pieces[i].Begin);
+        }
+        ids += counter.Ids;
+    }
+    ASSERT_EQ(ids.size(), 401);
+    EXPECT_EQ(ids.front(), "");
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
+}
+
+} // namespace
