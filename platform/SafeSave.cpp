@@ -57,7 +57,23 @@ TSafeSave::TSafeSave(const QString& path, const QString& modeFrom)
     // Writing straight into the target when its folder is read-only would lose the old
     // content on the first failure; refusing is the safe answer.
     FFile.setDirectWriteFallback(false);
-    if (!FFile.open(QIODevice::WriteOnly)) Fail(FFile.errorString());
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(FFile.errorString());
+    FDevice.Fd = FFile.handle();
+    FDevice.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 TSafeSave::TDevice::writeData(const char* data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(Fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Error = n < 0 ? errno : EIO;
+            return done > 0 ? done : -1;
+        }
+        done += n;
+    }
+    return done;
 }
 
 TSafeSave::~TSafeSave() {
@@ -65,12 +81,12 @@ TSafeSave::~TSafeSave() {
 }
 
 void TSafeSave::Write(QByteArrayView data) {
-    if (FFile.write(data.data(), data.size()) != data.size()) Fail(FFile.errorString());
+    if (FDevice.write(data.data(), data.size()) != data.size()) Fail(WriteError());
 }
 
 void TSafeSave::Flush() {
     if (FFlushed) return;
-    if (!FFile.flush() || FFile.error() != QFileDevice::NoError) Fail(FFile.errorString());
+    if (FDevice.Error != 0) Fail(WriteError());
     if (::fsync(FFile.handle()) != 0) Fail(ErrnoText(errno));
     KeepFileMode(FFile.handle(), FModeFrom);
     FFlushed = true;
@@ -86,7 +102,7 @@ void TSafeSave::Commit() {
 }
 
 QString TSafeSave::WriteError() const {
-    return FFile.error() == QFileDevice::NoError ? QString() : FFile.errorString();
+    return FDevice.Error == 0 ? QString() : ErrnoText(FDevice.Error);
 }
 
 void TSafeSave::Fail(const QString& reason) {

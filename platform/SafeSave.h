@@ -21,8 +21,8 @@ public:
     TSafeSave& operator=(const TSafeSave&) = delete;
 
     const QString& Path() const { return FPath; }
-    // For writers that stream; a failed write is reported by Commit().
-    QIODevice& Device() { return FFile; }
+    // For writers that stream; after a short write, WriteError() says why.
+    QIODevice& Device() { return FDevice; }
     void Write(QByteArrayView data);
     // Puts what was written on disk with the target's mode, without replacing the target yet.
     // Throws EInOutError.
@@ -35,9 +35,23 @@ public:
     [[noreturn]] void Fail(const QString& reason);
 
 private:
+    // Writes straight to the temporary file's descriptor and keeps the system's reason for a
+    // failed write: QSaveFile's own buffered writes lose the reason, and a failure during its
+    // final flush does not stop its commit.
+    class TDevice : public QIODevice {
+    public:
+        int Fd = -1;
+        int Error = 0;
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override;
+    };
+
     QString FPath;
     QString FModeFrom;
     QSaveFile FFile;
+    TDevice FDevice;
     bool FFlushed = false;
     bool FCommitted = false;
 };

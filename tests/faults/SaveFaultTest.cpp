@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,11 @@ public:
     virtual void Prepare(const QDir& dir, bool unencodable) = 0;
     virtual QString Target() const = 0;
     virtual TOutcome Save() = 0;
+    // The file a failure names when the fault hits the whole folder or the disk: the first
+    // one written there.
+    virtual QString FirstWritten() const { return Target(); }
+    // A file size limit that lets the files written before the target through.
+    virtual rlim_t DiskFullAfter() const { return 16; }
 };
 
 class TNoDialogs : public TCompareDialogs {
@@ -156,7 +162,11 @@ public:
                                                   word.toUtf8() + "\"\n");
         WriteBytes(dir.filePath("Main.pas"), "unit Main;\ninterface\nimplementation\n"
                                              "procedure Run;\nbegin\n  _('Open');\nend;\nend.\n");
-        WriteBytes(dir.filePath("Main.dfm"), "object Form1: TForm1\n  Caption = 'Open'\nend\n");
+        // The form copy is larger than the unit copy, so that a disk can fill up between them.
+        WriteBytes(dir.filePath("Main.dfm"),
+                   "object Form1: TForm1\n  Left = 1000\n  Top = 2000\n  Width = 3000\n"
+                   "  Height = 4000\n  ClientWidth = 5000\n  ClientHeight = 6000\n"
+                   "  Caption = 'Open'\nend\n");
         WriteBytes(dir.filePath("de/Main.pas"), "the unit copy of an earlier run\n");
         WriteBytes(dir.filePath("de/Main.dfm"), "the form copy of an earlier run\n");
         ASSERT_EQ(FTranslator.LoadPoFile(dir.filePath("de/app.po")), "");
@@ -166,6 +176,10 @@ public:
         FTarget = dir.filePath(FForm ? "de/Main.dfm" : "de/Main.pas");
     }
     QString Target() const override { return FTarget; }
+    QString FirstWritten() const override {
+        return QFileInfo(FTarget).absolutePath() + QStringLiteral("/Main.pas");
+    }
+    rlim_t DiskFullAfter() const override { return FForm ? 120 : 16; }
     TOutcome Save() override {
         try {
             FTranslator.ReplaceStrings();
@@ -378,7 +392,7 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
         reason = QString::fromLocal8Bit(std::strerror(EXDEV));
         break;
     case TFault::DiskFull: {
-        TFileSizeLimit limit(16);
+        TFileSizeLimit limit(scenario->DiskFullAfter());
         outcome = scenario->Save();
         reason = QString::fromLocal8Bit(std::strerror(EFBIG));
         break;
@@ -408,7 +422,8 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
         return;
     }
     EXPECT_FALSE(outcome.Saved);
-    EXPECT_TRUE(outcome.Message.contains(target)) << outcome.Message.toStdString();
+    const QString named = fault == TFault::ReadOnlyFolder ? scenario->FirstWritten() : target;
+    EXPECT_TRUE(outcome.Message.contains(named)) << outcome.Message.toStdString();
     EXPECT_TRUE(outcome.Message.contains(reason))
         << outcome.Message.toStdString() << "\nlacks the reason " << reason.toStdString();
     if (save == TSave::Catalog || save == TSave::Settings) {
