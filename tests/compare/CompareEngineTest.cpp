@@ -411,6 +411,25 @@ TEST_F(CompareEngineTest, SaveRecreatesAFileRemovedMeanwhile) {
     EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
 }
 
+// An edited file that is a link to a catalog kept elsewhere stays a link; the backup holds that
+// catalog as it was.
+TEST_F(CompareEngineTest, SaveThroughALinkKeepsTheLinkAndBacksUpItsFile) {
+    ASSERT_TRUE(dir.mkdir("real"));
+    const QString real = dir.filePath("real/edit.po");
+    ASSERT_TRUE(QFile::rename(editPath, real));
+    ASSERT_TRUE(QFile::link(real, editPath));
+    const QByteArray original = ReadBytes(real);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick()) << answers.Errors.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(editPath).isSymLink());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(real), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    EXPECT_FALSE(QFileInfo(editPath + ".bak").isSymLink());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+}
+
 TEST_F(CompareEngineTest, ReloadingTheComparisonOnlyKeepsCopies) {
     LoadAt("Banana");
     engine.bbCopyIdClick();
