@@ -421,6 +421,7 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
         }
         return;
     }
+    RecordProperty("message", outcome.Message.toStdString());
     EXPECT_FALSE(outcome.Saved);
     const QString named = fault == TFault::ReadOnlyFolder ? scenario->FirstWritten() : target;
     EXPECT_TRUE(outcome.Message.contains(named)) << outcome.Message.toStdString();
