@@ -324,7 +324,7 @@ TEST_F(StatisticsWindowTest, HistoryKeepsEightNewestFirst) {
 // and the reason, and the file stays as it was.
 TEST_F(StatisticsWindowTest, SettingsThatCannotBeWrittenAreReported) {
     WriteSettings("[Config]\nTop=10\n");
-    Start({});
+    Start({Write("ten.po", ReadFixture("ten.po"))});
     const QString ini = IniPath();
     SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
     const QString message = MessageOf([&] { form->close(); });
