@@ -4,13 +4,10 @@
 #include "catalog/Soundex.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
 #include <QFile>
-#include <QSaveFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -118,19 +115,6 @@ void TPoEntryList::Store(TPoEntry&& entry) {
 }
 
 namespace {
-// The new file takes the permissions of the old one and, where the user may, its group.
-void KeepFileMode(QSaveFile& file, const QString& from) {
-    struct stat old {};
-    if (::stat(QFile::encodeName(from).constData(), &old) != 0) return;
-    const int fd = file.handle();
-    if (fd < 0) return;
-    (void)::fchmod(fd, old.st_mode & 07777);
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid &&
-        ::fchown(fd, uid_t(-1), old.st_gid) == 0)
-        (void)::fchmod(fd, old.st_mode & 07777); // a change of group may clear set-id bits
-}
-
 // A copy that holds no spare capacity: the parser grows its texts line by line, and a
 // large catalog would otherwise keep all that slack.
 QString Exact(const QString& text) {
@@ -504,7 +488,8 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
     return encoder.hasError() ? QByteArray() : bytes;
 }
 
-void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom) {
+void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
+                              const std::function<void()>& beforeReplace) {
     TPoEntry* header = FindEntry(QString());
     QString charset;
     if (header) {
@@ -556,11 +541,22 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
         for (const TPoEntry* po : walkOrder())
             if (IsKeptAtEndId(po->MsgId)) body.push_back(po);
 
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(
-            Format(Translate("Cannot create file \"%s\": %s"), filename, file.errorString()));
-    TPoStream stream(file, charset, FLineBreak);
+    TSafeSave file(filename, modeFrom);
+    try {
+        WriteBody(file.Device(), charset, body, header);
+    } catch (const Exception& e) {
+        // A failed write says why the system refused; a character the charset lacks says which.
+        const QString reason = file.WriteError();
+        file.Fail(reason.isEmpty() ? e.Message() : reason);
+    }
+    if (beforeReplace) beforeReplace();
+    file.Commit();
+}
+
+void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
+                             const std::vector<const TPoEntry*>& body,
+                             const TPoEntry* header) const {
+    TPoStream stream(device, charset, FLineBreak);
     // Lines read in another charset than the one the catalog is now written in are
     // written anew.
     const bool sourceUsable = !FSourceStarts.empty() && stream.CharsetName() == FCharset;
@@ -587,8 +583,4 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
         }
     }
     stream.Flush();
-    KeepFileMode(file, modeFrom.isEmpty() ? filename : modeFrom);
-    if (!file.commit())
-        throw EInOutError(
-            Format(Translate("Cannot write file \"%s\": %s"), filename, file.errorString()));
 }

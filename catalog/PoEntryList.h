@@ -11,9 +11,12 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+class QIODevice;
 
 // The bytes of a catalog file, read whole; EInOutError when it cannot be read.
 QByteArray ReadCatalogBytes(const QString& filename);
@@ -42,7 +45,10 @@ public:
     // An entry that is as it was read is written with the very lines it was read from;
     // the file keeps its permissions.
     // modeFrom names the file whose permissions the new one takes (filename by default).
-    void SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom = QString());
+    // beforeReplace runs once the new content is on disk, before it replaces the file; what
+    // it throws stops the save with the file untouched. Throws EInOutError with the path.
+    void SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom = QString(),
+                    const std::function<void()>& beforeReplace = {});
     void AddEntry(TPoEntry& entry);
 
     // The entry with exactly this id and context; without a context, only an entry that
@@ -124,6 +130,8 @@ private:
     QByteArrayView SourceText(const TPoEntry& po) const;
     bool ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const;
     QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
+    void WriteBody(QIODevice& device, const QString& charset,
+                   const std::vector<const TPoEntry*>& body, const TPoEntry* header) const;
 
     // The primary index: one bucket per search key, found by hash; the key order is
     // derived on demand, since loading and looking up never need it.

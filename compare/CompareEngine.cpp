@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -57,12 +59,22 @@ bool TFileOperations::Remove(const QString& path, QString& reason) {
     return false;
 }
 
-bool TFileOperations::Rename(const QString& from, const QString& to, QString& reason) {
-    // Not QFile::rename: when the system's rename fails it falls back to copying, which is
-    // neither atomic nor what the save steps expect.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+bool TFileOperations::Link(const QString& from, const QString& to, QString& reason) {
+    const QByteArray source = QFile::encodeName(from);
+    // A link is followed: the save writes the file it leads to, and the backup keeps that.
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
         return true;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno;
+    // File systems without hard links, and a link that leads to another one, get a copy,
+    // which keeps the permissions.
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EXDEV) {
+        QFile copy(from);
+        if (copy.copy(to)) return true;
+        reason = copy.errorString();
+        return false;
+    }
+    reason = QString::fromLocal8Bit(std::strerror(error));
     return false;
 }
 
@@ -379,40 +391,21 @@ void TCompareEngine::SaveEditFile() {
                    EditFile));
     }
     const QString file = FLoadedEditFile;
-    const QString tmp = file + QStringLiteral(".tmp");
     const QString bak = file + QStringLiteral(".bak");
     TFileOperations& ops = *FFileOperations;
-
-    // The new file takes the permissions and group of the one it replaces.
-    FRefList.SaveToFile(tmp, true, file);
-
-    QString reason;
-    auto fail = [&](const QString& message) {
-        QString ignored;
-        ops.Remove(tmp, ignored);
-        throw EInOutError(message);
-    };
-    // A file removed from disk meanwhile has no old state to keep.
-    const bool backup = ops.Exists(file);
-    if (backup) {
+    // The backup is the old file itself, given a second name once the new content is on disk.
+    // The one rename that follows swaps old for new, so the file is never missing or half
+    // written, even when the program is killed in between.
+    auto keepBackup = [&] {
+        if (!ops.Exists(file)) return; // removed from disk meanwhile: no old state to keep
+        QString reason;
         if (ops.Exists(bak) && !ops.Remove(bak, reason))
-            fail(Format(Translate("Cannot delete file \"%s\": %s"), bak, reason));
-        if (!ops.Rename(file, bak, reason))
-            fail(Format(Translate("Cannot rename file \"%s\" to \"%s\": %s"), file, bak, reason));
-    }
-    if (!ops.Rename(tmp, file, reason)) {
-        QString message =
-            Format(Translate("Cannot rename file \"%s\" to \"%s\": %s"), tmp, file, reason);
-        QString backReason;
-        if (backup && !ops.Rename(bak, file, backReason)) {
-            // Both states stay on disk under their temporary names; the new one is not removed.
-            message +=
-                QStringLiteral("\n") +
-                Format(Translate("Cannot rename file \"%s\" to \"%s\": %s"), bak, file, backReason);
-            throw EInOutError(message);
-        }
-        fail(message);
-    }
+            throw EInOutError(Format(Translate("Cannot delete file \"%s\": %s"), bak, reason));
+        if (!ops.Link(file, bak, reason))
+            throw EInOutError(Format(Translate("Cannot create file \"%s\": %s"), bak, reason));
+    };
+    // The new file takes the permissions and group of the one it replaces.
+    FRefList.SaveToFile(file, true, file, keepBackup);
     FView.bbSave = false;
     FChanged = false;
 }

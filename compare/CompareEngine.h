@@ -37,7 +37,8 @@ public:
     virtual ~TFileOperations() = default;
     virtual bool Exists(const QString& path);
     virtual bool Remove(const QString& path, QString& reason);
-    virtual bool Rename(const QString& from, const QString& to, QString& reason);
+    // Gives the file at from a second name, to (a copy where the file system has no links).
+    virtual bool Link(const QString& from, const QString& to, QString& reason);
 };
 
 // A file that could not be read or written: the line at which reading stopped (0 when the
@@ -152,7 +153,7 @@ public:
 
     // Writes the edited catalog back to the file it was loaded from, keeping the old state
     // as ".bak". Throws EInOutError with the path and the system's reason; a failed save
-    // leaves the files as they were and the changes unsaved.
+    // leaves the file as it was and the changes unsaved.
     void SaveEditFile();
     // Asks whether to save unsaved changes. False only when the user wanted them saved and
     // the save failed, so that nothing goes on to discard them.

@@ -2,10 +2,10 @@
 
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -183,8 +183,6 @@ void IniFile::UpdateFile() {
     QByteArray bytes = text.toUtf8();
     if (FWriteBom) bytes.prepend("\xEF\xBB\xBF");
 
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(Format(Translate("Could not write the settings file %s"), FFileName));
+    SafeSaveFile(FFileName, bytes);
     FModified = false;
 }

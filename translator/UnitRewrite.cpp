@@ -3,12 +3,15 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/SafeSave.h"
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
 #include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList, bool includeFuzzy) {
     for (qsizetype i = 0; i < strings.Count(); ++i) {
@@ -245,13 +248,23 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     }
 
     MakeOutputFolder(folder, PasFile, lang);
-    WriteWholeFile(pasCopy, pasBytes);
+    // Both copies are on disk before either replaces an older copy, so that a full disk or
+    // a refused write leaves the older pair as it was.
+    TSafeSave pasSave(pasCopy);
+    pasSave.Write(pasBytes);
+    std::optional<TSafeSave> dfmSave;
+    if (!result.FormMissing) {
+        dfmSave.emplace(dfmCopy);
+        dfmSave->Write(dfmBytes);
+        dfmSave->Flush();
+    }
+    pasSave.Commit();
     result.Written.append(pasCopy);
     result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
     if (result.FormMissing) {
         result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
     } else {
-        WriteWholeFile(dfmCopy, dfmBytes);
+        dfmSave->Commit();
         result.Written.append(dfmCopy);
     }
     result.Messages.append(

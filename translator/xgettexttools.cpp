@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -285,11 +284,4 @@ QByteArray EncodeUnitText(const QString& text, TUnitEncoding encoding, const TCo
                                            "cannot hold"),
                                  fileName, codePage.Name()));
     return out;
-}
-
-void WriteWholeFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EInOutError(
-            Format(Translate("Cannot write file \"%s\": %s"), fileName, file.errorString()));
 }

@@ -79,5 +79,3 @@ QStringList SplitLines(const QString& text);
 // Throws EInOutError when a character cannot be written in the code page.
 QByteArray EncodeUnitText(const QString& text, TUnitEncoding encoding, const TCodePage& codePage,
                           const QString& fileName);
-// Writes through a temporary file, so a failed write leaves no half-written copy.
-void WriteWholeFile(const QString& fileName, const QByteArray& data);

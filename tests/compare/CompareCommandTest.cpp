@@ -187,13 +187,13 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
               "tessaly: " + broken + ": line 10: Illegal line: this line is broken");
     EXPECT_EQ(ReadBytes(broken), brokenBytes);
 
-    ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
+    ASSERT_TRUE(dir.mkpath("edit.po.bak/inside")); // a folder is not deleted as a backup
     run = Tessaly({"--merge", editPath, compPath});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(editPath + ".tmp")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(editPath + ".bak")) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(ReadBytes(editPath), original);
-    EXPECT_FALSE(QFile::exists(editPath + ".bak"));
+    EXPECT_TRUE(QFileInfo(editPath + ".bak/inside").isDir());
 }
 
 TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {

@@ -2,6 +2,7 @@
 
 #include "catalog/PoText.h"
 #include "platform/Exception.h"
+#include "platform/SafeSave.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -407,6 +411,25 @@ TEST_F(CompareEngineTest, SaveRecreatesAFileRemovedMeanwhile) {
     EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
 }
 
+// An edited file that is a link to a catalog kept elsewhere stays a link; the backup holds that
+// catalog as it was.
+TEST_F(CompareEngineTest, SaveThroughALinkKeepsTheLinkAndBacksUpItsFile) {
+    ASSERT_TRUE(dir.mkdir("real"));
+    const QString real = dir.filePath("real/edit.po");
+    ASSERT_TRUE(QFile::rename(editPath, real));
+    ASSERT_TRUE(QFile::link(real, editPath));
+    const QByteArray original = ReadBytes(real);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick()) << answers.Errors.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(editPath).isSymLink());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(real), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    EXPECT_FALSE(QFileInfo(editPath + ".bak").isSymLink());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+}
+
 TEST_F(CompareEngineTest, ReloadingTheComparisonOnlyKeepsCopies) {
     LoadAt("Banana");
     engine.bbCopyIdClick();
@@ -584,18 +607,12 @@ TEST(CompareEngineSave, NothingLoadedNothingSaved) {
     EXPECT_EQ(answers.Errors, QStringList{"No po file loaded, nothing to save."});
 }
 
-// Fails the one rename it is told to, and optionally the rename that would undo it.
-class TFailingRename : public TFileOperations {
+// Fails to give the edited file its backup name.
+class TFailingLink : public TFileOperations {
 public:
-    QString FailFrom, FailTo;
-    bool FailRollback = false;
-    bool Rename(const QString& from, const QString& to, QString& reason) override {
-        const bool rollback = FailRollback && to == FailTo && from.endsWith(".bak");
-        if ((from == FailFrom && to == FailTo) || rollback) {
-            reason = "injected failure";
-            return false;
-        }
-        return TFileOperations::Rename(from, to, reason);
+    bool Link(const QString&, const QString&, QString& reason) override {
+        reason = "injected failure";
+        return false;
     }
 };
 
@@ -629,16 +646,24 @@ protected:
     QByteArray originalEdit;
 };
 
-TEST_F(SaveFailureTest, TemporaryFileCannotBeWritten) {
-    ASSERT_TRUE(dir.mkdir("edit.po.tmp")); // a folder where the temporary file should go
-    ExpectFailedAndUntouched(editPath + ".tmp", "directory");
-    EXPECT_TRUE(QFileInfo(editPath + ".tmp").isDir());
+TEST_F(SaveFailureTest, NewContentCannotReplaceTheFile) {
+    SetSafeSaveReplaceHook([](const QString&) { return EBUSY; });
+    ExpectFailedAndUntouched(editPath, std::strerror(EBUSY), false);
+    SetSafeSaveReplaceHook({});
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit) << "the backup is the file as it is";
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    // Once the fault is gone, the same changes save.
+    answers.Errors.clear();
+    EXPECT_TRUE(engine.bbSaveClick());
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit);
+    EXPECT_FALSE(engine.Changed());
 }
 
 TEST_F(SaveFailureTest, FolderIsReadOnly) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    ExpectFailedAndUntouched(editPath + ".tmp", "Permission denied");
+    ExpectFailedAndUntouched(editPath, "Permission denied");
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -648,55 +673,21 @@ TEST_F(SaveFailureTest, OldBackupCannotBeDeleted) {
     ASSERT_TRUE(dir.mkpath("edit.po.bak/inside")); // a folder is not deleted as a backup
     ExpectFailedAndUntouched(editPath + ".bak", "directory", false);
     EXPECT_TRUE(QFileInfo(editPath + ".bak/inside").isDir());
-    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-TEST_F(SaveFailureTest, EditedFileCannotBeRenamedToBackup) {
-    TFailingRename ops;
-    ops.FailFrom = editPath;
-    ops.FailTo = editPath + ".bak";
+TEST_F(SaveFailureTest, EditedFileCannotBeLinkedAsBackup) {
+    TFailingLink ops;
     engine.SetFileOperations(&ops);
     ExpectFailedAndUntouched(editPath + ".bak", "injected failure", false);
-    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
-}
-
-TEST_F(SaveFailureTest, TemporaryFileCannotTakeTheNameBackupGoesBack) {
-    TFailingRename ops;
-    ops.FailFrom = editPath + ".tmp";
-    ops.FailTo = editPath;
-    engine.SetFileOperations(&ops);
-    ExpectFailedAndUntouched(editPath + ".tmp", "injected failure", false);
-    EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
-    EXPECT_FALSE(QFile::exists(editPath + ".bak")) << "the backup went back to its name";
-
-    // Once the fault is gone, the same changes save.
-    answers.Errors.clear();
-    engine.SetFileOperations(nullptr);
-    EXPECT_TRUE(engine.bbSaveClick());
-    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit);
-    EXPECT_FALSE(engine.Changed());
-}
-
-TEST_F(SaveFailureTest, BothStatesKeptWhenTheBackupCannotGoBack) {
-    TFailingRename ops;
-    ops.FailFrom = editPath + ".tmp";
-    ops.FailTo = editPath;
-    ops.FailRollback = true;
-    engine.SetFileOperations(&ops);
-    EXPECT_FALSE(engine.bbSaveClick());
-    ASSERT_EQ(answers.Errors.size(), 1);
-    EXPECT_TRUE(answers.Errors[0].contains(editPath + ".bak")) << answers.Errors[0].toStdString();
-    EXPECT_EQ(ReadBytes(editPath + ".bak"), originalEdit);
-    TPoEntryList tmp;
-    ASSERT_EQ(tmp.LoadFromFile(editPath + ".tmp"), 0) << "the new state is not deleted";
-    EXPECT_EQ(Translation(tmp, "Banana"), "Banane!");
-    EXPECT_TRUE(engine.Changed());
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(SaveFailureTest, FailedSaveOnReloadKeepsTheChanges) {
-    ASSERT_TRUE(dir.mkdir("edit.po.tmp"));
+    SetSafeSaveReplaceHook([](const QString&) { return EIO; });
     answers.ConfirmAnswer = true;
     EXPECT_FALSE(engine.LoadFiles(true));
+    SetSafeSaveReplaceHook({});
     EXPECT_EQ(answers.Errors.size(), 1);
     EXPECT_TRUE(engine.Changed());
     EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");

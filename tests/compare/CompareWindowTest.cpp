@@ -10,14 +10,17 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/SafeSave.h"
 #include "platform/Translation.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -177,6 +182,24 @@ protected:
     QString edit, comp;
     std::unique_ptr<TfrmMain> form;
 };
+
+// The settings file is written when the window closes; a failed write is shown with the file
+// and the reason, and the file stays as it was.
+TEST_F(CompareWindowTest, SettingsThatCannotBeWrittenAreReported) {
+    WriteSettings("[Config]\nTop=10\n");
+    Start({edit, comp});
+    const QString ini = IniPath();
+    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
+    const QString message = MessageOf([&] { Close(); });
+    SetSafeSaveReplaceHook({});
+    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+        << message.toStdString();
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[Config]\nTop=10\n");
+    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
 
 TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {
     ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts: texts would be boxes";

@@ -180,8 +180,8 @@ TEST_F(StartupWindowTest, GermanWithPlainIcons) {
     EXPECT_EQ(form.lvHeader->headerItem()->text(1), "Wert");
     EXPECT_EQ(form.windowTitle(), "QltFrameTest (Version 4.0.0)");
     // A text of the frame's own catalog, found through the extra domain "units".
-    EXPECT_EQ(Translate("Could not write the settings file %s"),
-              "Die Einstellungsdatei %s konnte nicht geschrieben werden");
+    EXPECT_EQ(Translate("Cannot write file \"%s\": %s"),
+              "Datei \"%s\" kann nicht geschrieben werden: %s");
 
     for (int i = 0; i < WindowIcons.size(); ++i) {
         const QByteArray plain = PlainIcon(WindowIcons[i]);

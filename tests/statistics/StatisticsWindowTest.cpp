@@ -9,6 +9,7 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/SafeSave.h"
 #include "platform/Translation.h"
 #include "statistics/Statistics.h"
 #include "tests/common/Screenshot.h"
@@ -16,10 +17,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -356,6 +361,24 @@ TEST_F(StatisticsWindowTest, HistoryKeepsEightNewestFirst) {
     EXPECT_EQ(saved.ReadString("Translations", "History0"), ten);
     EXPECT_EQ(saved.ReadString("Translations", "History1"), three);
     EXPECT_EQ(saved.ReadString("Translations", "History7"), old[5]);
+}
+
+// The settings file is written when the window closes; a failed write is shown with the file
+// and the reason, and the file stays as it was.
+TEST_F(StatisticsWindowTest, SettingsThatCannotBeWrittenAreReported) {
+    WriteSettings("[Config]\nTop=10\n");
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    const QString ini = IniPath();
+    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
+    const QString message = MessageOf([&] { form->close(); });
+    SetSafeSaveReplaceHook({});
+    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+        << message.toStdString();
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[Config]\nTop=10\n");
+    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(StatisticsWindowTest, SettingsWrittenOnCloseAndReadOnStart) {

@@ -10,14 +10,17 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/SafeSave.h"
 #include "platform/Translation.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -185,6 +190,22 @@ protected:
     QString catalog, unit, form;
     std::unique_ptr<TMainForm> form_;
 };
+
+// The settings file is written when the window closes; a failed write is shown with the file
+// and the reason, and the file stays as it was.
+TEST_F(TranslatorWindowTest, SettingsThatCannotBeWrittenAreReported) {
+    WriteSettings("[Config]\nTop=10\n");
+    Start();
+    const QString ini = IniPath();
+    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
+    const QString message = MessageOf([&] { form_->close(); });
+    SetSafeSaveReplaceHook({});
+    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+        << message.toStdString();
+    EXPECT_EQ(Read(ini), "[Config]\nTop=10\n");
+    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
 
 TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
     ExpectNoMessage([&] { Start(); });
