@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QHash>
+
+#include <algorithm>
 #include <optional>
 
 void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList, bool includeFuzzy) {
@@ -187,15 +190,94 @@ QString JoinLines(const QStringList& lines, const TUnitText& unit) {
     return text;
 }
 
+namespace {
+
+// The end of the comment that starts at i in a Pascal source, or i when none starts there.
+qsizetype CommentEnd(const QString& text, qsizetype i) {
+    const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+    qsizetype close = -1, closeSize = 0;
+    if (text[i] == u'{') {
+        close = text.indexOf(u'}', i + 1);
+        closeSize = 1;
+    } else if (text[i] == u'(' && next == u'*') {
+        close = text.indexOf(QStringLiteral("*)"), i + 2);
+        closeSize = 2;
+    } else if (text[i] == u'/' && next == u'/') {
+        close = text.indexOf(u'\n', i + 2); // the line end is not part of the comment
+    } else {
+        return i;
+    }
+    return close < 0 ? text.size() : close + closeSize;
+}
+
+// The end of the literal that opens at i: its doubled apostrophes are part of it, and so is a
+// literal joined to it by '+sLineBreak+', the form a translation with line breaks is written
+// in. A literal left open ends with its line.
+qsizetype LiteralEnd(const QString& text, qsizetype i) {
+    static const QString join = QStringLiteral("+sLineBreak+'");
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u'\'') {
+        ++i;
+        while (i < n && text[i] != u'\n' && text[i] != u'\r') {
+            if (text[i] == u'\'') {
+                if (i + 1 < n && text[i + 1] == u'\'') {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+        if (QStringView(text).mid(i).startsWith(join, Qt::CaseInsensitive))
+            i += join.size() - 1;
+        else
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+// Replaces every literal that is, as a whole, the search literal of a checked row. Matching
+// whole literals keeps one row's text from being replaced inside a longer literal ('It''s'
+// holds 's') or across the apostrophes of two neighbouring ones; comments are copied as
+// they stand. The first row of a search literal gives its replacement, and a replacement
+// is never searched again.
 unsigned ReplaceRows(QString& text, const TFoundStringList& strings, int kind,
                      const TCodePage* codePage) {
     unsigned count = 0;
+    QHash<QString, QString> replacements;
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
         if (!row.Checked || row.Kind != kind) continue;
-        text.replace(SearchLiteral(row), ReplacementLiteral(row, codePage), Qt::CaseSensitive);
+        const QString search = SearchLiteral(row);
+        if (!replacements.contains(search))
+            replacements.insert(search, ReplacementLiteral(row, codePage));
         ++count;
     }
+    if (replacements.isEmpty()) return count;
+    const bool comments = kind == skSource;
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype end = comments ? CommentEnd(text, i) : i;
+        if (end == i && text[i] == u'\'') {
+            end = LiteralEnd(text, i);
+            const QStringView literal = QStringView(text).sliced(i, end - i);
+            const auto found = replacements.constFind(literal.toString());
+            if (found != replacements.cend()) {
+                out += *found;
+                i = end;
+                continue;
+            }
+        }
+        end = std::max(end, i + 1);
+        out += QStringView(text).sliced(i, end - i);
+        i = end;
+    }
+    text = out;
     return count;
 }
 
