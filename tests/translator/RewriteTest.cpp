@@ -213,7 +213,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {{skSource, u"Hello", u"Привет"}},
                    u"_(''#1055#1088#1080#1074#1077#1090'');\n",
                    1},
-        SourceCase{"LastLineWithoutLineEndStaysSo", u"end.", {}, u"end.", 0}),
+        SourceCase{"LastLineWithoutLineEndStaysSo", u"end.", {}, u"end.", 0},
+        // Only whole literals are replaced: 's' stands inside 'It''s', and 'Version 2'
+        // between the closing apostrophe of one literal and the opening one of the next.
+        SourceCase{"NotInsideALongerLiteral",
+                   u"a := 's';\nb := 'It''s';\n",
+                   {{skSource, u"s", u"S-Wert"}, {skSource, u"It's", u"Es ist"}},
+                   u"a := 'S-Wert';\nb := 'Es ist';\n",
+                   2},
+        SourceCase{"NotAcrossTwoLiterals",
+                   u"x := 'r'+Version 2+'';\ny := 'Version 2';\n",
+                   {{skSource, u"r", u"x"}, {skSource, u"Version 2", u"tab\there"}},
+                   u"x := 'x'+Version 2+'';\ny := 'tab'#9'here';\n",
+                   2},
+        // A translation is never searched again for another row's text.
+        SourceCase{"ReplacementsDoNotChain",
+                   u"_('a'); _('b');\n",
+                   {{skSource, u"a", u"b"}, {skSource, u"b", u"c"}},
+                   u"_('b'); _('c');\n",
+                   2},
+        // An apostrophe in a comment opens no literal; literals in comments stay.
+        SourceCase{"CommentsKeptAndSkipped",
+                   u"{ don't } _('Open'); // it's _('Open')\n(* 'Open' *) _('Open');\n",
+                   {{skSource, u"Open", u"Auf"}},
+                   u"{ don't } _('Auf'); // it's _('Open')\n(* 'Open' *) _('Auf');\n",
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriteTest, CopyOfTheCodedTranslationReadsBackTheSameText) {
