@@ -222,9 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
                    u"a := 'S-Wert';\nb := 'Es ist';\n",
                    2},
         SourceCase{"NotAcrossTwoLiterals",
-                   u"x := 'r'+Version 2+'';\ny := 'Version 2';\n",
+                   u"x := 'r'Version 2'';\ny := 'Version 2';\n",
                    {{skSource, u"r", u"x"}, {skSource, u"Version 2", u"tab\there"}},
-                   u"x := 'x'+Version 2+'';\ny := 'tab'#9'here';\n",
+                   u"x := 'x'Version 2'';\ny := 'tab'#9'here';\n",
                    2},
         // A translation is never searched again for another row's text.
         SourceCase{"ReplacementsDoNotChain",
