@@ -140,9 +140,13 @@ QString OutputFolder(const QString& PasFile, const QString& lang) {
 
 namespace {
 
-// A unit's text as the copy is built from it: its lines, its encoding and its line end.
+// A unit's text as the copy is built from it: its lines, each with the line end it had in
+// the file ("" for a last line without one), and its encoding. The copy keeps every line
+// end as it was, mixed ones and a lone CR included, so that a form whose strings all stay
+// is copied byte for byte.
 struct TUnitLines {
     QStringList Lines;
+    QStringList Ends;
     TUnitText Unit;
 };
 
@@ -160,37 +164,47 @@ TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUt
     } else {
         r.Unit = DecodeUnitText(data, codePage, detectUtf8);
     }
-    r.Lines = SplitLines(r.Unit.Text);
+    const QString& text = r.Unit.Text;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r') continue;
+        const qsizetype endSize = text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+        r.Lines.append(text.mid(start, i - start));
+        r.Ends.append(text.mid(i, endSize));
+        i += endSize - 1;
+        start = i + 1;
+    }
+    if (start < n) {
+        r.Lines.append(text.mid(start));
+        r.Ends.append(QString());
+    }
     r.Unit.Text.clear();
     return r;
 }
 
 // A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
 // joined into one line, so that its translation can be found as one literal.
-void JoinLineBreakLiterals(QStringList& lines) {
+void JoinLineBreakLiterals(TUnitLines& unit) {
+    QStringList& lines = unit.Lines;
     for (qsizetype i = 0; i < lines.size();) {
         const QString line = TrimRightText(lines[i]);
         if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive)) {
             lines[i] = line + TrimLeftText(lines[i + 1]);
             lines.removeAt(i + 1);
+            unit.Ends.removeAt(i);
         } else {
             ++i;
         }
     }
 }
 
-// The lines joined with the line end of the file they came from; the last one keeps or
-// lacks its line end as it did there.
-QString JoinLines(const QStringList& lines, const TUnitText& unit) {
+QString JoinLines(const TUnitLines& unit) {
     QString text;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        text += lines[i];
-        if (i + 1 < lines.size() || unit.EndsWithLineEnd) text += unit.LineEnd;
-    }
+    for (qsizetype i = 0; i < unit.Lines.size(); ++i)
+        text += unit.Lines[i] + unit.Ends[i];
     return text;
 }
-
-namespace {
 
 // The end of the comment that starts at i in a Pascal source, or i when none starts there.
 qsizetype CommentEnd(const QString& text, qsizetype i) {
@@ -236,8 +250,6 @@ qsizetype LiteralEnd(const QString& text, qsizetype i) {
     }
     return i;
 }
-
-} // namespace
 
 // Replaces every literal that is, as a whole, the search literal of a checked row. Matching
 // whole literals keeps one row's text from being replaced inside a longer literal ('It''s'
@@ -306,8 +318,8 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
 
     TReplaceResult result;
     TUnitLines source = LoadLines(PasFile, codePage, detectUtf8);
-    JoinLineBreakLiterals(source.Lines);
-    QString text = JoinLines(source.Lines, source.Unit);
+    JoinLineBreakLiterals(source);
+    QString text = JoinLines(source);
     const TUnitEncoding encoding = source.Unit.Encoding;
     // The copy uses the dummy unit in place of the translation runtime.
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
@@ -324,7 +336,7 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     result.FormMissing = !QFileInfo::exists(DfmFile);
     if (!result.FormMissing) {
         const TUnitLines formLines = LoadLines(DfmFile, codePage, detectUtf8);
-        QString form = JoinLines(formLines.Lines, formLines.Unit);
+        QString form = JoinLines(formLines);
         result.Replaced += ReplaceRows(form, strings, skForm, nullptr);
         dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
     }
