@@ -281,6 +281,19 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
 }
 
+// Mixed line ends and a lone CR stay as they were: the copy differs from the file only in
+// its replaced literals. The lone CR after a "#" was the fuzzer's case: normalised to LF,
+// the copy no longer scanned.
+TEST_F(RewriteTest, CopiesKeepEveryLineEndAsItWas) {
+    WriteFile(unit, "_('Open');\r\n_('Open');\n_('Keep')\r");
+    WriteFile(form, QByteArray("object F: TF\r\n  Caption = 'Save'\r  Hint = 'x'\nend\n#\r"));
+    Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Save", u"Sichern"}});
+    Run();
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "_('Auf');\r\n_('Auf');\n_('Keep')\r");
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")),
+              "object F: TF\r\n  Caption = 'Sichern'\r  Hint = 'x'\nend\n#\r");
+}
+
 TEST_F(RewriteTest, MissingFormIsReportedAndOnlySourceRowsCount) {
     Write(unit, "_('Open');\n");
     Rows({{skForm, u"Save", u"Speichern"}, {skSource, u"Open", u"Auf"}});
