@@ -228,14 +228,6 @@ QString DetectPoCharset(QByteArrayView head) {
 
 namespace {
 // Built in place from the name: a moved converter forgets the errors it meets.
-QString ResolveDecoderName(const QString& charset) {
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.toLatin1().constData());
-        if (decoder.isValid()) return QString::fromLatin1(decoder.name());
-    }
-    return QStringLiteral("UTF-8");
-}
-
 // A byte-order mark is kept as a character: the parser drops it where a line begins.
 QStringDecoder MakeDecoder(const QString& name) {
     // Stateless: every block ends with a whole line, and a character cut off at the end of
@@ -246,7 +238,7 @@ QStringDecoder MakeDecoder(const QString& name) {
 } // namespace
 
 TPoLineReader::TPoLineReader(QByteArrayView bytes)
-    : FBytes(bytes), FCharsetName(ResolveDecoderName(
+    : FBytes(bytes), FCharsetName(UsableCharsetName(
                          DetectPoCharset(bytes.first(std::min(bytes.size(), CharsetProbe))))) {}
 
 TPoLineReader::TPoLineReader(QByteArrayView bytes, const QString& charsetName)

@@ -313,19 +313,27 @@ int FindLineBreak(QStringView text, int width) {
 namespace {
 constexpr qsizetype StreamBlock = 1 << 20;
 
-// The encoder's own name for a charset, "UTF-8" when the name is empty or unknown.
-// The encoder is then built in place: a moved encoder forgets the errors it meets.
-QString ResolveEncoderName(const QString& charset) {
+} // namespace
+
+QString UsableCharsetName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringEncoder encoder(charset.toLatin1().constData());
-        if (encoder.isValid()) return QString::fromLatin1(encoder.name());
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (encoder.isValid() && decoder.isValid()) {
+            QByteArray ascii;
+            for (char c = 1; c < 127; ++c)
+                ascii += c;
+            const QByteArray encoded = encoder.encode(QString::fromLatin1(ascii));
+            const QString decoded = decoder.decode(ascii);
+            if (encoded == ascii && decoded == QString::fromLatin1(ascii))
+                return QString::fromLatin1(encoder.name());
+        }
     }
     return QStringLiteral("UTF-8");
 }
-} // namespace
 
 TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView lineBreak)
-    : FDevice(device), FCharsetName(ResolveEncoderName(charset)), FLineBreak(lineBreak.toString()),
+    : FDevice(device), FCharsetName(UsableCharsetName(charset)), FLineBreak(lineBreak.toString()),
       FEncoder(FCharsetName.toLatin1().constData()) {
     FBuffer.resize(StreamBlock);
 }

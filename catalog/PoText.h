@@ -49,6 +49,11 @@ struct TPoHeader {
 
 // The charset named by a Content-Type value ("text/plain; charset=ISO-8859-2"), or empty.
 QString CharsetOfContentType(QStringView contentType);
+// The converter's own name of the charset a catalog is read and written in: "UTF-8" when
+// the name is empty, unknown, or names a charset that does not keep ASCII as it is (UTF-7,
+// UTF-16, ...), since the header is read before its charset is known and lines are cut at
+// their line-feed bytes.
+QString UsableCharsetName(const QString& charset);
 
 // Literal form.
 QString EscapeText(QStringView text, bool quoted);

@@ -453,6 +453,33 @@ TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("latin2.po")));
 }
 
+// A declared charset that does not keep ASCII as it is cannot be a catalog's: it is read and
+// written as UTF-8, so a save reads back the same. Written in UTF-7, "\\" and "+" changed
+// their bytes and the copy read back otherwise.
+TEST_F(CatalogTest, CharsetThatChangesAsciiCountsAsUnknown) {
+    for (const char* charset : {"UTF-7", "UTF-16"}) {
+        SCOPED_TRACE(charset);
+        const QByteArray text =
+            QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + charset +
+            "\\n\"\n\nmsgid \"a+b\\\\c\"\nmsgstr \"x+y \xC3\xA4\"\n";
+        QFile file(Temp("in.po"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
+        EXPECT_EQ(list.Charset(), "UTF-8");
+        ASSERT_NE(list.FindEntry("a+b\\c"), nullptr);
+        EXPECT_EQ(list.FindEntry("a+b\\c")->MsgStr, QString::fromUtf8("x+y \xC3\xA4"));
+        list.FindEntry("a+b\\c")->MsgStr = QStringLiteral("z+w");
+        list.SaveToFile(Temp("out.po"), true);
+        EXPECT_TRUE(ReadAll(Temp("out.po")).contains("msgid \"a+b\\\\c\"\nmsgstr \"z+w\""));
+        TPoEntryList again;
+        ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
+        EXPECT_EQ(again.FindEntry("a+b\\c")->MsgStr, "z+w");
+    }
+}
+
 TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
