@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/SafeSave.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 #include "translator/UnitTranslator.h"
 
@@ -26,17 +27,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Every name under the folder, hidden ones included: a temporary file left behind shows here.
 QStringList Tree(const QString& folder) {

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Exception.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 
 #include <QFile>
@@ -8,17 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct ReadCase {
     const char* File;

@@ -1,5 +1,6 @@
 #include "platform/SafeSave.h"
 #include "platform/Exception.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 QStringList Names(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
@@ -33,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         path = temp.filePath("settings.ini");
-        WriteAll(path, "old\n");
+        WriteBytes(path, "old\n");
     }
     QTemporaryDir temp;
     QString path;
@@ -47,13 +37,13 @@ TEST_F(SafeSaveTest, NewContentIsNamelessUntilItReplacesTheTarget) {
         save.Write(QByteArray(100000, 'x'));
         save.Flush();
         EXPECT_EQ(Names(temp.path()), QStringList{"settings.ini"});
-        EXPECT_EQ(ReadAll(path), "old\n");
+        EXPECT_EQ(ReadBytes(path), "old\n");
     }
     EXPECT_EQ(Names(temp.path()), QStringList{"settings.ini"});
-    EXPECT_EQ(ReadAll(path), "old\n");
+    EXPECT_EQ(ReadBytes(path), "old\n");
 
     SafeSaveFile(path, "new\n");
-    EXPECT_EQ(ReadAll(path), "new\n");
+    EXPECT_EQ(ReadBytes(path), "new\n");
     EXPECT_EQ(Names(temp.path()), QStringList{"settings.ini"});
 }
 
@@ -76,12 +66,12 @@ TEST_F(SafeSaveTest, NewFileKeepsTheModeOfTheOldOne) {
 TEST_F(SafeSaveTest, LinkStaysAndItsFileIsReplaced) {
     ASSERT_TRUE(QDir(temp.path()).mkdir("real"));
     const QString real = temp.filePath("real/settings.ini");
-    WriteAll(real, "old\n");
+    WriteBytes(real, "old\n");
     const QString link = temp.filePath("link.ini");
     ASSERT_TRUE(QFile::link(real, link));
     SafeSaveFile(link, "new\n");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(real), "new\n");
+    EXPECT_EQ(ReadBytes(real), "new\n");
 }
 
 TEST_F(SafeSaveTest, FolderTargetIsRefusedWithThePath) {
