@@ -316,6 +316,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;
+    TPoProgress stored(split.Progress, 0);
     for (size_t i = 0; i < pieces.size() && result == 0; ++i) {
         auto& items = static_cast<TLoadedPiece&>(*receivers[i]).Items;
         // Stored as they are taken out, so that a large catalog is not held twice.
@@ -328,6 +329,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             // The first entry owns what stands before it: blank lines, a byte-order mark.
             if (FKeepsSource) starts.push_back(n == 0 ? 0 : item.Start);
             ++n;
+            stored.At(item.Start);
             Store(std::move(po));
         }
         if (pieces[i].StopLine > 0) {
@@ -335,6 +337,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             FLoadError = pieces[i].StopReason;
         }
     }
+    stored.Finish(source.size());
     FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
     FSoundActive = FLoaded;

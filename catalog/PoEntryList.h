@@ -34,7 +34,8 @@ public:
 
     void Clear();
     // 0 on success, otherwise the line at which reading failed. A duplicate message id
-    // and a file that cannot be opened are thrown as errors.
+    // and a file that cannot be opened are thrown as errors. split.Progress grows by twice
+    // the file's size in all: once as the entries are read, once as they are stored.
     qint32 LoadFromFile(const QString& filename, TPoSplit split = {});
     // A catalog that is only read, never saved, need not keep the file's bytes for a
     // byte-exact save; saved all the same, its entries are written by the writer.

@@ -62,17 +62,19 @@ std::vector<TPoPieceRead> PlanPieces(QByteArrayView bytes, TPoSplit split) {
 }
 
 void ReadPiece(QByteArrayView bytes, const QString& charset, TPoPieceRead& piece, bool first,
-               TPoPieceReceiver& receiver) {
+               TPoPieceReceiver& receiver, std::atomic<qint64>* progressCounter) {
     const QByteArrayView part = bytes.sliced(piece.Begin, piece.End - piece.Begin);
     piece.LinesBefore = qint32(std::count(part.begin(), part.end(), '\n')); // fixed by the join
     const bool last = piece.End == bytes.size();
     TPoLineReader reader(part, charset);
     TPoParser parser;
     if (!first) parser.ContinueAfterEntries();
+    TPoProgress progress(progressCounter, piece.Begin);
     try {
         while (TPoEntry* po = parser.ReadNextEntry(reader, last)) {
             receiver.Entry(*po, piece.Begin + parser.EntryStart(), parser.ReturnedNumberedId());
             ++piece.Entries;
+            progress.At(piece.Begin + parser.EntryStart());
         }
         piece.EndsBetweenEntries = last || parser.BetweenEntries();
     } catch (const Exception& e) {
@@ -81,6 +83,7 @@ void ReadPiece(QByteArrayView bytes, const QString& charset, TPoPieceRead& piece
     }
     piece.NumberedIds = parser.NumberedIds();
     piece.LineBreak = reader.LineBreak();
+    progress.Finish(piece.End);
 }
 
 // True when each piece up to the first stop begins where a reading of the whole file
@@ -97,11 +100,12 @@ bool JoinsAsOne(const std::vector<TPoPieceRead>& pieces) {
 }
 
 void ReadAll(QByteArrayView bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
-             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers) {
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers,
+             std::atomic<qint64>* progress) {
     std::vector<std::exception_ptr> failures(pieces.size());
     auto read = [&](size_t i) {
         try {
-            ReadPiece(bytes, charset, pieces[i], i == 0, *receivers[i]);
+            ReadPiece(bytes, charset, pieces[i], i == 0, *receivers[i], progress);
         } catch (...) {
             failures[i] = std::current_exception();
         }
@@ -141,13 +145,15 @@ ReadPoPieces(QByteArrayView bytes, const QString& charset,
     receivers.clear();
     for (size_t i = 0; i < pieces.size(); ++i)
         receivers.push_back(newReceiver());
-    ReadAll(bytes, charset, pieces, receivers);
+    ReadAll(bytes, charset, pieces, receivers, split.Progress);
     if (!JoinsAsOne(pieces)) {
+        // Read again from the start: what the pieces added no longer counts.
+        if (split.Progress) split.Progress->fetch_sub(bytes.size(), std::memory_order_relaxed);
         pieces.assign(1, TPoPieceRead{});
         pieces[0].End = bytes.size();
         receivers.clear();
         receivers.push_back(newReceiver());
-        ReadAll(bytes, charset, pieces, receivers);
+        ReadAll(bytes, charset, pieces, receivers, split.Progress);
     }
     return pieces;
 }

@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,31 @@ struct TPoPieceRead {
 struct TPoSplit {
     int Pieces = 0;                    // 0: one per core
     qsizetype MinPieceBytes = 1 << 22; // a smaller file is read as one piece
+    // When set, the bytes read are added to it as the reading goes on, so that another thread
+    // can show how far it is; a reading adds the file's size once in all.
+    std::atomic<qint64>* Progress = nullptr;
+};
+
+// Adds the way a reading has gone through its bytes to a progress counter in steps of about
+// a mebibyte, so that threads reading side by side do not contend for the counter.
+class TPoProgress {
+public:
+    TPoProgress(std::atomic<qint64>* counter, qsizetype from) : FCounter(counter), FDone(from) {}
+    void At(qsizetype position) {
+        if (FCounter && position - FDone >= Step) {
+            FCounter->fetch_add(position - FDone, std::memory_order_relaxed);
+            FDone = position;
+        }
+    }
+    void Finish(qsizetype end) {
+        if (FCounter && end > FDone) FCounter->fetch_add(end - FDone, std::memory_order_relaxed);
+        FDone = end;
+    }
+
+private:
+    static constexpr qsizetype Step = 1 << 20;
+    std::atomic<qint64>* FCounter;
+    qsizetype FDone;
 };
 
 // The message of a load that stopped at a parser exception: the reason without the line

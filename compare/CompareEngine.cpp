@@ -107,7 +107,9 @@ TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file
         return {file, 0, reason};
     }
     try {
-        const qint32 line = list.LoadFromFile(file);
+        TPoSplit split;
+        split.Progress = &FLoadRead;
+        const qint32 line = list.LoadFromFile(file, split);
         if (line > 0) return {file, line, list.LoadError()};
     } catch (const Exception& e) {
         return {file, 0, e.Message()};
@@ -118,12 +120,28 @@ TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file
 }
 
 TLoadResult TCompareEngine::LoadFiles(bool Full) {
-    TLoadResult result;
     // A save the user asked for that failed must not be followed by discarding the changes.
     if (Full && !AskForSaving()) {
+        TLoadResult result;
         result.SaveFailed = true;
         return result;
     }
+    return LoadFilesAsked(Full);
+}
+
+int TCompareEngine::LoadPercent() const {
+    const qint64 size = FLoadSize.load(std::memory_order_relaxed);
+    if (size <= 0) return 0;
+    const qint64 read = FLoadRead.load(std::memory_order_relaxed);
+    return int(std::clamp<qint64>(read * 100 / size, 0, 100));
+}
+
+TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
+    TLoadResult result;
+    // Each catalog counts twice its size: read, then stored.
+    FLoadRead.store(0, std::memory_order_relaxed);
+    FLoadSize.store(2 * (QFileInfo(CompFile).size() + (Full ? QFileInfo(EditFile).size() : 0)),
+                    std::memory_order_relaxed);
 
     FView.meRef.clear();
     FView.meEdit.clear();
@@ -426,13 +444,18 @@ bool TCompareEngine::AskForSaving() {
     return bbSaveClick().Saved;
 }
 
-TLoadResult TCompareEngine::bbEditPoClick() {
+bool TCompareEngine::SaveAndOpenInEditor() {
     // A catalog that failed to load is not saved, but the editor may be just what mends it.
-    if (!FLoadedEditFile.isEmpty() && !bbSaveClick()) {
+    if (!FLoadedEditFile.isEmpty() && !bbSaveClick()) return false;
+    FDialogs.OpenDocument(EditFile);
+    return true;
+}
+
+TLoadResult TCompareEngine::bbEditPoClick() {
+    if (!SaveAndOpenInEditor()) {
         TLoadResult result;
         result.SaveFailed = true;
         return result;
     }
-    FDialogs.OpenDocument(EditFile);
-    return LoadFiles(true);
+    return LoadFilesAsked(true);
 }

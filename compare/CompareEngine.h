@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 // The questions and reports the engine needs from whoever drives it: the window answers with
@@ -116,6 +117,11 @@ public:
     // Loads the catalogs and lists the differing ids; with Full false only the comparison
     // catalog is read again and the edited one keeps its unsaved changes.
     TLoadResult LoadFiles(bool Full);
+    // The same load for a caller that has already asked about unsaved changes (AskForSaving):
+    // it asks nothing, so it may run on a thread of its own while the caller waits and shows
+    // LoadPercent, which may be read from any thread.
+    TLoadResult LoadFilesAsked(bool Full);
+    int LoadPercent() const;
     void ShowEntry(int Index);
 
     // Navigation; each forgets the undo memory and returns the entry now current (-1 when
@@ -150,6 +156,8 @@ public:
     TSaveResult bbSaveClick();
     // Saves, opens the edited file in the system's PO editor and reloads.
     TLoadResult bbEditPoClick();
+    // Its first two steps; false when the save failed, and then nothing is opened.
+    bool SaveAndOpenInEditor();
 
     // Writes the edited catalog back to the file it was loaded from, keeping the old state
     // as ".bak". Throws EInOutError with the path and the system's reason; a failed save
@@ -209,5 +217,8 @@ private:
     bool FChanged = false;
     QString FLoadedEditFile;
     bool FCompLoaded = false; // the comparison catalog was read without errors
+    // The running load's bytes read and stored, and the sum it will reach.
+    std::atomic<qint64> FLoadRead{0};
+    std::atomic<qint64> FLoadSize{0};
     TCompareView FView;
 };

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -27,11 +28,16 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -600,9 +606,54 @@ void TfrmMain::pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) 
 void TfrmMain::LoadFiles(bool Full) {
     Engine.EditFile = EditFile;
     Engine.CompFile = CompFile;
-    const TLoadResult result = Engine.LoadFiles(Full);
+    // Asked here, on the window's thread, before the load goes to a thread of its own.
+    if (Full && !Engine.AskForSaving()) {
+        ShowView();
+        return;
+    }
+    LoadInBackground(Full);
+}
+
+void TfrmMain::LoadInBackground(bool Full) {
+    // The window stays drawn, movable and up to date while a large catalog loads; its controls
+    // wait, since the engine's state is not to be read while it changes.
+    QList<QPointer<QWidget>> waiting;
+    for (QWidget* control : std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit})
+        if (control->isEnabled()) waiting.append(control);
+    for (TKvButton* button : findChildren<TKvButton*>())
+        if (button->isEnabled()) waiting.append(button);
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    for (QWidget* control : std::as_const(waiting))
+        control->setEnabled(false);
+
+    FLoading = true;
+    const QString progress = Translate("Reading po files... %u%%");
+    laEntry->setText(Format(progress, 0));
+    TLoadResult result;
+    QEventLoop wait;
+    std::unique_ptr<QThread> thread(
+        QThread::create([this, Full, &result] { result = Engine.LoadFilesAsked(Full); }));
+    connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit);
+    QTimer shown;
+    connect(&shown, &QTimer::timeout, this,
+            [&] { laEntry->setText(Format(progress, Engine.LoadPercent())); });
+    shown.start(100);
+    thread->start();
+    wait.exec();
+    thread->wait();
+    shown.stop();
+    FLoading = false;
+
+    for (QWidget* control : std::as_const(waiting))
+        if (control) control->setEnabled(true);
+    if (focus) focus->setFocus();
     ShowView();
     if (!result.Failure.IsEmpty()) ErrorDialog(result.Failure.Message());
+    // A close asked for while loading waited for the load.
+    if (FCloseAfterLoad) {
+        FCloseAfterLoad = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TfrmMain::ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words) {
@@ -675,9 +726,11 @@ void TfrmMain::bbSaveClick() {
 void TfrmMain::bbEditPoClick() {
     Engine.EditFile = EditFile;
     Engine.CompFile = CompFile;
-    const TLoadResult result = Engine.bbEditPoClick();
-    ShowView();
-    if (!result.Failure.IsEmpty()) ErrorDialog(result.Failure.Message());
+    if (!Engine.SaveAndOpenInEditor()) {
+        ShowView();
+        return;
+    }
+    LoadInBackground(true);
 }
 
 void TfrmMain::btnHelpClick() {
@@ -751,6 +804,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (FLoading) {
+        FCloseAfterLoad = true;
+        event->ignore();
+        return;
+    }
     Engine.AskForSaving();
     FormClose();
     QWidget::closeEvent(event);

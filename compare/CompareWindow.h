@@ -106,6 +106,9 @@ private:
     bool RunFileDialog(const QString& folder, const QString& title, QString& picked);
 
     void LoadFiles(bool Full);
+    // Loads without asking about unsaved changes (the caller did) on a thread of its own,
+    // showing how far it is in the status line, and shows the result.
+    void LoadInBackground(bool Full);
     void ShowView();
     void ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words);
 
@@ -123,6 +126,8 @@ private:
     void meRefChange();
     void ShowIcons();
 
+    bool FLoading = false;
+    bool FCloseAfterLoad = false;
     bool FShown = false;
     bool FShowing = false; // the memos are filled by the window, not typed in
     int FDpi = 96;

@@ -26,10 +26,13 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -253,13 +256,27 @@ void TfrmMain::LoadPoFile() {
     ClearCounts();
     // The count of the command mode, off the interface thread so that the window answers
     // while a large catalog is read. A new request makes the result of an older one stale.
-    laEntries->setText(Translate("Counting..."));
+    const QString progressText = Translate("Counting... %u%%");
+    laEntries->setText(Format(progressText, 0));
     const quint64 request = ++FRequest;
     auto result = std::make_shared<TCountResult>();
-    QThread* thread =
-        QThread::create([path = PoFile, result] { *result = CountCatalogFile(path); });
+    auto progress = std::make_shared<std::atomic<qint64>>(0);
+    const qint64 size = QFileInfo(PoFile).size();
+    QThread* thread = QThread::create([path = PoFile, result, progress] {
+        TPoSplit split;
+        split.Progress = progress.get();
+        *result = CountCatalogFile(path, split);
+    });
     FCounts.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, request, result] {
+    auto* shown = new QTimer(thread);
+    connect(shown, &QTimer::timeout, this, [this, request, progress, size, progressText] {
+        if (request != FRequest || size <= 0) return;
+        laEntries->setText(
+            Format(progressText, std::clamp<qint64>(*progress * 100 / size, 0, 100)));
+    });
+    shown->start(100);
+    connect(thread, &QThread::finished, this, [this, thread, request, result, shown] {
+        shown->stop();
         FCounts.removeOne(thread);
         thread->deleteLater();
         if (request != FRequest) return;

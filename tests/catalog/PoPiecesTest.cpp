@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 const char* const Header =
@@ -48,13 +50,17 @@ struct Outcome {
     std::string entries;
     QByteArray saved;
     QString lineBreak;
+    qint64 progress = 0; // what the load added to its progress counter
 };
 
 Outcome Load(const QString& path, TPoSplit split) {
     Outcome outcome;
     TPoEntryList list;
+    std::atomic<qint64> progress{0};
+    split.Progress = &progress;
     try {
         outcome.line = list.LoadFromFile(path, split);
+        outcome.progress = progress.load();
         outcome.error = list.LoadError().toStdString();
     } catch (const Exception& e) {
         outcome.error = "thrown: " + e.Message().toStdString();
@@ -104,8 +110,15 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     if (c.line == 0) {
         EXPECT_EQ(whole.saved, bytes);
     }
+    // Read and stored once each, however it was split, even when read again as one piece.
+    if (c.line >= 0) {
+        EXPECT_EQ(whole.progress, 2 * bytes.size());
+    }
     for (int pieces : {2, 3, 5, 8}) {
         const Outcome split = Load(path, TPoSplit{pieces, 1});
+        if (c.line >= 0) {
+            EXPECT_EQ(split.progress, 2 * bytes.size()) << pieces << " pieces";
+        }
         EXPECT_EQ(split.line, whole.line) << pieces << " pieces";
         EXPECT_EQ(split.error, whole.error) << pieces << " pieces";
         EXPECT_EQ(split.entries, whole.entries) << pieces << " pieces";

@@ -28,9 +28,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -487,6 +489,47 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     form->cbComp->setEditText(dir.filePath("missing.po"));
     message = MessageOf([&] { form->bbReload->click(); });
     EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
+}
+
+// The catalogs load on a thread of their own: the window goes on handling its events,
+// shows how far the load is and takes no command until it is done; a close waits for it.
+TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
+    Start({edit, comp});
+    form->bbDown->click();
+    ASSERT_EQ(form->Engine.IdIndex(), 1);
+    QString status;
+    bool reloadEnabled = true, listEnabled = true, memoEnabled = true, visibleAfterClose = false;
+    int indexAfterKey = -1;
+    // Runs inside the load, as the window's events do.
+    QTimer::singleShot(0, form.get(), [&] {
+        status = form->laEntry->text();
+        EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-loading").isEmpty());
+        reloadEnabled = form->bbReload->isEnabled();
+        listEnabled = form->cbEdit->isEnabled();
+        memoEnabled = form->meRef->isEnabled();
+        Key(Qt::Key_Down, Qt::AltModifier, form->cbEdit->lineEdit());
+        indexAfterKey = form->Engine.IdIndex();
+        form->close();
+        visibleAfterClose = form->isVisible();
+    });
+    form->bbReload->click();
+    EXPECT_TRUE(QRegularExpression("Reading po files\\.\\.\\. \\d+%").match(status).hasMatch())
+        << status.toStdString();
+    EXPECT_FALSE(reloadEnabled);
+    EXPECT_FALSE(listEnabled);
+    EXPECT_FALSE(memoEnabled);
+    EXPECT_NE(indexAfterKey, 2) << "a shortcut moved while loading";
+    EXPECT_TRUE(visibleAfterClose) << "closed before the load was done";
+
+    // The load finished and was shown; then the close that waited took place.
+    EXPECT_EQ(form->Engine.IdCount(), 8);
+    EXPECT_EQ(form->Engine.LoadPercent(), 100);
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+    EXPECT_TRUE(form->bbReload->isEnabled());
+    EXPECT_TRUE(form->cbEdit->isEnabled());
+    EXPECT_TRUE(form->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {

@@ -243,7 +243,7 @@ TEST_F(StatisticsWindowTest, CountsOffTheInterfaceThreadAndShowsTheNewestRequest
     ExpectNoMessage([&] {
         form->FilesDropped({bad});
         EXPECT_TRUE(form->Counting());
-        EXPECT_EQ(form->laEntries->text(), "Counting...");
+        EXPECT_EQ(form->laEntries->text(), "Counting... 0%");
         EXPECT_EQ(form->laNumTrans->text(), "");
         form->FilesDropped({three});
     });
