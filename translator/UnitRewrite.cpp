@@ -9,6 +9,7 @@
 #include "translator/xgettexttools.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <QHash>
@@ -303,6 +304,36 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
             Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
 }
 
+// A copy of an earlier run, kept in memory while a new pair replaces it.
+struct TOlderCopy {
+    bool Exists = false;
+    bool Read = false;
+    QByteArray Bytes;
+};
+
+TOlderCopy ReadOlderCopy(const QString& path) {
+    TOlderCopy older;
+    QFile file(path);
+    older.Exists = file.exists();
+    if (older.Exists && file.open(QIODevice::ReadOnly)) {
+        older.Bytes = file.readAll();
+        older.Read = file.error() == QFileDevice::NoError;
+    }
+    return older;
+}
+
+void RestoreOlderCopy(const QString& path, const TOlderCopy& older) {
+    // The failure that made this necessary is the one reported; a restore that fails too
+    // leaves the new copy, which is whole.
+    try {
+        if (!older.Exists)
+            QFile::remove(path);
+        else if (older.Read)
+            SafeSaveFile(path, older.Bytes);
+    } catch (const Exception&) {
+    }
+}
+
 } // namespace
 
 TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& PasFile,
@@ -352,15 +383,25 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
         dfmSave->Write(dfmBytes);
         dfmSave->Flush();
     }
+    // A form copy that cannot replace the older one takes the new unit copy back with it, so
+    // that the pair on disk is always of one run.
+    TOlderCopy olderPas;
+    if (!result.FormMissing) olderPas = ReadOlderCopy(pasCopy);
     pasSave.Commit();
+    if (!result.FormMissing) {
+        try {
+            dfmSave->Commit();
+        } catch (const Exception&) {
+            RestoreOlderCopy(pasCopy, olderPas);
+            throw;
+        }
+    }
     result.Written.append(pasCopy);
     result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
-    if (result.FormMissing) {
+    if (result.FormMissing)
         result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
-    } else {
-        dfmSave->Commit();
+    else
         result.Written.append(dfmCopy);
-    }
     result.Messages.append(
         {false, Format(Translate("%u strings replaced by translation"), result.Replaced)});
     return result;

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/SafeSave.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 #include "translator/UnitTranslator.h"
 
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,29 @@ QStringList Tree(const QString& folder) {
     while (it.hasNext())
         names.append(it.next().mid(folder.size()));
     names.sort();
+    return names;
+}
+
+// The bytes of every file under folder, by name.
+QMap<QString, QByteArray> Contents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size()), ReadBytes(path));
+    }
+    return files;
+}
+
+// The names of the files that differ between two Contents.
+QStringList Changed(const QMap<QString, QByteArray>& before,
+                    const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (after.value(it.key(), QByteArray("<gone>")) != it.value()) names.append(it.key());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!before.contains(it.key())) names.append(it.key());
     return names;
 }
 
@@ -64,6 +89,9 @@ public:
     virtual QString FirstWritten() const { return Target(); }
     // A file size limit that lets the files written before the target through.
     virtual rlim_t DiskFullAfter() const { return 16; }
+    // The backup a save makes of the target just before it replaces it: a save that fails at
+    // that very step leaves it holding the target as it still is.
+    virtual QString Backup() const { return {}; }
 };
 
 class TNoDialogs : public TCompareDialogs {
@@ -102,6 +130,7 @@ public:
         ASSERT_TRUE(FEngine.Changed());
     }
     QString Target() const override { return FEdit; }
+    QString Backup() const override { return FEdit + ".bak"; }
     TOutcome Save() override {
         const TSaveResult result = FEngine.bbSaveClick();
         return {result.Saved, result.Error, FEngine.Changed() && FEngine.View().bbSave};
@@ -353,6 +382,15 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
     const QByteArray before = ReadBytes(target);
     ASSERT_FALSE(before.isEmpty());
     const QStringList treeBefore = Tree(FTemp.path());
+    const QMap<QString, QByteArray> contentsBefore = Contents(FTemp.path());
+    // The files a failed save changed.
+    auto changed = [&] {
+        const QMap<QString, QByteArray> after = Contents(FTemp.path());
+        QStringList names = Changed(contentsBefore, after);
+        const QString backup = scenario->Backup().mid(FTemp.path().size());
+        if (!backup.isEmpty() && after.value(backup) == before) names.removeAll(backup);
+        return names;
+    };
 
     TOutcome outcome;
     QString reason;
@@ -395,6 +433,7 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
         ASSERT_TRUE(KilledBeforeRename(*scenario));
         EXPECT_EQ(ReadBytes(target), before);
         EXPECT_EQ(Tree(FTemp.path()), treeBefore) << "a temporary file was left";
+        EXPECT_EQ(changed(), QStringList());
         return;
     }
 
@@ -422,6 +461,8 @@ TEST_P(SaveFaultTest, UserFileStaysAsItWas) {
     }
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(Tree(FTemp.path()), treeBefore) << "a temporary file was left";
+    // Nor any other: a unit copy is not left without the form copy that belongs to it.
+    EXPECT_EQ(changed(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveFaultTest, testing::ValuesIn(AllCases()),

@@ -1,5 +1,6 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
+#include "platform/SafeSave.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -279,6 +282,42 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     EXPECT_EQ(Templates(again),
               (std::vector<QString>{"Speichern", U(u"Größe"), "Nicht", "Zeile 1\nZeile 2"}));
     EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
+}
+
+// The unit and form copies go together: when the form copy cannot replace its file, the unit
+// copy already in place goes back to what it was, or away on a first run.
+TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
+    Write(unit, "_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Save'\nend\n");
+    Rows({{skForm, u"Save", u"Speichern"}, {skSource, u"Open", u"Auf"}});
+    const QString pasCopy = dir.filePath("de/Main.pas"), dfmCopy = dir.filePath("de/Main.dfm");
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "over an earlier pair" : "first run");
+        QDir(dir.filePath("de")).removeRecursively();
+        if (earlierRun) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("de"));
+            WriteFile(pasCopy, "earlier unit copy\n");
+            WriteFile(dfmCopy, "earlier form copy\n");
+        }
+        SetSafeSaveReplaceHook(
+            [dfmCopy](const QString& path) { return path == dfmCopy ? EIO : 0; });
+        QString message;
+        try {
+            Run();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        SetSafeSaveReplaceHook({});
+        EXPECT_TRUE(message.contains(dfmCopy)) << message.toStdString();
+        const QStringList left = QDir(dir.filePath("de")).entryList(QDir::Files | QDir::Hidden);
+        if (earlierRun) {
+            EXPECT_EQ(ReadFile(pasCopy), "earlier unit copy\n");
+            EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
+            EXPECT_EQ(left, QStringList({"Main.dfm", "Main.pas"}));
+        } else {
+            EXPECT_EQ(left, QStringList()) << "a unit copy without its form copy";
+        }
+    }
 }
 
 // Mixed line ends and a lone CR stay as they were: the copy differs from the file only in
