@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -19,9 +20,10 @@ struct ProgramRun {
 
 // Runs without a display, whatever the test runner sets, and in English unless EXTRAENV says
 // otherwise.
+// inChild runs in the new process before the program starts (to drop privileges, say).
 inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
                              const QList<QPair<QString, QString>>& extraEnv = {},
-                             int timeoutMs = 120000) {
+                             int timeoutMs = 120000, const std::function<void()>& inChild = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
@@ -31,6 +33,7 @@ inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
     for (const auto& [name, value] : extraEnv)
         env.insert(name, value);
     process.setProcessEnvironment(env);
+    if (inChild) process.setChildProcessModifier(inChild);
     process.start(exe, args);
     ProgramRun run;
     if (!process.waitForFinished(timeoutMs)) {

@@ -1,3 +1,4 @@
+#include "tests/common/Unprivileged.h"
 #include "tests/compare/CompareTestSupport.h"
 
 #include "catalog/PoText.h"
@@ -661,11 +662,16 @@ TEST_F(SaveFailureTest, NewContentCannotReplaceTheFile) {
 }
 
 TEST_F(SaveFailureTest, FolderIsReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    ExpectFailedAndUntouched(editPath, "Permission denied");
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        const TAsUnprivileged unprivileged(temp.path());
+        if (unprivileged.Failed())
+            GTEST_SKIP() << "running as root, and the user nobody cannot be taken on to show a "
+                            "permission fault";
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ExpectFailedAndUntouched(editPath, "Permission denied");
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+    }
 }
 
 TEST_F(SaveFailureTest, OldBackupCannotBeDeleted) {

@@ -8,6 +8,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/Unprivileged.h"
 #include "translator/UnitTranslator.h"
 
 #include <QDir>
@@ -290,31 +291,6 @@ std::vector<SaveFault> AllCases() {
                 cases.push_back({save, fault});
     return cases;
 }
-
-// Root passes every permission check, so a permission fault is tried as the user "nobody";
-// the saved set-user-id lets the test become root again.
-class TAsUnprivileged {
-public:
-    static constexpr uid_t kNobody = 65534;
-    explicit TAsUnprivileged(const QString& folder) {
-        if (::geteuid() != 0) return;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        bool owned = ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0;
-        while (owned && it.hasNext())
-            owned = ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody) == 0;
-        FDropped = owned && ::setresuid(kNobody, kNobody, 0) == 0;
-        FFailed = !FDropped;
-    }
-    ~TAsUnprivileged() {
-        if (FDropped) (void)::setresuid(0, 0, 0);
-    }
-    bool Failed() const { return FFailed; }
-
-private:
-    bool FDropped = false;
-    bool FFailed = false;
-};
 
 // The file size limit gives a real "File too large" once a file would grow past it.
 class TFileSizeLimit {

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <grp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -134,12 +137,31 @@ INSTANTIATE_TEST_SUITE_P(
     BadRunName);
 
 TEST(KelvryCommand, UnreadableFileNamesTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.po");
     ASSERT_TRUE(QFile::copy(Fixture("ten.po"), path));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const ProgramRun run = Kelvry({"--stats", path});
+    // Permissions do not stop root from reading: as root, the program runs as the user nobody,
+    // for whom the file is as unreadable as for anyone but its owner.
+    std::function<void()> asNobody;
+    if (geteuid() == 0) {
+        ASSERT_TRUE(
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        asNobody = [] {
+            constexpr gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                ::setresuid(nobody, nobody, nobody) != 0)
+                ::_exit(125);
+        };
+        const ProgramRun probe =
+            RunProgram(QStringLiteral(KELVRY_PATH), {"--version"}, {}, 120000, asNobody);
+        if (probe.exitCode != 0)
+            GTEST_SKIP() << "running as root, and the program cannot be started as the user "
+                            "nobody here (its folder is closed to other users)";
+    }
+    const ProgramRun run =
+        RunProgram(QStringLiteral(KELVRY_PATH), {"--stats", path}, {}, 120000, asNobody);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "kelvry: " + path + ": cannot be read: permission denied\n");
 }
