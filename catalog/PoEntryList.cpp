@@ -128,12 +128,14 @@ QStringList Exact(const QStringList& lines) {
     }
     return copy;
 }
-TPoEntry ExactCopy(const TPoEntry& po) {
+TPoEntry ExactCopy(const TPoEntry& po, bool withComments = true) {
     TPoEntry copy;
-    copy.UserCommentList = Exact(po.UserCommentList);
-    copy.AutoCommentList = Exact(po.AutoCommentList);
-    copy.HistCommentList = Exact(po.HistCommentList);
-    copy.FlagCommentList = Exact(po.FlagCommentList);
+    if (withComments) {
+        copy.UserCommentList = Exact(po.UserCommentList);
+        copy.AutoCommentList = Exact(po.AutoCommentList);
+        copy.HistCommentList = Exact(po.HistCommentList);
+        copy.FlagCommentList = Exact(po.FlagCommentList);
+    }
     copy.IdEntry = po.IdEntry;
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
@@ -293,15 +295,19 @@ namespace {
 // The entries of one piece of a load, as they will be stored.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
+    explicit TLoadedPiece(bool withComments) : FWithComments(withComments) {}
     struct Item {
         TPoEntry Entry;
         qsizetype Start;
         bool Numbered;
     };
     void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
-        Items.push_back({ExactCopy(po), start, numbered});
+        Items.push_back({ExactCopy(po, FWithComments), start, numbered});
     }
     std::deque<Item> Items;
+
+private:
+    bool FWithComments;
 };
 } // namespace
 
@@ -312,7 +318,12 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     FCharset = charset;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        source, charset, [] { return std::make_unique<TLoadedPiece>(); }, receivers, split);
+        source, charset, [this] { return std::make_unique<TLoadedPiece>(FKeepsComments); },
+        receivers, split);
+    const qsizetype sourceSize = source.size();
+    // The entries hold copies of their texts: a catalog that keeps no bytes for its save lets
+    // them go before its entries are stored, so that the two are never held at once.
+    if (!FKeepsSource) source = QByteArray();
     std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;
@@ -324,6 +335,9 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             TLoadedPiece::Item& item = items.front();
             TPoEntry& po = item.Entry;
             if (item.Numbered && i > 0) po.MsgId = ObsoleteId(GlobalNumber(pieces, i, po.MsgId));
+            // A piece's parser counted its lines from the piece's start; an entry without an
+            // id line (an obsolete one) has none to move.
+            if (po.IdLine > 0) po.IdLine += pieces[i].LinesBefore;
             po.IdEntry = n;
             po.SourceIndex = n;
             // The first entry owns what stands before it: blank lines, a byte-order mark.
@@ -337,7 +351,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             FLoadError = pieces[i].StopReason;
         }
     }
-    stored.Finish(source.size());
+    stored.Finish(sourceSize);
     FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
     FSoundActive = FLoaded;

@@ -40,6 +40,9 @@ public:
     // A catalog that is only read, never saved, need not keep the file's bytes for a
     // byte-exact save; saved all the same, its entries are written by the writer.
     void SetKeepsSource(bool keeps) { FKeepsSource = keeps; }
+    // A catalog read only for its ids and translations (and the fuzzy flag, which is kept)
+    // need not hold its comment lines; its entries then have none.
+    void SetKeepsComments(bool keeps) { FKeepsComments = keeps; }
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
@@ -165,4 +168,5 @@ private:
     QByteArray FSource;
     std::vector<qsizetype> FSourceStarts;
     bool FKeepsSource = true;
+    bool FKeepsComments = true;
 };

@@ -80,8 +80,10 @@ bool TFileOperations::Link(const QString& from, const QString& to, QString& reas
 
 TCompareEngine::TCompareEngine(TCompareDialogs& dialogs) : FDialogs(dialogs) {
     SetEditFileCaption(false);
-    // Only the edit file is ever saved.
+    // Only the edit file is ever saved; of the comparison file only ids, translations, fuzzy
+    // flags and lines are shown or copied.
     FEdList.SetKeepsSource(false);
+    FEdList.SetKeepsComments(false);
 }
 
 void TCompareEngine::SetFileOperations(TFileOperations* operations) {

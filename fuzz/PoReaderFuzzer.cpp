@@ -20,8 +20,12 @@ QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QSt
         thrown = e.Message();
         return {};
     }
-    list.ForEachEntry(
-        [&](const TPoEntry& po) { outcome += u'\n' + po.Identity() + u'=' + po.MsgStr; });
+    list.ForEachEntry([&](const TPoEntry& po) {
+        outcome += u'\n' + QString::number(po.IdLine) + u' ' + po.Identity() + u'=' + po.MsgStr +
+                   (po.Fuzzy ? QStringLiteral("~") : QString()) + po.FlagLines().join(u'|') +
+                   po.UserCommentList.join(u'|') + po.AutoCommentList.join(u'|') +
+                   po.HistCommentList.join(u'|');
+    });
     return outcome;
 }
 } // namespace

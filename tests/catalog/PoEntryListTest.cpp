@@ -444,6 +444,49 @@ TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
     }
 }
 
+// A catalog read only for its translations drops its comment lines and keeps the rest of each
+// entry: id, context, translation, fuzzy flag and line, read whole or in pieces.
+TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
+    QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "# note " + n + "\n#. extracted\n#: src/f.c:" + n + "\n" +
+                (i % 2 ? "#, fuzzy, c-format\n" : "#, c-format\n") +
+                (i % 5 == 0 ? "msgctxt \"menu\"\n" : "") + "msgid \"id " + n + "\"\nmsgstr \"str " +
+                n + "\"\n\n";
+    }
+    text += "#~ msgid \"gone\"\n#~ msgstr \"weg\"\n";
+    QFile file(Temp("comments.po"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    TPoEntryList whole;
+    ASSERT_EQ(whole.LoadFromFile(Temp("comments.po")), 0);
+    for (int pieces : {1, 3}) {
+        SCOPED_TRACE(pieces);
+        TPoEntryList lean;
+        lean.SetKeepsSource(false);
+        lean.SetKeepsComments(false);
+        ASSERT_EQ(lean.LoadFromFile(Temp("comments.po"), TPoSplit{pieces, 1}), 0);
+        ASSERT_EQ(lean.TotalEntries(), whole.TotalEntries());
+        int compared = 0;
+        whole.ForEachEntry([&](const TPoEntry& full) {
+            const TPoEntry* po = lean.FindEntry(full.MsgId, full.MsgCtxt);
+            ASSERT_NE(po, nullptr) << full.MsgId.toStdString();
+            EXPECT_EQ(po->MsgStr, full.MsgStr);
+            EXPECT_EQ(po->Fuzzy, full.Fuzzy) << full.MsgId.toStdString();
+            EXPECT_EQ(po->IdLine, full.IdLine);
+            EXPECT_TRUE(po->UserCommentList.isEmpty() && po->AutoCommentList.isEmpty() &&
+                        po->FlagCommentList.isEmpty() && po->HistCommentList.isEmpty());
+            ++compared;
+        });
+        EXPECT_EQ(compared, 32);
+        EXPECT_EQ(lean.GetHeader(hiContentType), whole.GetHeader(hiContentType));
+    }
+    EXPECT_TRUE(whole.FindEntry("id 1")->Fuzzy);
+    EXPECT_FALSE(whole.FindEntry("id 2")->Fuzzy);
+}
+
 TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);

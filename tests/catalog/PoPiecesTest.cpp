@@ -32,7 +32,8 @@ std::string Filler(const char* prefix, int count) {
 std::string Dump(const TPoEntryList& list) {
     std::string out;
     list.ForEachEntry([&](const TPoEntry& po) {
-        out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " ";
+        out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " line " +
+               std::to_string(po.IdLine) + " ";
         if (po.MsgCtxt) out += "[" + po.MsgCtxt->toStdString() + "]";
         out += po.MsgId.toStdString() + "=" + po.MsgStr.toStdString();
         out += po.Fuzzy ? " fuzzy" : "";
