@@ -47,3 +47,8 @@ QByteArray EncodeAnsi(const QString& text, bool* lossless) {
     if (lossless) *lossless = !encoder.hasError();
     return bytes;
 }
+
+QString Utf8Text(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}

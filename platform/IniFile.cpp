@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/SafeSave.h"
@@ -31,8 +32,12 @@ IniFile::IniFile(const QString& fileName) : FFileName(fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes);
+    // The byte-order mark is kept on writing; only the first one is a mark.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        FWriteBom = true;
+    }
+    const QString text = Utf8Text(bytes);
     if (text.contains(u"\r\n")) FLineBreak = QStringLiteral("\r\n");
 
     QStringList lines = text.split(u'\n');

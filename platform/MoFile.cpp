@@ -97,10 +97,12 @@ bool MoFile::LoadFromData(const QByteArray& data) {
     QByteArray header;
     for (uint32_t i = 0; i < *count; ++i)
         if ((*originals)[i].isEmpty()) header = (*translations)[i];
-    // Every string is decoded on its own, so a broken one cannot spill into the next.
-    QStringDecoder decoder(CharsetOf(header).constData(), QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // Every string is decoded on its own, so a broken one cannot spill into the next; a
+    // U+FEFF at the start of one is its text, not a byte-order mark.
+    constexpr auto flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringDecoder decoder(CharsetOf(header).constData(), flags);
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8, flags);
 
     FTexts.reserve(*count);
     for (uint32_t i = 0; i < *count; ++i) {

@@ -1,5 +1,6 @@
 #include "translator/BinaryForm.h"
 
+#include "platform/CodePage.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 #include "translator/xgettexttools.h"
@@ -151,7 +152,7 @@ private:
     QString ReadShortName(bool dotted = false) {
         const qsizetype at = FPos;
         const quint8 n = ReadByte();
-        const QString name = QString::fromUtf8(ReadBytes(n));
+        const QString name = Utf8Text(ReadBytes(n));
         if (!name.isEmpty() && !IsName(name, dotted)) {
             FPos = at;
             Fail(Translate("a name holds a character that no identifier holds"));
@@ -347,7 +348,7 @@ private:
             break;
         }
         case vaUTF8String:
-            WriteString(QString::fromUtf8(ReadBytes(qint64(ReadLittleEndian(4)))), indent);
+            WriteString(Utf8Text(ReadBytes(qint64(ReadLittleEndian(4)))), indent);
             break;
         case vaIdent:
             FOut += ReadShortName(true);

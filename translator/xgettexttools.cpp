@@ -1,5 +1,6 @@
 #include "translator/xgettexttools.h"
 
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
@@ -219,13 +220,14 @@ TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detec
         break;
     case ueUtf8:
     case ueUtf8Bom:
-        r.Text = QString::fromUtf8(body);
+        // The mark is already cut off; a second U+FEFF is the unit's text.
+        r.Text = Utf8Text(body);
         break;
     case ueUtf16LE:
     case ueUtf16BE: {
-        QStringDecoder d(r.Encoding == ueUtf16LE ? QStringConverter::Utf16LE
-                                                 : QStringConverter::Utf16BE,
-                         QStringConverter::Flag::Stateless);
+        QStringDecoder d(
+            r.Encoding == ueUtf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         r.Text = d.decode(body);
         break;
     }

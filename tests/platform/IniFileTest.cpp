@@ -85,6 +85,22 @@ TEST(IniFile, WritingKeepsCommentsOrderLineEndsAndMark) {
     EXPECT_EQ(IniFile(path).ReadString("Config", "NewKey"), "x=\"y\"");
 }
 
+// A file's byte-order mark stays on writing; only the first U+FEFF is a mark. The fuzzer's
+// case: three marks before "[u]" read as a line that is no section, but the second mark was
+// taken for one too, so the line written back had one mark less and read as a section.
+TEST(IniFile, OnlyTheFirstMarkIsAMarkAndItStays) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("marks.ini");
+    WriteBytes(path, "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[u]\nk=1\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), QStringList());
+    ini.WriteString("Fuzz", "Written", "1 2");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path),
+              "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[u]\nk=1\n[Fuzz]\nWritten=1 2\n");
+    EXPECT_EQ(IniFile(path).ReadSections(), QStringList({"Fuzz"}));
+}
+
 TEST(IniFile, WritesWithoutMarkUnlessAsked) {
     QTemporaryDir dir;
     const QString path = dir.filePath("new.ini");

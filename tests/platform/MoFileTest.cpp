@@ -25,6 +25,7 @@ TEST_P(MoFileByteOrder, LooksUpTranslations) {
     EXPECT_EQ(mo.Lookup("menu", "Open"), QString::fromUtf8("Öffnen…"));
     EXPECT_EQ(mo.Lookup("%d file"), QString::fromUtf8("%d Datei\0%d Dateien", 19));
     EXPECT_EQ(mo.Lookup("Two\nlines"), "Zwei\nZeilen");
+    EXPECT_EQ(mo.Lookup("Marked"), QChar(0xFEFF) + QStringLiteral("Markiert"));
     EXPECT_TRUE(mo.Lookup("Not yet").isNull()); // msgfmt leaves untranslated entries out
     EXPECT_TRUE(mo.Lookup("Unsure").isNull());  // and fuzzy ones
     EXPECT_TRUE(mo.Lookup("open").isNull());

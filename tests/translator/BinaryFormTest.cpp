@@ -73,6 +73,8 @@ QByteArray EveryValueKind() {
         f.Le(c.unicode(), 2);
     const QByteArray utf8 = QString::fromUtf16(u"Größe").toUtf8();
     f.Prop("Utf8", 20).Le(quint64(utf8.size()), 4).Raw(utf8);
+    // A U+FEFF that begins a string is its first character.
+    f.Prop("Marked", 20).Le(4, 4).Raw("\xEF\xBB\xBFx");
     f.Prop("Color", 7).Short("clRed");
     f.Prop("Visible", 9).Prop("Enabled", 8).Prop("Popup", 13).Prop("V", 0);
     f.Prop("Anchors", 11).Short("akLeft").Short("akTop").Short("");
@@ -116,6 +118,7 @@ const char* const EveryValueKindText = R"(object Form1: TForm1
     'efghij'
   Wide = #1055#1088#1080#1074#1077#1090' '#39'q'#39
   Utf8 = 'Gr'#246#223'e'
+  Marked = #65279'x'
   Color = clRed
   Visible = True
   Enabled = False
@@ -201,7 +204,7 @@ TEST(BinaryForm, ScanFindsEveryStringValue) {
     TFoundStringList list;
     TUnitScanner scanner(list);
     scanner.ScanDfmFile(path);
-    EXPECT_EQ(list.Count(), 9);
+    EXPECT_EQ(list.Count(), 10);
 }
 
 TEST(BinaryForm, CorpusBinaryForms) {

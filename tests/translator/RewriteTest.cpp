@@ -320,6 +320,14 @@ TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
     }
 }
 
+// After a unit's byte-order mark, a U+FEFF is a character of the unit and stays in the copy.
+TEST_F(RewriteTest, OnlyTheFirstMarkOfAUnitIsAMark) {
+    WriteFile(unit, "\xEF\xBB\xBF\xEF\xBB\xBF_('Open');\n");
+    Rows({{skSource, u"Open", u"Auf"}});
+    Run();
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "\xEF\xBB\xBF\xEF\xBB\xBF_('Auf');\n");
+}
+
 // Mixed line ends and a lone CR stay as they were: the copy differs from the file only in
 // its replaced literals. The lone CR after a "#" was the fuzzer's case: normalised to LF,
 // the copy no longer scanned.
