@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -429,6 +430,33 @@ TEST_F(CompareEngineTest, SaveThroughALinkKeepsTheLinkAndBacksUpItsFile) {
     EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
     EXPECT_FALSE(QFileInfo(editPath + ".bak").isSymLink());
     EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+}
+
+// A link to a catalog on another file system cannot get a second name there: its backup is a
+// copy, with the catalog's permissions.
+TEST_F(CompareEngineTest, ALinkToAnotherFileSystemIsBackedUpByACopy) {
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tessaly-XXXXXX"));
+    if (!elsewhere.isValid() ||
+        QStorageInfo(elsewhere.path()).device() == QStorageInfo(dir.path()).device())
+        GTEST_SKIP() << "no second file system (/dev/shm) beside the temporary folder";
+    const QString real = elsewhere.filePath("edit.po");
+    ASSERT_TRUE(QFile::rename(editPath, real) ||
+                (QFile::copy(editPath, real) && QFile::remove(editPath)));
+    ASSERT_TRUE(
+        QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions mode = QFileInfo(real).permissions();
+    ASSERT_TRUE(QFile::link(real, editPath));
+    const QByteArray original = ReadBytes(real);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick()) << answers.Errors.join('\n').toStdString();
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(real), 0);
+    EXPECT_EQ(Translation(saved, "Banana"), "Banane!");
+    const QFileInfo backup(editPath + ".bak");
+    EXPECT_FALSE(backup.isSymLink());
+    EXPECT_EQ(ReadBytes(backup.filePath()), original);
+    EXPECT_EQ(backup.permissions(), mode);
 }
 
 TEST_F(CompareEngineTest, ReloadingTheComparisonOnlyKeepsCopies) {
