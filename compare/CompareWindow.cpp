@@ -617,6 +617,7 @@ void TfrmMain::LoadFiles(bool Full) {
 void TfrmMain::LoadInBackground(bool Full) {
     // The window stays drawn, movable and up to date while a large catalog loads; its controls
     // wait, since the engine's state is not to be read while it changes.
+    if (FLoading) return;
     QList<QPointer<QWidget>> waiting;
     for (QWidget* control : std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit})
         if (control->isEnabled()) waiting.append(control);
