@@ -292,6 +292,14 @@ QString DuplicateIdMessage(const QString& msgId) {
 }
 
 namespace {
+// The charset a header entry declares ("" without one).
+QString DeclaredCharset(const TPoEntry* header) {
+    if (!header) return {};
+    TPoHeader fields;
+    fields.FromText(header->MsgStr);
+    return CharsetOfContentType(fields.GetValue(hiContentType));
+}
+
 // The entries of one piece of a load, as they will be stored.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
@@ -354,6 +362,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     stored.Finish(sourceSize);
     FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
+    FDeclaredCharset = DeclaredCharset(FindEntry(QString()));
     FSoundActive = FLoaded;
     if (FLoaded && FKeepsSource) {
         starts.push_back(source.size());
@@ -508,13 +517,13 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
     TPoEntry* header = FindEntry(QString());
-    QString charset;
-    if (header) {
-        if (HdChanged) UpdateHeader(*header);
-        TPoHeader fields;
-        fields.FromText(header->MsgStr);
-        charset = CharsetOfContentType(fields.GetValue(hiContentType));
-    }
+    if (header && HdChanged) UpdateHeader(*header);
+    QString charset = DeclaredCharset(header);
+    // A file with a byte-order mark was read as UTF-8 whatever its header declares; while the
+    // header stays first and declares what it declared then, the file is written back as it
+    // was read, mark and all. Otherwise a reader goes by the header, and so does the writer.
+    if (FLoaded && header && header->SourceIndex == 0 && charset == FDeclaredCharset)
+        charset = FCharset;
 
     auto isBody = [](const TPoEntry& po) { return !po.IsHeader() && !IsKeptAtEndId(po.MsgId); };
     auto byId = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };

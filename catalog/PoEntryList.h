@@ -161,6 +161,7 @@ private:
     bool FSoundActive = false; // a load succeeded since the last Clear
     bool FHasHeaderEntry = false;
     QString FCharset = QStringLiteral("UTF-8");
+    QString FDeclaredCharset; // what the header declared when the catalog was read
     QString FLineBreak = QStringLiteral("\r\n");
 
     // The file as read; entry i of the load was read from the bytes between FSourceStarts[i]

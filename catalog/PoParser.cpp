@@ -216,7 +216,8 @@ QString DetectPoCharset(QByteArrayView head) {
             if (nl < 0) nl = text.size();
             const TPoEntry* po = parser.AddLine(QStringView(text).sliced(pos, nl - pos));
             pos = nl + 1;
-            if (po) return charsetOf(*po);
+            // The header declares the charset of the whole file, entries before it included.
+            if (po && po->IsHeader()) return charsetOf(*po);
         }
         if (wholeFile)
             if (const TPoEntry* po = parser.Finish()) return charsetOf(*po);

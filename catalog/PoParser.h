@@ -59,9 +59,10 @@ public:
 bool FlagLineHasFuzzy(QStringView line);
 
 // Reads the bytes of a PO file line by line in the charset of its header. The charset is
-// taken from the header entry at the start of the file; a UTF-8 byte-order mark or no
-// declared charset means UTF-8. The line end of the first line is noted, so that a catalog
-// is written back with the line ends it was read with. The bytes must outlive the reader.
+// taken from the header entry among the first 64 KiB of the file (it is nearly always the
+// first entry); a UTF-8 byte-order mark or no declared charset means UTF-8. The line end of the
+// first line is noted, so that a catalog is written back with the line ends it was read with. The
+// bytes must outlive the reader.
 class TPoLineReader {
 public:
     explicit TPoLineReader(QByteArrayView bytes);

@@ -487,6 +487,61 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     EXPECT_FALSE(whole.FindEntry("id 2")->Fuzzy);
 }
 
+// A header that is not the first entry still declares the charset of the whole file: the
+// fuzzer's case was read as UTF-8, written with its header first in the declared
+// ISO-8859-15, which could not hold its "二". After a byte-order mark a file is UTF-8 whatever
+// its header declares, and it is written back so. Once the header declares another charset,
+// that one is written.
+TEST_F(CatalogTest, ReadAndWrittenInTheCharsetItsReadersUse) {
+    const QByteArray laterHeader = "msgid \"first\"\nmsgstr \"\xE4\xBA\x8C\"\n\n"
+                                   "msgid \"\"\nmsgstr \"\"\n"
+                                   "\"Content-Type: text/plain; charset=ISO-8859-15\\n\"\n\n"
+                                   "msgid \"Open\"\nmsgstr \"\xD6\"\n";
+    const QByteArray marked = "\xEF\xBB\xBFmsgid \"\"\nmsgstr \"\"\n"
+                              "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                              "msgid \"Open\"\nmsgstr \"\xD0\x96\"\n";
+    const struct {
+        QByteArray text;
+        const char* charset;
+        QString open;
+    } cases[] = {{laterHeader, "ISO-8859-15", QString::fromUtf8("\xC3\x96")},
+                 {marked, "UTF-8", QString::fromUtf8("\xD0\x96")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        QFile file(Temp("in.po"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
+        EXPECT_EQ(list.Charset(), c.charset);
+        EXPECT_EQ(list.FindEntry("Open")->MsgStr, c.open);
+        list.SaveToFile(Temp("out.po"), true);
+        TPoEntryList again;
+        ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
+        EXPECT_EQ(again.Charset(), c.charset);
+        list.ForEachEntry([&](const TPoEntry& po) {
+            const TPoEntry* copy = again.FindEntry(po.MsgId, po.MsgCtxt);
+            EXPECT_TRUE(copy && copy->SameContent(po)) << po.MsgId.toStdString();
+        });
+        if (list.FindEntry(QString())->IdEntry == 0) {
+            EXPECT_EQ(ReadAll(Temp("out.po")), c.text) << "an unchanged save";
+        }
+    }
+
+    QFile file(Temp("utf8.po"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgid \"Open\"\nmsgstr \"\xC3\x96\"\n");
+    file.close();
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("utf8.po")), 0);
+    list.SetHeader(hiContentType, "text/plain; charset=ISO-8859-1");
+    list.SaveToFile(Temp("latin1.po"), true);
+    EXPECT_TRUE(ReadAll(Temp("latin1.po")).contains("msgstr \"\xD6\"\n"))
+        << ReadAll(Temp("latin1.po")).toStdString();
+}
+
 TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
