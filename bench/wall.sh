@@ -6,32 +6,16 @@
 #   load + unchanged save    against msgcat
 # usage: bench/wall.sh BUILD_DIR [MB...]   (a Release build with -DQLT_BENCH=ON; default 50 MB)
 # ROUNDS sets the number of rounds (default 5). Catalogs are made with make-huge.py and kept
-# in BUILD_DIR/bench-data.
+# in BUILD_DIR/bench-data (bench/huge-catalogs.sh).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:?usage: bench/wall.sh BUILD_DIR [MB...]}" && pwd)"
-shift
-sizes=("${@:-50}")
-corpus="${QLT_CORPUS_DIR:-$root/../shared/corpus}"
-rounds="${ROUNDS:-5}"
-for tool in "$build/bin/kelvry" "$build/bin/tessaly" "$build/bench/catalog_io"; do
-  [ -x "$tool" ] || { echo "no $tool: build a Release tree with -DQLT_BENCH=ON" >&2; exit 2; }
-done
+source "$(dirname "$0")/huge-catalogs.sh" "$@"
+need_built bin/kelvry bin/tessaly bench/catalog_io
 for tool in msgfmt msgmerge msgcat python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 2; }
 done
-data="$build/bench-data"
-mkdir -p "$data"
-alt=("$root/bench/alternate.py" --rounds "$rounds")
 
 for mb in "${sizes[@]}"; do
-  new="$data/huge-$mb.po"
-  old="$data/huge-$mb-old.po"
-  [ -s "$new" ] || python3 "$corpus/make-huge.py" "$new" "$mb" >&2
-  [ -s "$old" ] || python3 "$corpus/make-huge.py" "$old" "$mb" --old >&2
-  size=$(stat -L -c %s "$new")
-  pair=$(( size + $(stat -L -c %s "$old") ))
-  echo "== $mb MB catalog ($size bytes), $rounds rounds, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+  huge_pair "$mb"
   echo "-- counting"
   "${alt[@]}" --size "$size" "kelvry=$build/bin/kelvry --stats $new" \
     "msgfmt=msgfmt --statistics -o /dev/null $new"

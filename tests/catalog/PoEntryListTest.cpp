@@ -1,6 +1,7 @@
 #include "catalog/PoEntryList.h"
 #include "catalog/Collation.h"
 #include "platform/Exception.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@ namespace {
 
 QString Fixture(const char* name) {
     return FixtureDir() + "/" + name;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList WalkIds(const TPoEntryList& list) {
@@ -180,16 +176,14 @@ TEST_F(CatalogTest, CommentBlockBeforeTheHeaderBelongsToIt) {
     EXPECT_EQ(list.FindEntry("")->UserCommentList,
               QStringList{"# A comment block that an empty line separates from the header."});
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("comment-before-header.po")));
+    EXPECT_EQ(ReadBytes(Temp("out.po")), ReadBytes(Fixture("comment-before-header.po")));
 }
 
 TEST_F(CatalogTest, ALookUpWithoutContextFindsOnlyEntriesWithoutOne) {
-    QFile file(Temp("ctx.po"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Oeffnen\"\n\n"
+    WriteBytes(Temp("ctx.po"),
+               "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Oeffnen\"\n\n"
                "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schliessen\"\n\n"
                "msgid \"Open\"\nmsgstr \"Offen\"\n\nmsgctxt \"\"\nmsgid \"\"\nmsgstr \"leer\"\n");
-    file.close();
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Temp("ctx.po")), 0);
     EXPECT_EQ(list.TotalEntries(), 4);
@@ -333,7 +327,7 @@ TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("no-header.po")));
+    EXPECT_EQ(ReadBytes(Temp("out.po")), ReadBytes(Fixture("no-header.po")));
 }
 
 TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
@@ -341,15 +335,12 @@ TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
     QByteArray crLf = lf;
     crLf.replace("\n", "\r\n");
     for (const QByteArray& bytes : {lf, crLf}) {
-        QFile file(Temp("in.po"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        WriteBytes(Temp("in.po"), bytes);
         TPoEntryList list;
         ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
         EXPECT_EQ(list.FindEntry("a")->UserCommentList, QStringList({"# note ", "#"}));
         list.SaveToFile(Temp("out.po"), true);
-        EXPECT_EQ(ReadAll(Temp("out.po")), bytes);
+        EXPECT_EQ(ReadBytes(Temp("out.po")), bytes);
     }
 }
 
@@ -361,9 +352,9 @@ TEST_F(CatalogTest, EntriesMarkedWithDoubleHashGoLast) {
         list.AddEntry(po);
     }
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")), "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
-                                       "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
-                                       "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
+    EXPECT_EQ(ReadBytes(Temp("out.po")), "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
+                                         "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
+                                         "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
 }
 
 TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
@@ -387,8 +378,8 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     EXPECT_EQ(changed.FindEntry("")->MsgStr,
               same.FindEntry("")->MsgStr.replace("Language: de\n", "Language: de_AT\n"));
     // In the file, only that line changed.
-    QByteArray bytes = ReadAll(Fixture("basic.po"));
-    EXPECT_EQ(ReadAll(Temp("changed.po")),
+    QByteArray bytes = ReadBytes(Fixture("basic.po"));
+    EXPECT_EQ(ReadBytes(Temp("changed.po")),
               bytes.replace("\"Language: de\\n\"", "\"Language: de_AT\\n\""));
 
     // A field that was not there is added after the nearest field before it; an emptied
@@ -414,7 +405,7 @@ TEST_F(CatalogTest, SavedFileReadsAndWritesToTheSameBytes) {
         TPoEntryList second;
         ASSERT_EQ(second.LoadFromFile(Temp("a.po")), 0);
         second.SaveToFile(Temp("b.po"), orgOrder);
-        EXPECT_EQ(ReadAll(Temp("a.po")), ReadAll(Temp("b.po"))) << orgOrder;
+        EXPECT_EQ(ReadBytes(Temp("a.po")), ReadBytes(Temp("b.po"))) << orgOrder;
     }
 }
 
@@ -424,16 +415,13 @@ TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
     const QByteArray text =
         "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
         "#,fuzzy\nmsgid \"\"\n\"a\"\nmsgstr   \"b\"\n";
-    QFile file(Temp("odd.po"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    WriteBytes(Temp("odd.po"), text);
     for (bool keeps : {true, false}) {
         TPoEntryList list;
         list.SetKeepsSource(keeps);
         ASSERT_EQ(list.LoadFromFile(Temp("odd.po")), 0);
         list.SaveToFile(Temp("saved.po"), true);
-        const QByteArray saved = ReadAll(Temp("saved.po"));
+        const QByteArray saved = ReadBytes(Temp("saved.po"));
         EXPECT_EQ(saved == text, keeps) << saved.toStdString();
         TPoEntryList again;
         ASSERT_EQ(again.LoadFromFile(Temp("saved.po")), 0);
@@ -456,10 +444,7 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
                 n + "\"\n\n";
     }
     text += "#~ msgid \"gone\"\n#~ msgstr \"weg\"\n";
-    QFile file(Temp("comments.po"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    WriteBytes(Temp("comments.po"), text);
     TPoEntryList whole;
     ASSERT_EQ(whole.LoadFromFile(Temp("comments.po")), 0);
     for (int pieces : {1, 3}) {
@@ -508,10 +493,7 @@ TEST_F(CatalogTest, ReadAndWrittenInTheCharsetItsReadersUse) {
                  {marked, "UTF-8", QString::fromUtf8("\xD0\x96")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.charset);
-        QFile file(Temp("in.po"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.text);
-        file.close();
+        WriteBytes(Temp("in.po"), c.text);
         TPoEntryList list;
         ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
         EXPECT_EQ(list.Charset(), c.charset);
@@ -525,21 +507,19 @@ TEST_F(CatalogTest, ReadAndWrittenInTheCharsetItsReadersUse) {
             EXPECT_TRUE(copy && copy->SameContent(po)) << po.MsgId.toStdString();
         });
         if (list.FindEntry(QString())->IdEntry == 0) {
-            EXPECT_EQ(ReadAll(Temp("out.po")), c.text) << "an unchanged save";
+            EXPECT_EQ(ReadBytes(Temp("out.po")), c.text) << "an unchanged save";
         }
     }
 
-    QFile file(Temp("utf8.po"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+    WriteBytes(Temp("utf8.po"),
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                "msgid \"Open\"\nmsgstr \"\xC3\x96\"\n");
-    file.close();
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Temp("utf8.po")), 0);
     list.SetHeader(hiContentType, "text/plain; charset=ISO-8859-1");
     list.SaveToFile(Temp("latin1.po"), true);
-    EXPECT_TRUE(ReadAll(Temp("latin1.po")).contains("msgstr \"\xD6\"\n"))
-        << ReadAll(Temp("latin1.po")).toStdString();
+    EXPECT_TRUE(ReadBytes(Temp("latin1.po")).contains("msgstr \"\xD6\"\n"))
+        << ReadBytes(Temp("latin1.po")).toStdString();
 }
 
 TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
@@ -548,7 +528,7 @@ TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     EXPECT_EQ(list.Charset(), "ISO-8859-2");
     EXPECT_EQ(list.FindEntry("Close")->MsgStr, QString::fromUtf8("Zamknij okno żółw"));
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadAll(Temp("out.po")), ReadAll(Fixture("latin2.po")));
+    EXPECT_EQ(ReadBytes(Temp("out.po")), ReadBytes(Fixture("latin2.po")));
 }
 
 // A declared charset that does not keep ASCII as it is cannot be a catalog's: it is read and
@@ -560,10 +540,7 @@ TEST_F(CatalogTest, CharsetThatChangesAsciiCountsAsUnknown) {
         const QByteArray text =
             QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + charset +
             "\\n\"\n\nmsgid \"a+b\\\\c\"\nmsgstr \"x+y \xC3\xA4\"\n";
-        QFile file(Temp("in.po"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
+        WriteBytes(Temp("in.po"), text);
         TPoEntryList list;
         ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
         EXPECT_EQ(list.Charset(), "UTF-8");
@@ -571,7 +548,7 @@ TEST_F(CatalogTest, CharsetThatChangesAsciiCountsAsUnknown) {
         EXPECT_EQ(list.FindEntry("a+b\\c")->MsgStr, QString::fromUtf8("x+y \xC3\xA4"));
         list.FindEntry("a+b\\c")->MsgStr = QStringLiteral("z+w");
         list.SaveToFile(Temp("out.po"), true);
-        EXPECT_TRUE(ReadAll(Temp("out.po")).contains("msgid \"a+b\\\\c\"\nmsgstr \"z+w\""));
+        EXPECT_TRUE(ReadBytes(Temp("out.po")).contains("msgid \"a+b\\\\c\"\nmsgstr \"z+w\""));
         TPoEntryList again;
         ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
         EXPECT_EQ(again.FindEntry("a+b\\c")->MsgStr, "z+w");
@@ -582,7 +559,7 @@ TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
     QFile::copy(Fixture("latin2.po"), Temp("out.po"));
-    const QByteArray before = ReadAll(Temp("out.po"));
+    const QByteArray before = ReadBytes(Temp("out.po"));
     list.FindEntry("Size")->MsgStr = QString::fromUtf8("Größe €");
     try {
         list.SaveToFile(Temp("out.po"), true);
@@ -590,7 +567,7 @@ TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().contains("ISO-8859-2")) << e.what();
     }
-    EXPECT_EQ(ReadAll(Temp("out.po")), before);
+    EXPECT_EQ(ReadBytes(Temp("out.po")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.po"});
 }
 

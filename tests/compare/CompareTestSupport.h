@@ -2,6 +2,7 @@
 // What the compare tests share: answers to the engine's questions and file helpers.
 
 #include "compare/CompareEngine.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 
 #include <QDir>
@@ -23,17 +24,6 @@ public:
     void ErrorDialog(const QString& message) override { Errors.append(message); }
     void OpenDocument(const QString& path) override { Opened.append(path); }
 };
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Copies a file into the test's folder, writable whatever the source's permissions.
 inline QString CopyInto(const QString& source, const QDir& dir, const QString& name) {

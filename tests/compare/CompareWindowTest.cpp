@@ -10,9 +10,10 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
-#include "platform/SafeSave.h"
 #include "platform/Translation.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
@@ -37,8 +38,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -55,11 +54,6 @@ const QStringList kListed = {"About Calculator",
                              "Memory recall",
                              QStringLiteral("One digit") + QChar(0) + "%d digits",
                              "Square root"};
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Answers the next dialogs in turn; each answer sets up the one after it before it acts.
 void QueueAnswers(std::vector<DialogAnswer> answers) {
@@ -190,17 +184,8 @@ protected:
 TEST_F(CompareWindowTest, SettingsThatCannotBeWrittenAreReported) {
     WriteSettings("[Config]\nTop=10\n");
     Start({edit, comp});
-    const QString ini = IniPath();
-    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
-    const QString message = MessageOf([&] { Close(); });
-    SetSafeSaveReplaceHook({});
-    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
-        << message.toStdString();
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "[Config]\nTop=10\n");
-    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    ExpectUnwritableSettingsReported(IniPath(), "[Config]\nTop=10\n",
+                                     [&] { return MessageOf([&] { Close(); }); });
 }
 
 TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {

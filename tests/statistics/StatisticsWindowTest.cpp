@@ -9,10 +9,10 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
-#include "platform/SafeSave.h"
 #include "platform/Translation.h"
 #include "statistics/Statistics.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
@@ -35,8 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -368,17 +366,8 @@ TEST_F(StatisticsWindowTest, HistoryKeepsEightNewestFirst) {
 TEST_F(StatisticsWindowTest, SettingsThatCannotBeWrittenAreReported) {
     WriteSettings("[Config]\nTop=10\n");
     Start({Write("ten.po", ReadFixture("ten.po"))});
-    const QString ini = IniPath();
-    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
-    const QString message = MessageOf([&] { form->close(); });
-    SetSafeSaveReplaceHook({});
-    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
-        << message.toStdString();
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "[Config]\nTop=10\n");
-    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    ExpectUnwritableSettingsReported(IniPath(), "[Config]\nTop=10\n",
+                                     [&] { return MessageOf([&] { form->close(); }); });
 }
 
 TEST_F(StatisticsWindowTest, SettingsWrittenOnCloseAndReadOnStart) {

@@ -10,9 +10,9 @@
 #include "frame/ImageLoader.h"
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
-#include "platform/SafeSave.h"
 #include "platform/Translation.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
@@ -32,8 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -196,15 +194,8 @@ protected:
 TEST_F(TranslatorWindowTest, SettingsThatCannotBeWrittenAreReported) {
     WriteSettings("[Config]\nTop=10\n");
     Start();
-    const QString ini = IniPath();
-    SetSafeSaveReplaceHook([ini](const QString& path) { return path == ini ? EIO : 0; });
-    const QString message = MessageOf([&] { form_->close(); });
-    SetSafeSaveReplaceHook({});
-    EXPECT_TRUE(message.contains(ini)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EIO))))
-        << message.toStdString();
-    EXPECT_EQ(Read(ini), "[Config]\nTop=10\n");
-    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    ExpectUnwritableSettingsReported(IniPath(), "[Config]\nTop=10\n",
+                                     [&] { return MessageOf([&] { form_->close(); }); });
 }
 
 TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
