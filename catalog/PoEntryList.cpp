@@ -300,22 +300,31 @@ QString DeclaredCharset(const TPoEntry* header) {
     return CharsetOfContentType(fields.GetValue(hiContentType));
 }
 
-// The entries of one piece of a load, as they will be stored.
+// The entries of one piece of a load, as they will be stored. With keepOnly, what the
+// duplicate check needs of every entry, kept or not.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
-    explicit TLoadedPiece(bool withComments) : FWithComments(withComments) {}
+    TLoadedPiece(bool withComments, const std::function<bool(const TPoEntry&)>& keepOnly)
+        : FWithComments(withComments), FKeepOnly(keepOnly) {}
     struct Item {
         TPoEntry Entry;
         qsizetype Start;
         bool Numbered;
     };
     void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
+        if (FKeepOnly) {
+            Ids.push_back(PieceIdMark(po, start, numbered));
+            // A numbered id is the file's only once the pieces before are counted.
+            if (!numbered && !po.IsHeader() && !FKeepOnly(po)) return;
+        }
         Items.push_back({ExactCopy(po, FWithComments), start, numbered});
     }
     std::deque<Item> Items;
+    std::vector<TPoIdMark> Ids;
 
 private:
     bool FWithComments;
+    const std::function<bool(const TPoEntry&)>& FKeepOnly;
 };
 } // namespace
 
@@ -326,9 +335,28 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     FCharset = charset;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        source, charset, [this] { return std::make_unique<TLoadedPiece>(FKeepsComments); },
-        receivers, split);
+        source, charset,
+        [this] { return std::make_unique<TLoadedPiece>(FKeepsComments, FKeepOnly); }, receivers,
+        split);
     const qsizetype sourceSize = source.size();
+    if (FKeepOnly) {
+        // The entries let go are checked here, before anything is stored, so that the
+        // duplicate reported is the first of the file, as when every entry is stored.
+        std::vector<TPoIdMark> ids;
+        qint32 numberedBefore = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            auto& piece = static_cast<TLoadedPiece&>(*receivers[i]);
+            for (TPoIdMark& id : piece.Ids) {
+                GlobalMark(id, numberedBefore);
+                ids.push_back(id);
+            }
+            piece.Ids = {};
+            numberedBefore += pieces[i].NumberedIds;
+            if (pieces[i].StopLine > 0) break;
+        }
+        if (const std::optional<QString> duplicate = FirstDuplicate(source, charset, ids))
+            throw Exception(DuplicateIdMessage(*duplicate));
+    }
     // The entries hold copies of their texts: a catalog that keeps no bytes for its save lets
     // them go before its entries are stored, so that the two are never held at once.
     if (!FKeepsSource) source = QByteArray();
@@ -516,6 +544,7 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
+    Q_ASSERT(!FKeepOnly);
     TPoEntry* header = FindEntry(QString());
     if (header && HdChanged) UpdateHeader(*header);
     QString charset = DeclaredCharset(header);

@@ -43,6 +43,12 @@ public:
     // A catalog read only for its ids and translations (and the fuzzy flag, which is kept)
     // need not hold its comment lines; its entries then have none.
     void SetKeepsComments(bool keeps) { FKeepsComments = keeps; }
+    // A catalog read only to find where it differs from another need not hold the entries
+    // that do not: keep is asked of every entry as it is read, on the threads that read, so
+    // it may only read what nothing changes meanwhile. An entry it refuses is still checked
+    // for a duplicate id, then let go. The header entry and obsolete entries are always kept.
+    // Such a catalog holds part of its file and cannot be saved. Empty: every entry is kept.
+    void SetKeepOnly(std::function<bool(const TPoEntry&)> keep) { FKeepOnly = std::move(keep); }
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
@@ -170,4 +176,5 @@ private:
     std::vector<qsizetype> FSourceStarts;
     bool FKeepsSource = true;
     bool FKeepsComments = true;
+    std::function<bool(const TPoEntry&)> FKeepOnly;
 };

@@ -172,3 +172,61 @@ TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype sta
     const TPoEntry* po = parser.ReadNextEntry(reader);
     return po ? *po : TPoEntry();
 }
+
+size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
+    return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
+}
+
+TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered) {
+    if (numbered) return {0, start, QStringView(po.MsgId).sliced(2).toInt()};
+    return {IdentityHash(po.MsgId, po.MsgCtxt), start, 0};
+}
+
+void GlobalMark(TPoIdMark& mark, qint32 numberedBefore) {
+    if (mark.Number == 0) return;
+    mark.Number += numberedBefore;
+    mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
+}
+
+namespace {
+struct TIdentity {
+    QString MsgId;
+    std::optional<QString> MsgCtxt;
+    bool operator==(const TIdentity&) const = default;
+};
+} // namespace
+
+std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
+                                      const std::vector<TPoIdMark>& ids) {
+    std::vector<std::pair<size_t, qint32>> order(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        order[i] = {ids[i].Hash, qint32(i)};
+    std::sort(order.begin(), order.end());
+    auto identity = [&](qint32 i) {
+        if (ids[i].Number != 0) return TIdentity{ObsoleteId(ids[i].Number), std::nullopt};
+        TPoEntry po = ReadEntryAt(bytes, charset, ids[i].Start);
+        return TIdentity{std::move(po.MsgId), std::move(po.MsgCtxt)};
+    };
+    qint32 first = -1;
+    for (size_t a = 0; a < order.size();) {
+        size_t b = a + 1;
+        while (b < order.size() && order[b].first == order[a].first)
+            ++b;
+        // Within a run of equal hashes, in file order: the first entry that equals an
+        // earlier one of the run.
+        for (size_t j = a + 1; j < b; ++j) {
+            if (first >= 0 && order[j].second > first) break;
+            const TIdentity later = identity(order[j].second);
+            bool found = false;
+            for (size_t k = a; k < j && !found; ++k)
+                found = identity(order[k].second) == later;
+            if (found) {
+                first = order[j].second;
+                break;
+            }
+        }
+        a = b;
+    }
+    if (first < 0) return std::nullopt;
+    return identity(first).MsgId;
+}

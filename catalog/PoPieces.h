@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Receives the entries of one piece, in file order, on the thread that reads the piece.
@@ -88,3 +89,23 @@ qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStri
 // The identity parts of the one entry that begins at start (for comparing two entries
 // found by hash).
 TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype start);
+
+// What the check for duplicate ids needs of an entry that is not held in memory: a hash of its
+// identity and where its lines begin. Size_t is 64 bits wide here, so equal hashes nearly
+// always mean equal identities; each match is still compared in full.
+struct TPoIdMark {
+    size_t Hash = 0;
+    qsizetype Start = 0;
+    qint32 Number = 0; // not 0: the id was made by ObsoleteId with this number
+};
+
+size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
+// The mark of an entry handed to a piece's receiver; a numbered id keeps the number counted
+// within the piece until GlobalMark makes it the file's.
+TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered);
+void GlobalMark(TPoIdMark& mark, qint32 numberedBefore);
+// The id of the first entry, in file order, whose id and context an earlier entry has; none
+// when every identity is single. The same entry a load finds when it stores the entries one
+// by one.
+std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
+                                      const std::vector<TPoIdMark>& ids);

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -185,21 +184,19 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         FView.laEntry = Translate("Error reading po files!");
         SetEditFileCaption(false);
     };
-    // The two catalogs are read side by side; the edit file's failure is reported first.
-    TFileFailure compFailure;
-    std::thread compLoad([&] { compFailure = LoadCatalog(FEdList, CompFile); });
     if (Full) {
         const TFileFailure failure = LoadCatalog(FRefList, EditFile);
         if (!failure.IsEmpty()) {
-            compLoad.join();
             FEdList.Clear();
             failed(failure, "Error in line %u of edit file!");
             return result;
         }
         FLoadedEditFile = EditFile;
     }
-    compLoad.join();
-    const TFileFailure& failure = compFailure;
+    // The comparison catalog is read after the edited one, so that it need hold only the
+    // entries listed below: the others are checked as they are read and let go.
+    FEdList.SetKeepOnly([this](const TPoEntry& c) { return Differs(c); });
+    const TFileFailure failure = LoadCatalog(FEdList, CompFile);
     if (!failure.IsEmpty()) {
         failed(failure, "Error in line %u of comparison file!");
         return result;
@@ -212,7 +209,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FRefList.ForEachEntry([&](const TPoEntry& e) {
         if (e.IsHeader() || IsKeptAtEndId(e.MsgId)) return;
         const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
-        if (c && c->HasTranslation() && !c->Fuzzy && e.MsgStr != c->MsgStr) differing.push_back(&e);
+        if (c && Differs(*c)) differing.push_back(&e);
     });
     std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
     FIdList.reserve(differing.size());
@@ -232,6 +229,12 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     result.Entries = FRefList.TotalEntries();
     result.Current = HasEntry() ? FIdIndex : -1;
     return result;
+}
+
+bool TCompareEngine::Differs(const TPoEntry& c) const {
+    if (!c.HasTranslation() || c.Fuzzy) return false;
+    const TPoEntry* e = FRefList.FindEntry(c.MsgId, c.MsgCtxt);
+    return e && !e->IsHeader() && !IsKeptAtEndId(e->MsgId) && e->MsgStr != c.MsgStr;
 }
 
 void TCompareEngine::ShowEntry(int Index) {

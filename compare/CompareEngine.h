@@ -203,6 +203,9 @@ private:
     // Reads a catalog; a failure is returned, not thrown.
     TFileFailure LoadCatalog(TPoEntryList& list, const QString& file);
     void MarkChanged();
+    // True when the comparison catalog's entry c has a translation to offer for an entry of
+    // the edited catalog that has another one: the ids listed are those of such entries.
+    bool Differs(const TPoEntry& c) const;
 
     TCompareDialogs& FDialogs;
     TFileOperations FRealFileOperations;

@@ -92,75 +92,19 @@ template <typename Read> QString ReadFileMessage(const QString& path, Read&& rea
     return {};
 }
 
-// Size_t is 64 bits wide here, so a hash match is nearly always a real duplicate; each
-// match is still compared in full.
-size_t IdentityHash(const QString& msgId, const std::optional<QString>& msgCtxt) {
-    return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
-}
-
-// The counts of one piece, and what the duplicate check needs of each entry: a hash of
-// its identity and where it begins, instead of a copy of its texts.
+// The counts of one piece, and what the duplicate check needs of each entry instead of a
+// copy of its texts.
 class TCountedPiece : public TPoPieceReceiver {
 public:
-    struct Id {
-        size_t Hash;
-        qsizetype Start;
-        bool Numbered; // its id is ObsoleteId(number within the piece): kept in the text
-        QString NumberedId;
-    };
     void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
         if (po.IsHeader() && !Header) Header = po.MsgStr;
-        Ids.push_back({numbered ? 0 : IdentityHash(po.MsgId, po.MsgCtxt), start, numbered,
-                       numbered ? po.MsgId : QString()});
+        Ids.push_back(PieceIdMark(po, start, numbered));
         CountEntry(Stats, po);
     }
     TPoStatistics Stats;
     std::optional<QString> Header;
-    std::vector<Id> Ids;
+    std::vector<TPoIdMark> Ids;
 };
-
-struct TIdentity {
-    QString MsgId;
-    std::optional<QString> MsgCtxt;
-    bool operator==(const TIdentity&) const = default;
-};
-
-// The first entry, in file order, whose id and context an earlier entry has; none when
-// every identity is single. As the full load finds it when it stores that entry.
-std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
-                                      std::vector<TCountedPiece::Id>& ids) {
-    std::vector<std::pair<size_t, qint32>> order(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        order[i] = {ids[i].Hash, qint32(i)};
-    std::sort(order.begin(), order.end());
-    auto identity = [&](qint32 i) {
-        if (ids[i].Numbered) return TIdentity{ids[i].NumberedId, std::nullopt};
-        TPoEntry po = ReadEntryAt(bytes, charset, ids[i].Start);
-        return TIdentity{std::move(po.MsgId), std::move(po.MsgCtxt)};
-    };
-    qint32 first = -1;
-    for (size_t a = 0; a < order.size();) {
-        size_t b = a + 1;
-        while (b < order.size() && order[b].first == order[a].first)
-            ++b;
-        // Within a run of equal hashes, in file order: the first entry that equals an
-        // earlier one of the run.
-        for (size_t j = a + 1; j < b; ++j) {
-            if (first >= 0 && order[j].second > first) break;
-            const TIdentity later = identity(order[j].second);
-            bool found = false;
-            for (size_t k = a; k < j && !found; ++k)
-                found = identity(order[k].second) == later;
-            if (found) {
-                first = order[j].second;
-                break;
-            }
-        }
-        a = b;
-    }
-    if (first < 0) return std::nullopt;
-    return identity(first).MsgId;
-}
 
 struct TCountStop {
     qint32 Line = 0;
@@ -172,20 +116,16 @@ TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
         bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
-    std::vector<TCountedPiece::Id> ids;
+    std::vector<TPoIdMark> ids;
     std::optional<QString> header;
     TCountStop stop;
     qint32 numberedBefore = 0;
     for (size_t i = 0; i < pieces.size() && stop.Line == 0; ++i) {
         TCountedPiece& piece = static_cast<TCountedPiece&>(*receivers[i]);
-        for (TCountedPiece::Id& id : piece.Ids) {
-            if (id.Numbered) {
-                // Numbered as the file's obsolete entries are numbered from its start.
-                id.NumberedId =
-                    ObsoleteId(numberedBefore + QStringView(id.NumberedId).sliced(2).toInt());
-                id.Hash = IdentityHash(id.NumberedId, std::nullopt);
-            }
-            ids.push_back(std::move(id));
+        for (TPoIdMark& id : piece.Ids) {
+            // Numbered as the file's obsolete entries are numbered from its start.
+            GlobalMark(id, numberedBefore);
+            ids.push_back(id);
         }
         piece.Ids.clear();
         piece.Ids.shrink_to_fit();

@@ -28,12 +28,16 @@ std::string Filler(const char* prefix, int count) {
     return text;
 }
 
-// Everything a load gives, in file order, as one text to compare.
-std::string Dump(const TPoEntryList& list) {
+// Everything a load gives, in file order, as one text to compare; with numbered false,
+// without the entries' positions among those stored, and only of the entries shown.
+std::string Dump(const TPoEntryList& list, bool numbered = true,
+                 bool (*shown)(const TPoEntry&) = nullptr) {
     std::string out;
     list.ForEachEntry([&](const TPoEntry& po) {
-        out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " line " +
-               std::to_string(po.IdLine) + " ";
+        if (shown && !shown(po)) return;
+        if (numbered)
+            out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " ";
+        out += "line " + std::to_string(po.IdLine) + " ";
         if (po.MsgCtxt) out += "[" + po.MsgCtxt->toStdString() + "]";
         out += po.MsgId.toStdString() + "=" + po.MsgStr.toStdString();
         out += po.Fuzzy ? " fuzzy" : "";
@@ -45,18 +49,28 @@ std::string Dump(const TPoEntryList& list) {
     return out;
 }
 
+// What a load that keeps only the b ids keeps: those, the header and the obsolete entries.
+bool KeepsB(const TPoEntry& po) {
+    return po.MsgId.startsWith(u'b');
+}
+bool KeptWithB(const TPoEntry& po) {
+    return po.IsHeader() || IsObsoleteId(po.MsgId) || KeepsB(po);
+}
+
 struct Outcome {
     qint32 line = 0;
     std::string error; // LoadError, or the text of what was thrown
     std::string entries;
+    std::string kept; // the entries KeptWithB, without positions
     QByteArray saved;
     QString lineBreak;
     qint64 progress = 0; // what the load added to its progress counter
 };
 
-Outcome Load(const QString& path, TPoSplit split) {
+Outcome Load(const QString& path, TPoSplit split, bool onlyB = false) {
     Outcome outcome;
     TPoEntryList list;
+    if (onlyB) list.SetKeepOnly(KeepsB);
     std::atomic<qint64> progress{0};
     split.Progress = &progress;
     try {
@@ -67,9 +81,10 @@ Outcome Load(const QString& path, TPoSplit split) {
         outcome.error = "thrown: " + e.Message().toStdString();
         return outcome;
     }
-    outcome.entries = Dump(list);
+    outcome.entries = Dump(list, !onlyB);
+    outcome.kept = Dump(list, false, KeptWithB);
     outcome.lineBreak = list.LineBreak();
-    if (outcome.line == 0) {
+    if (outcome.line == 0 && !onlyB) {
         const QString copy = path + ".saved";
         list.SaveToFile(copy, true);
         QFile saved(copy);
@@ -125,6 +140,17 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
         EXPECT_EQ(split.entries, whole.entries) << pieces << " pieces";
         EXPECT_EQ(split.saved, whole.saved) << pieces << " pieces";
         EXPECT_EQ(split.lineBreak, whole.lineBreak) << pieces << " pieces";
+    }
+    // Keeping only some entries changes nothing but what is held: the same stop, the same
+    // error (a duplicate among the entries let go too), the same kept entries.
+    for (int pieces : {1, 3}) {
+        const Outcome part = Load(path, TPoSplit{pieces, 1}, true);
+        EXPECT_EQ(part.line, whole.line) << pieces << " pieces";
+        EXPECT_EQ(part.error, whole.error) << pieces << " pieces";
+        EXPECT_EQ(part.entries, whole.kept) << pieces << " pieces";
+        if (c.line >= 0) {
+            EXPECT_EQ(part.progress, 2 * bytes.size()) << pieces << " pieces";
+        }
     }
 }
 
@@ -185,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A duplicate is found when its second entry is reached, before a later error.
         PiecesCase{"DuplicateInAnotherPiece",
                    Filler("a", 5) + Filler("b", 20) + Filler("a", 5) + "msgid \"x\"\n", -1},
+        PiecesCase{"DuplicateOfAKeptIdInAnotherPiece",
+                   Filler("b", 5) + Filler("a", 20) + Filler("b", 5), -1},
         PiecesCase{"ObsoleteNumberAsARealId",
                    Filler("a", 10) + "#~ msgid \"o\"\n#~ msgstr \"p\"\n\n" + Filler("b", 10) +
                        "msgid \"#*1\"\nmsgstr \"x\"\n\n" + Filler("c", 10),
