@@ -7,9 +7,16 @@
 #include "platform/Exception.h"
 
 namespace {
-// What a load gives, as one text: its stop, its error and its entries in file order; empty
-// when it threw one of our errors (a duplicate id, a file that cannot be read).
-QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QString& thrown) {
+// A load that keeps only some entries keeps these (and the header entry, always).
+bool KeptEntry(const TPoEntry& po) {
+    return IsObsoleteId(po.MsgId) || po.MsgStr.size() % 2 == 0;
+}
+
+// What a load gives, as one text: its stop, its error and its entries in file order (with
+// keptOnly, only those KeptEntry); empty when it threw one of our errors (a duplicate id, a
+// file that cannot be read).
+QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QString& thrown,
+                    bool keptOnly = false) {
     QString outcome;
     try {
         const qint32 line = list.LoadFromFile(path, split);
@@ -21,6 +28,7 @@ QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QSt
         return {};
     }
     list.ForEachEntry([&](const TPoEntry& po) {
+        if (keptOnly && !po.IsHeader() && !KeptEntry(po)) return;
         outcome += u'\n' + QString::number(po.IdLine) + u' ' + po.Identity() + u'=' + po.MsgStr +
                    (po.Fuzzy ? QStringLiteral("~") : QString()) + po.FlagLines().join(u'|') +
                    po.UserCommentList.join(u'|') + po.AutoCommentList.join(u'|') +
@@ -39,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString whole = LoadOutcome(list, path, TPoSplit{1}, thrown);
     if (inPieces != whole || thrownInPieces != thrown)
         FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
+    // Keeping only some entries changes nothing else: the same stop, error and entries kept.
+    QString thrownKeeping;
+    TPoEntryList keeping;
+    keeping.SetKeepOnly(KeptEntry);
+    const QString kept = LoadOutcome(keeping, path, TPoSplit{3, 1}, thrownKeeping);
+    QString thrownAgain;
+    if (kept != LoadOutcome(list, path, TPoSplit{1}, thrownAgain, true) || thrownKeeping != thrown)
+        FuzzFailure("a load keeping some entries reads otherwise", kept + thrownKeeping);
     if (!thrown.isEmpty()) return 0;
     qsizetype walked = 0;
     for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
