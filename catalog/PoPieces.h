@@ -39,7 +39,7 @@ struct TPoPieceRead {
 
 struct TPoSplit {
     int Pieces = 0;                    // 0: one per core
-    qsizetype MinPieceBytes = 1 << 22; // a smaller file is read as one piece
+    qsizetype MinPieceBytes = 1 << 20; // a smaller file is read as one piece
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
     std::atomic<qint64>* Progress = nullptr;
