@@ -68,7 +68,7 @@ def main():
         wall = statistics.median(r[0] for r in runs)
         cpu = statistics.median(r[1] for r in runs)
         peak = max(r[2] for r in runs)
-        line = f"{name:<{width}}  wall {wall:7.2f} s  cpu {cpu:7.2f} s  peak {peak / 2**20:7.1f} MiB"
+        line = f"{name:<{width}}  wall {wall:7.3f} s  cpu {cpu:7.3f} s  peak {peak / 2**20:7.1f} MiB"
         if args.size:
             line += f" ({peak / args.size:4.2f} x input)"
         if name != first:
