@@ -15,9 +15,8 @@ The cases and their memory bounds (peak resident memory, as a multiple of the in
   diff-500mb       the same catalog against itself; tessaly --diff                 6x the pair
   line-100mb       one translation of 100 MB on a single line; kelvry --stats      8x
   shared-key       a million entries whose ids share their first line; kelvry     8x
-  shared-key-diff  the same catalog against itself; tessaly --diff                 9x the pair
-                   (entries of 70 bytes: the entry records outweigh the text, and the
-                   two catalogs are read side by side, so both are whole in memory at once)
+  shared-key-diff  the same catalog against itself; tessaly --diff                 8x the pair
+                   (entries of 70 bytes: the entry records outweigh the text)
   deep-form        a unit whose text form nests 10,000 objects; orvane --list      read
   deep-binary-form the same nesting in a binary form; orvane --list               refused
   deep-ifdef       a unit of 10,000 nested conditional blocks; orvane --list       bounded
@@ -158,7 +157,7 @@ def main():
         "shared-key": (lambda: write_shared_key(shared), "kelvry", ["--stats", shared],
                        [shared], 8, 600, {0}),
         "shared-key-diff": (lambda: os.path.exists(shared) or write_shared_key(shared),
-                            "tessaly", ["--diff", shared, shared], [shared, shared], 9, 600,
+                            "tessaly", ["--diff", shared, shared], [shared, shared], 8, 600,
                             {0}),
         "deep-form": (lambda: write_small_catalog(small) or write_deep_form(work), "orvane",
                       ["--list", small, os.path.join(work, "Deep.pas")],
