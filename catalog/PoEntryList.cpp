@@ -57,6 +57,7 @@ void TPoEntryList::Clear() {
     FLoadError.clear();
     FSource.clear();
     FSourceStarts.clear();
+    FCommentsInSource = false;
 }
 
 TPoEntryList::KeyBucket* TPoEntryList::Bucket(const QString& msgId) const {
@@ -128,14 +129,17 @@ QStringList Exact(const QStringList& lines) {
     }
     return copy;
 }
-TPoEntry ExactCopy(const TPoEntry& po, bool withComments = true) {
+// Which comment lines a stored entry holds.
+enum class TKeptComments { All, Flags, None };
+
+TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::All) {
     TPoEntry copy;
-    if (withComments) {
+    if (comments == TKeptComments::All) {
         copy.UserCommentList = Exact(po.UserCommentList);
         copy.AutoCommentList = Exact(po.AutoCommentList);
         copy.HistCommentList = Exact(po.HistCommentList);
-        copy.FlagCommentList = Exact(po.FlagCommentList);
     }
+    if (comments != TKeptComments::None) copy.FlagCommentList = Exact(po.FlagCommentList);
     copy.IdEntry = po.IdEntry;
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
@@ -304,8 +308,8 @@ QString DeclaredCharset(const TPoEntry* header) {
 // duplicate check needs of every entry, kept or not.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
-    TLoadedPiece(bool withComments, const std::function<bool(const TPoEntry&)>& keepOnly)
-        : FWithComments(withComments), FKeepOnly(keepOnly) {}
+    TLoadedPiece(TKeptComments comments, const std::function<bool(const TPoEntry&)>& keepOnly)
+        : FComments(comments), FKeepOnly(keepOnly) {}
     struct Item {
         TPoEntry Entry;
         qsizetype Start;
@@ -317,13 +321,13 @@ public:
             // A numbered id is the file's only once the pieces before are counted.
             if (!numbered && !po.IsHeader() && !FKeepOnly(po)) return;
         }
-        Items.push_back({ExactCopy(po, FWithComments), start, numbered});
+        Items.push_back({ExactCopy(po, FComments), start, numbered});
     }
     std::deque<Item> Items;
     std::vector<TPoIdMark> Ids;
 
 private:
-    bool FWithComments;
+    TKeptComments FComments;
     const std::function<bool(const TPoEntry&)>& FKeepOnly;
 };
 } // namespace
@@ -333,11 +337,14 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     QByteArray source = ReadCatalogBytes(filename);
     const QString charset = TPoLineReader(source).CharsetName();
     FCharset = charset;
+    const TKeptComments comments = !FKeepsComments                       ? TKeptComments::None
+                                   : FCommentsFromSource && FKeepsSource ? TKeptComments::Flags
+                                                                         : TKeptComments::All;
+    FCommentsInSource = comments == TKeptComments::Flags;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        source, charset,
-        [this] { return std::make_unique<TLoadedPiece>(FKeepsComments, FKeepOnly); }, receivers,
-        split);
+        source, charset, [&] { return std::make_unique<TLoadedPiece>(comments, FKeepOnly); },
+        receivers, split);
     const qsizetype sourceSize = source.size();
     if (FKeepOnly) {
         // The entries let go are checked here, before anything is stored, so that the
@@ -463,10 +470,9 @@ bool ReadOneEntry(QStringView text, TPoEntry& out, bool firstOfFile) {
 }
 } // namespace
 
-bool TPoEntryList::ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const {
+bool TPoEntryList::ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const {
     const QString text = Decoded(source, FCharset);
-    TPoEntry read;
-    return !text.isEmpty() && ReadOneEntry(text, read, po.SourceIndex == 0) && read.SameContent(po);
+    return !text.isEmpty() && ReadOneEntry(text, read, po.SourceIndex == 0);
 }
 
 // The header entry's lines with only the lines of changed fields replaced, or nothing when
@@ -596,6 +602,9 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
         for (const TPoEntry* po : walkOrder())
             if (IsKeptAtEndId(po->MsgId)) body.push_back(po);
 
+    // Entries whose comment lines stayed in the file's bytes cannot be written without them.
+    if (FCommentsInSource && FSourceStarts.empty())
+        throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
     TSafeSave file(filename, modeFrom);
     try {
         WriteBody(file.Device(), charset, body, header);
@@ -617,9 +626,26 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
     const bool sourceUsable = !FSourceStarts.empty() && stream.CharsetName() == FCharset;
     for (size_t i = 0; i < body.size(); ++i) {
         const TPoEntry* po = body[i];
-        const QByteArrayView source = sourceUsable ? SourceText(*po) : QByteArrayView();
+        const QByteArrayView own = SourceText(*po);
+        // The entry as its lines read, to see whether it is unchanged, and to take the
+        // comment lines from that this catalog did not hold.
+        TPoEntry read;
+        const bool readable =
+            !own.isEmpty() && (sourceUsable || FCommentsInSource) && ReadSource(*po, own, read);
+        TPoEntry withComments;
+        if (FCommentsInSource && !own.isEmpty()) {
+            if (!readable)
+                throw Exception(
+                    Translate("Internal error: the comments of this catalog were not kept."));
+            withComments = *po;
+            withComments.UserCommentList = read.UserCommentList;
+            withComments.AutoCommentList = read.AutoCommentList;
+            withComments.HistCommentList = read.HistCommentList;
+            po = &withComments;
+        }
+        const QByteArrayView source = sourceUsable ? own : QByteArrayView();
         QByteArray rewritten;
-        if (!source.isEmpty() && ReadsAsLoaded(*po, source)) {
+        if (!source.isEmpty() && readable && read.SameContent(*po)) {
             stream.WriteBytes(source);
             // Lines moved away from the entry that followed them in the file end with a
             // blank line, as entries are written; the file's last line may lack its end.
@@ -630,7 +656,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
                 if (!source.endsWith("\n\n") && !source.endsWith("\n\r\n"))
                     StreamWriteln(stream, u"");
             }
-        } else if (po == header && !source.isEmpty() &&
+        } else if (body[i] == header && !source.isEmpty() &&
                    !(rewritten = RewrittenHeader(*po, source)).isEmpty()) {
             stream.WriteBytes(rewritten);
         } else {

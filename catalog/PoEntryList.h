@@ -43,6 +43,10 @@ public:
     // A catalog read only for its ids and translations (and the fuzzy flag, which is kept)
     // need not hold its comment lines; its entries then have none.
     void SetKeepsComments(bool keeps) { FKeepsComments = keeps; }
+    // A catalog that keeps its file's bytes need not hold the comment lines twice: with this
+    // set, an entry loaded holds only its "#," lines, and a save takes the others from the
+    // lines the entry was read from. Entries added later hold their own.
+    void SetCommentsFromSource(bool fromSource) { FCommentsFromSource = fromSource; }
     // A catalog read only to find where it differs from another need not hold the entries
     // that do not: keep is asked of every entry as it is read, on the threads that read, so
     // it may only read what nothing changes meanwhile. An entry it refuses is still checked
@@ -138,7 +142,8 @@ private:
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
     QByteArrayView SourceText(const TPoEntry& po) const;
-    bool ReadsAsLoaded(const TPoEntry& po, QByteArrayView source) const;
+    // The one entry source holds, read as the load read it; false when it does not read so.
+    bool ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const;
     QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
     void WriteBody(QIODevice& device, const QString& charset,
                    const std::vector<const TPoEntry*>& body, const TPoEntry* header) const;
@@ -176,5 +181,7 @@ private:
     std::vector<qsizetype> FSourceStarts;
     bool FKeepsSource = true;
     bool FKeepsComments = true;
+    bool FCommentsFromSource = false;
+    bool FCommentsInSource = false; // the last load left the comment lines in FSource
     std::function<bool(const TPoEntry&)> FKeepOnly;
 };

@@ -83,6 +83,8 @@ TCompareEngine::TCompareEngine(TCompareDialogs& dialogs) : FDialogs(dialogs) {
     // flags and lines are shown or copied.
     FEdList.SetKeepsSource(false);
     FEdList.SetKeepsComments(false);
+    // The edited catalog keeps its file's bytes for the save, and they hold its comments.
+    FRefList.SetCommentsFromSource(true);
 }
 
 void TCompareEngine::SetFileOperations(TFileOperations* operations) {

@@ -119,6 +119,27 @@ TEST_P(CorpusCatalogTest, EntriesWrittenAnewSayWhatTheOriginalSays) {
     }
 }
 
+// Leaving the comment lines in the kept bytes changes nothing a save writes, after changes of
+// translations, fuzzy flags and a header field.
+TEST_P(CorpusCatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
+    QByteArray saved[2];
+    for (bool fromSource : {false, true}) {
+        TPoEntryList list;
+        list.SetCommentsFromSource(fromSource);
+        ASSERT_EQ(list.LoadFromFile(Path()), 0);
+        int n = 0;
+        list.ForEachEntry([&](TPoEntry& po) {
+            if (po.IsHeader()) return;
+            if (++n % 5 == 0 && po.HasTranslation()) po.MsgStr += QStringLiteral("!");
+            if (n % 7 == 0) po.Fuzzy = !po.Fuzzy;
+        });
+        list.SetHeader(hiLanguage, QStringLiteral("xx"));
+        list.SaveToFile(Temp("saved.po"), true);
+        saved[fromSource] = ReadAll(Temp("saved.po"));
+    }
+    EXPECT_TRUE(saved[1] == saved[0]) << "the saves differ";
+}
+
 std::string TestName(const testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
     for (char& c : name)

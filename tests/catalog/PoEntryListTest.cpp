@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString Fixture(const char* name) {
@@ -470,6 +472,64 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     }
     EXPECT_TRUE(whole.FindEntry("id 1")->Fuzzy);
     EXPECT_FALSE(whole.FindEntry("id 2")->Fuzzy);
+}
+
+// A catalog that leaves its comment lines in the bytes it keeps writes what a catalog that
+// holds them writes: unchanged, after changes of translations, flags and header fields, and
+// written anew in another charset.
+TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
+    const QByteArray text =
+        "# header comment\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+        "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\"Language: fr\\n\"\n\n"
+        "# translator\n#. extracted\n#: src/a.c:1\n#, c-format\nmsgid \"one %d\"\n"
+        "msgstr \"un %d\"\n\n"
+        "#: src/a.c:2\n#| msgid \"old\"\nmsgid \"two\"\nmsgstr \"\xe9t\xe9\"\n\n"
+        "#, fuzzy\nmsgid \"three\"\nmsgstr \"trois\"\n\n"
+        "#~ msgid \"gone\"\n#~ msgstr \"parti\"\n";
+    WriteBytes(Temp("in.po"), text);
+    const std::pair<const char*, std::function<void(TPoEntryList&)>> edits[] = {
+        {"unchanged", [](TPoEntryList&) {}},
+        {"translations",
+         [](TPoEntryList& l) {
+             l.FindEntry("one %d")->MsgStr = "une %d";
+             l.FindEntry("two")->MsgStr = "deux";
+         }},
+        {"flags",
+         [](TPoEntryList& l) {
+             l.FindEntry("one %d")->Fuzzy = true;
+             l.FindEntry("three")->Fuzzy = false;
+         }},
+        {"header", [](TPoEntryList& l) { l.SetHeader(hiLanguage, "fr_FR"); }},
+        {"charset",
+         [](TPoEntryList& l) { l.SetHeader(hiContentType, "text/plain; charset=UTF-8"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        QByteArray saved[2];
+        for (bool fromSource : {false, true}) {
+            TPoEntryList list;
+            list.SetCommentsFromSource(fromSource);
+            ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+            const TPoEntry* one = list.FindEntry("one %d");
+            EXPECT_EQ(one->AutoCommentList.isEmpty(), fromSource);
+            EXPECT_EQ(one->FlagCommentList, QStringList{"#, c-format"});
+            edit(list);
+            list.SaveToFile(Temp("out.po"), true);
+            saved[fromSource] = ReadBytes(Temp("out.po"));
+        }
+        EXPECT_EQ(saved[1], saved[0]);
+        for (const char* line : {"# header comment\n", "# translator\n#. extracted\n#: src/a.c:1\n",
+                                 "#| msgid \"old\"\n", "#~ msgid \"gone\"\n"})
+            EXPECT_TRUE(saved[1].contains(line)) << line << " missing from\n"
+                                                 << saved[1].toStdString();
+    }
+    // After a load that failed there are no bytes to take the comment lines from.
+    WriteBytes(Temp("broken.po"), text + "msgstr \"lost\"\n");
+    TPoEntryList broken;
+    broken.SetCommentsFromSource(true);
+    ASSERT_GT(broken.LoadFromFile(Temp("broken.po")), 0);
+    EXPECT_THROW(broken.SaveToFile(Temp("broken-saved.po"), true), Exception);
+    EXPECT_FALSE(QFile::exists(Temp("broken-saved.po")));
 }
 
 // A header that is not the first entry still declares the charset of the whole file: the
