@@ -296,6 +296,9 @@ QString DuplicateIdMessage(const QString& msgId) {
 }
 
 namespace {
+// The most of a file read from it at once by each thread of a load that keeps no bytes.
+constexpr qsizetype PieceBytesFromFile = qsizetype(4) << 20;
+
 // The charset a header entry declares ("" without one).
 QString DeclaredCharset(const TPoEntry* header) {
     if (!header) return {};
@@ -334,8 +337,22 @@ private:
 
 qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     Clear();
-    QByteArray source = ReadCatalogBytes(filename);
-    const QString charset = TPoLineReader(source).CharsetName();
+    // A catalog that keeps no bytes for its save reads its file a piece at a time, so that
+    // the file is never held whole beside the entries.
+    QByteArray source;
+    std::unique_ptr<TPoBytes> bytes;
+    TPoFileBytes* file = nullptr;
+    if (!FKeepsSource && TPoFileBytes::Suits(filename)) {
+        bytes = std::make_unique<TPoFileBytes>(filename);
+        file = static_cast<TPoFileBytes*>(bytes.get());
+        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = PieceBytesFromFile;
+    } else {
+        source = ReadCatalogBytes(filename);
+        bytes = std::make_unique<TPoHeldBytes>(source);
+    }
+    const qsizetype sourceSize = bytes->Size();
+    const QString charset =
+        TPoLineReader(bytes->Read(0, std::min(sourceSize, PoCharsetProbe))).CharsetName();
     FCharset = charset;
     const TKeptComments comments = !FKeepsComments                       ? TKeptComments::None
                                    : FCommentsFromSource && FKeepsSource ? TKeptComments::Flags
@@ -343,9 +360,8 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     FCommentsInSource = comments == TKeptComments::Flags;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        source, charset, [&] { return std::make_unique<TLoadedPiece>(comments, FKeepOnly); },
+        *bytes, charset, [&] { return std::make_unique<TLoadedPiece>(comments, FKeepOnly); },
         receivers, split);
-    const qsizetype sourceSize = source.size();
     if (FKeepOnly) {
         // The entries let go are checked here, before anything is stored, so that the
         // duplicate reported is the first of the file, as when every entry is stored.
@@ -361,12 +377,12 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
             numberedBefore += pieces[i].NumberedIds;
             if (pieces[i].StopLine > 0) break;
         }
-        if (const std::optional<QString> duplicate = FirstDuplicate(source, charset, ids))
+        if (const std::optional<QString> duplicate = FirstDuplicate(*bytes, charset, ids))
             throw Exception(DuplicateIdMessage(*duplicate));
     }
-    // The entries hold copies of their texts: a catalog that keeps no bytes for its save lets
-    // them go before its entries are stored, so that the two are never held at once.
-    if (!FKeepsSource) source = QByteArray();
+    // Entries read from a file that changed meanwhile may be of two versions of it.
+    if (file) file->CheckUnchanged();
+    bytes.reset();
     std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;

@@ -62,7 +62,6 @@ void WriteCommentList(TPoStream& str, const QStringList& list) {
 }
 
 constexpr qsizetype ReadBlock = 1 << 20;
-constexpr qsizetype CharsetProbe = 1 << 16;
 
 } // namespace
 
@@ -197,10 +196,10 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
 QString DetectPoCharset(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF")) return {};
     // A head shorter than the probe is the whole file: its last line and its end count.
-    const bool wholeFile = head.size() < CharsetProbe;
+    const bool wholeFile = head.size() < PoCharsetProbe;
     // Every charset a PO file may declare keeps ASCII as it is, so the header can be
     // read as Latin-1 before the charset is known.
-    const QString text = QString::fromLatin1(head.first(std::min(head.size(), CharsetProbe)));
+    const QString text = QString::fromLatin1(head.first(std::min(head.size(), PoCharsetProbe)));
     TPoParser parser;
     auto charsetOf = [](const TPoEntry& po) {
         if (!po.IsHeader()) return QString();
@@ -240,7 +239,7 @@ QStringDecoder MakeDecoder(const QString& name) {
 
 TPoLineReader::TPoLineReader(QByteArrayView bytes)
     : FBytes(bytes), FCharsetName(UsableCharsetName(
-                         DetectPoCharset(bytes.first(std::min(bytes.size(), CharsetProbe))))) {}
+                         DetectPoCharset(bytes.first(std::min(bytes.size(), PoCharsetProbe))))) {}
 
 TPoLineReader::TPoLineReader(QByteArrayView bytes, const QString& charsetName)
     : FBytes(bytes), FCharsetName(charsetName) {}

@@ -94,7 +94,9 @@ private:
     bool FLineBreakKnown = false;
 };
 
-// The charset a PO file's bytes declare ("" when none); head is the start of the file.
+// The charset a PO file's bytes declare ("" when none); head is the start of the file, of
+// which the first PoCharsetProbe bytes are looked at.
+inline constexpr qsizetype PoCharsetProbe = 1 << 16;
 QString DetectPoCharset(QByteArrayView head);
 
 class TPoParser {

@@ -1,6 +1,16 @@
 #include "catalog/PoPieces.h"
 
 #include "platform/Exception.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -8,8 +18,14 @@
 
 namespace {
 
-// How far past a piece's planned start a split point is looked for.
+// How far past a piece's planned start a split point is looked for, and how much more is
+// read so that the lines that begin there are read to their ends.
 constexpr qsizetype SplitSearch = 1 << 18;
+constexpr qsizetype SplitWindowSlack = 1 << 20;
+
+int Cores() {
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 bool IsBlank(QByteArrayView line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; });
@@ -22,22 +38,29 @@ bool StartsWithMsgstr(QByteArrayView line) {
 
 // The start of the line after a blank line that most likely ends an entry: it follows a
 // translation's string line and comes before a comment or a keyword. -1 when none is near.
-qsizetype SplitPointAfter(QByteArrayView bytes, qsizetype from) {
-    qsizetype at = bytes.indexOf('\n', from);
+// The lines are looked at in a window of the bytes; a line that goes on past the window's
+// end counts as ending there.
+qsizetype SplitPointAfter(const TPoBytes& source, qsizetype from) {
+    const qsizetype windowEnd = std::min(source.Size(), from + SplitSearch + SplitWindowSlack);
+    const QByteArray window = source.Read(from, windowEnd);
+    const QByteArrayView bytes(window);
+    const bool cut = windowEnd < source.Size();
+    qsizetype at = bytes.indexOf('\n');
     if (at < 0) return -1;
     ++at;
-    const qsizetype limit = std::min(bytes.size(), from + SplitSearch);
+    const qsizetype limit = std::min(bytes.size(), SplitSearch);
     QByteArrayView previous;
     bool previousBlank = true;
     while (at < limit) {
-        const qsizetype nl = bytes.indexOf('\n', at);
+        qsizetype nl = bytes.indexOf('\n', at);
+        if (nl < 0 && cut) nl = bytes.size();
         if (nl < 0) return -1;
         const QByteArrayView line = bytes.sliced(at, nl - at);
         const bool blank = IsBlank(line);
         if (!blank && previousBlank && !previous.isEmpty() &&
             (line.startsWith('#') || line.startsWith('m') || line.startsWith('M')) &&
             (previous.startsWith('"') || StartsWithMsgstr(previous)))
-            return at;
+            return from + at;
         if (!blank) previous = line;
         previousBlank = blank;
         at = nl + 1;
@@ -45,27 +68,31 @@ qsizetype SplitPointAfter(QByteArrayView bytes, qsizetype from) {
     return -1;
 }
 
-std::vector<TPoPieceRead> PlanPieces(QByteArrayView bytes, TPoSplit split) {
-    int wanted = split.Pieces > 0 ? split.Pieces : int(std::thread::hardware_concurrency());
+std::vector<TPoPieceRead> PlanPieces(const TPoBytes& bytes, TPoSplit split) {
+    const qsizetype size = bytes.Size();
+    qsizetype wanted = split.Pieces > 0 ? split.Pieces : Cores();
     const qsizetype minBytes = std::max<qsizetype>(split.MinPieceBytes, 1);
-    wanted = int(std::clamp<qsizetype>(bytes.size() / minBytes, 1, std::max(wanted, 1)));
+    wanted = std::clamp<qsizetype>(size / minBytes, 1, std::max<qsizetype>(wanted, 1));
+    if (split.MaxPieceBytes > 0)
+        wanted = std::max(wanted, (size + split.MaxPieceBytes - 1) / split.MaxPieceBytes);
     std::vector<TPoPieceRead> pieces(1);
-    for (int i = 1; i < wanted; ++i) {
-        const qsizetype from = std::max(bytes.size() * i / wanted, pieces.back().Begin + 1);
-        const qsizetype at = from < bytes.size() ? SplitPointAfter(bytes, from) : -1;
+    for (qsizetype i = 1; i < wanted; ++i) {
+        const qsizetype from = std::max(size * i / wanted, pieces.back().Begin + 1);
+        const qsizetype at = from < size ? SplitPointAfter(bytes, from) : -1;
         if (at <= pieces.back().Begin) continue;
         pieces.back().End = at;
         pieces.emplace_back().Begin = at;
     }
-    pieces.back().End = bytes.size();
+    pieces.back().End = size;
     return pieces;
 }
 
-void ReadPiece(QByteArrayView bytes, const QString& charset, TPoPieceRead& piece, bool first,
+void ReadPiece(const TPoBytes& bytes, const QString& charset, TPoPieceRead& piece, bool first,
                TPoPieceReceiver& receiver, std::atomic<qint64>* progressCounter) {
-    const QByteArrayView part = bytes.sliced(piece.Begin, piece.End - piece.Begin);
+    const QByteArray held = bytes.Read(piece.Begin, piece.End);
+    const QByteArrayView part(held);
     piece.LinesBefore = qint32(std::count(part.begin(), part.end(), '\n')); // fixed by the join
-    const bool last = piece.End == bytes.size();
+    const bool last = piece.End == bytes.Size();
     TPoLineReader reader(part, charset);
     TPoParser parser;
     if (!first) parser.ContinueAfterEntries();
@@ -99,22 +126,28 @@ bool JoinsAsOne(const std::vector<TPoPieceRead>& pieces) {
     return true;
 }
 
-void ReadAll(QByteArrayView bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
-             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers,
-             std::atomic<qint64>* progress) {
+void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, const TPoSplit& split) {
     std::vector<std::exception_ptr> failures(pieces.size());
-    auto read = [&](size_t i) {
-        try {
-            ReadPiece(bytes, charset, pieces[i], i == 0, *receivers[i], progress);
-        } catch (...) {
-            failures[i] = std::current_exception();
+    // Each thread takes the next piece not yet taken, so that no more pieces are read at once
+    // than there are threads.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size(); i = next++) {
+            try {
+                ReadPiece(bytes, charset, pieces[i], i == 0, *receivers[i], split.Progress);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
         }
     };
+    const size_t workers =
+        std::min(pieces.size(), size_t(split.Pieces > 0 ? split.Pieces : Cores()));
     std::vector<std::thread> threads;
-    threads.reserve(pieces.size());
-    for (size_t i = 1; i < pieces.size(); ++i)
-        threads.emplace_back(read, i);
-    read(0);
+    threads.reserve(workers);
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
     for (std::thread& thread : threads)
         thread.join();
     for (const std::exception_ptr& failure : failures)
@@ -138,22 +171,22 @@ QString StopReasonOf(const QString& exceptionMessage) {
 }
 
 std::vector<TPoPieceRead>
-ReadPoPieces(QByteArrayView bytes, const QString& charset,
+ReadPoPieces(const TPoBytes& bytes, const QString& charset,
              const std::function<std::unique_ptr<TPoPieceReceiver>()>& newReceiver,
              std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, TPoSplit split) {
     std::vector<TPoPieceRead> pieces = PlanPieces(bytes, split);
     receivers.clear();
     for (size_t i = 0; i < pieces.size(); ++i)
         receivers.push_back(newReceiver());
-    ReadAll(bytes, charset, pieces, receivers, split.Progress);
+    ReadAll(bytes, charset, pieces, receivers, split);
     if (!JoinsAsOne(pieces)) {
         // Read again from the start: what the pieces added no longer counts.
-        if (split.Progress) split.Progress->fetch_sub(bytes.size(), std::memory_order_relaxed);
+        if (split.Progress) split.Progress->fetch_sub(bytes.Size(), std::memory_order_relaxed);
         pieces.assign(1, TPoPieceRead{});
-        pieces[0].End = bytes.size();
+        pieces[0].End = bytes.Size();
         receivers.clear();
         receivers.push_back(newReceiver());
-        ReadAll(bytes, charset, pieces, receivers, split.Progress);
+        ReadAll(bytes, charset, pieces, receivers, split);
     }
     return pieces;
 }
@@ -165,12 +198,23 @@ qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStri
     return number;
 }
 
-TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype start) {
-    TPoLineReader reader(bytes.sliced(start), charset);
-    TPoParser parser;
-    parser.ContinueAfterEntries();
-    const TPoEntry* po = parser.ReadNextEntry(reader);
-    return po ? *po : TPoEntry();
+TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start) {
+    // Read in whole lines, a window twice as large each time the entry has not ended in it.
+    for (qsizetype window = qsizetype(1) << 16;; window *= 2) {
+        const qsizetype end = std::min(bytes.Size(), start + window);
+        const bool atEnd = end == bytes.Size();
+        QByteArray part = bytes.Read(start, end);
+        if (!atEnd) {
+            const qsizetype lastNl = part.lastIndexOf('\n');
+            if (lastNl < 0) continue;
+            part.truncate(lastNl + 1);
+        }
+        TPoLineReader reader(part, charset);
+        TPoParser parser;
+        parser.ContinueAfterEntries();
+        if (const TPoEntry* po = parser.ReadNextEntry(reader, atEnd)) return *po;
+        if (atEnd) return TPoEntry();
+    }
 }
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
@@ -196,7 +240,7 @@ struct TIdentity {
 };
 } // namespace
 
-std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
+std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
                                       const std::vector<TPoIdMark>& ids) {
     std::vector<std::pair<size_t, qint32>> order(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
@@ -229,4 +273,62 @@ std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& chars
     }
     if (first < 0) return std::nullopt;
     return identity(first).MsgId;
+}
+
+namespace {
+qint64 ChangeTime(const struct stat& info) {
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+[[noreturn]] void ThrowReadError(const QString& reason) {
+    throw EInOutError(Format(Translate("Error reading file: %s"), reason));
+}
+
+QString ChangedWhileRead() {
+    return Translate("the file was changed while it was read");
+}
+} // namespace
+
+bool TPoFileBytes::Suits(const QString& filename) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(filename).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+TPoFileBytes::TPoFileBytes(const QString& filename) {
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
+    FHandle = ::dup(file.handle());
+    struct stat info {};
+    if (FHandle < 0 || ::fstat(FHandle, &info) != 0)
+        ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
+    // Replaced by something else since Suits() looked at it.
+    if (!S_ISREG(info.st_mode)) ThrowReadError(ChangedWhileRead());
+    FSize = qsizetype(info.st_size);
+    FChangeTime = ChangeTime(info);
+}
+
+TPoFileBytes::~TPoFileBytes() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+QByteArray TPoFileBytes::Read(qsizetype from, qsizetype to) const {
+    QByteArray bytes(to - from, Qt::Uninitialized);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::pread(FHandle, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0) ThrowReadError(ChangedWhileRead());
+        done += n;
+    }
+    return bytes;
+}
+
+void TPoFileBytes::CheckUnchanged() const {
+    struct stat info {};
+    if (::fstat(FHandle, &info) != 0 || qsizetype(info.st_size) != FSize ||
+        ChangeTime(info) != FChangeTime)
+        ThrowReadError(ChangedWhileRead());
 }

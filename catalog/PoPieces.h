@@ -40,9 +40,57 @@ struct TPoPieceRead {
 struct TPoSplit {
     int Pieces = 0;                    // 0: one per core
     qsizetype MinPieceBytes = 1 << 20; // a smaller file is read as one piece
+    // When not 0, a larger file is read in more pieces than threads, each piece of at most
+    // about this size, so that bytes read from a file are held a piece at a time.
+    qsizetype MaxPieceBytes = 0;
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
     std::atomic<qint64>* Progress = nullptr;
+};
+
+// The bytes of a catalog as the reading in pieces takes them: held whole, or read from the
+// file as each piece is read, so that a catalog whose bytes are not kept is never held whole.
+class TPoBytes {
+public:
+    virtual ~TPoBytes() = default;
+    virtual qsizetype Size() const = 0;
+    // The bytes from..to (to is at most Size()); EInOutError when they cannot be read.
+    virtual QByteArray Read(qsizetype from, qsizetype to) const = 0;
+};
+
+class TPoHeldBytes : public TPoBytes {
+public:
+    explicit TPoHeldBytes(QByteArrayView bytes) : FBytes(bytes) {}
+    qsizetype Size() const override { return FBytes.size(); }
+    QByteArray Read(qsizetype from, qsizetype to) const override {
+        return QByteArray::fromRawData(FBytes.data() + from, to - from);
+    }
+
+private:
+    QByteArrayView FBytes;
+};
+
+// A file read where it is asked, by several threads at once. Its size is taken when it is
+// opened; CheckUnchanged() throws unless it still has that size and time of change, so that a
+// reading can refuse a file another program wrote meanwhile. EInOutError when it cannot be
+// opened, read, or was cut short.
+class TPoFileBytes : public TPoBytes {
+public:
+    // True when filename is a regular file: the size of anything else (a pipe) does not tell
+    // how much it holds, and it cannot be read where asked.
+    static bool Suits(const QString& filename);
+    explicit TPoFileBytes(const QString& filename);
+    ~TPoFileBytes() override;
+    TPoFileBytes(const TPoFileBytes&) = delete;
+    TPoFileBytes& operator=(const TPoFileBytes&) = delete;
+    qsizetype Size() const override { return FSize; }
+    QByteArray Read(qsizetype from, qsizetype to) const override;
+    void CheckUnchanged() const;
+
+private:
+    int FHandle = -1;
+    qsizetype FSize = 0;
+    qint64 FChangeTime = 0; // nanoseconds
 };
 
 // Adds the way a reading has gone through its bytes to a progress counter in steps of about
@@ -78,9 +126,15 @@ QString StopReasonOf(const QString& exceptionMessage);
 // result stops at the first piece with a StopLine. An exception other than a parse error
 // (out of memory) is thrown again on the calling thread.
 std::vector<TPoPieceRead>
-ReadPoPieces(QByteArrayView bytes, const QString& charset,
+ReadPoPieces(const TPoBytes& bytes, const QString& charset,
              const std::function<std::unique_ptr<TPoPieceReceiver>()>& newReceiver,
              std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, TPoSplit split = {});
+inline std::vector<TPoPieceRead>
+ReadPoPieces(QByteArrayView bytes, const QString& charset,
+             const std::function<std::unique_ptr<TPoPieceReceiver>()>& newReceiver,
+             std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers, TPoSplit split = {}) {
+    return ReadPoPieces(TPoHeldBytes(bytes), charset, newReceiver, receivers, split);
+}
 
 // The global number of an id made by ObsoleteId in piece i: local plus those of the pieces
 // before it.
@@ -88,7 +142,7 @@ qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStri
 
 // The identity parts of the one entry that begins at start (for comparing two entries
 // found by hash).
-TPoEntry ReadEntryAt(QByteArrayView bytes, const QString& charset, qsizetype start);
+TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start);
 
 // What the check for duplicate ids needs of an entry that is not held in memory: a hash of its
 // identity and where its lines begin. Size_t is 64 bits wide here, so equal hashes nearly
@@ -107,5 +161,5 @@ void GlobalMark(TPoIdMark& mark, qint32 numberedBefore);
 // The id of the first entry, in file order, whose id and context an earlier entry has; none
 // when every identity is single. The same entry a load finds when it stores the entries one
 // by one.
-std::optional<QString> FirstDuplicate(QByteArrayView bytes, const QString& charset,
+std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
                                       const std::vector<TPoIdMark>& ids);

@@ -134,7 +134,7 @@ TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats
         if (!header) header = piece.Header;
         if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
     }
-    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, ids))
+    if (const std::optional<QString> duplicate = FirstDuplicate(TPoHeldBytes(bytes), charset, ids))
         throw Exception(DuplicateIdMessage(*duplicate));
     TPoHeader values;
     if (header) values.FromText(*header);

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,10 +70,15 @@ struct Outcome {
     qint64 progress = 0; // what the load added to its progress counter
 };
 
+// With onlyB, read as a catalog that keeps neither all entries nor its bytes is read: from the
+// file, a piece at a time.
 Outcome Load(const QString& path, TPoSplit split, bool onlyB = false) {
     Outcome outcome;
     TPoEntryList list;
-    if (onlyB) list.SetKeepOnly(KeepsB);
+    if (onlyB) {
+        list.SetKeepOnly(KeepsB);
+        list.SetKeepsSource(false);
+    }
     std::atomic<qint64> progress{0};
     split.Progress = &progress;
     try {
@@ -142,14 +150,17 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
         EXPECT_EQ(split.lineBreak, whole.lineBreak) << pieces << " pieces";
     }
     // Keeping only some entries changes nothing but what is held: the same stop, the same
-    // error (a duplicate among the entries let go too), the same kept entries.
-    for (int pieces : {1, 3}) {
-        const Outcome part = Load(path, TPoSplit{pieces, 1}, true);
-        EXPECT_EQ(part.line, whole.line) << pieces << " pieces";
-        EXPECT_EQ(part.error, whole.error) << pieces << " pieces";
-        EXPECT_EQ(part.entries, whole.kept) << pieces << " pieces";
+    // error (a duplicate among the entries let go too), the same kept entries. Read from the
+    // file in pieces of at most 150 bytes, two threads read about ten pieces each.
+    for (const TPoSplit& split : {TPoSplit{1}, TPoSplit{3, 1}, TPoSplit{2, 1, 150}}) {
+        SCOPED_TRACE(testing::Message() << split.Pieces << " threads, at most "
+                                        << split.MaxPieceBytes << " bytes a piece");
+        const Outcome part = Load(path, split, true);
+        EXPECT_EQ(part.line, whole.line);
+        EXPECT_EQ(part.error, whole.error);
+        EXPECT_EQ(part.entries, whole.kept);
         if (c.line >= 0) {
-            EXPECT_EQ(part.progress, 2 * bytes.size()) << pieces << " pieces";
+            EXPECT_EQ(part.progress, 2 * bytes.size());
         }
     }
 }
@@ -259,6 +270,82 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
     EXPECT_EQ(ids.front(), "");
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
+}
+
+// An entry is read again where it begins, from held bytes or from the file, however far its
+// lines reach past the first window read.
+TEST(PoPieces, AnEntryIsReadAgainWhereItBegins) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.po");
+    const std::string longText(200000, 'x');
+    const QByteArray bytes =
+        QByteArray(Header) +
+        QByteArray::fromStdString("msgid \"long\"\nmsgstr \"\"\n\"" + longText + "\"\n\"" +
+                                  longText + "\"\n\n" + Filler("a", 3) +
+                                  "msgctxt \"c\"\nmsgid \"end\"\nmsgstr \"" + longText + "\"");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const TPoHeldBytes held(bytes);
+    const TPoFileBytes read(path);
+    ASSERT_EQ(read.Size(), bytes.size());
+    const qsizetype longAt = bytes.indexOf("msgid \"long\"");
+    const qsizetype endAt = bytes.indexOf("msgctxt \"c\"");
+    for (const TPoBytes* source :
+         {static_cast<const TPoBytes*>(&held), static_cast<const TPoBytes*>(&read)}) {
+        const TPoEntry first = ReadEntryAt(*source, "UTF-8", longAt);
+        EXPECT_EQ(first.MsgId, "long");
+        EXPECT_EQ(first.MsgStr.size(), 400000);
+        const TPoEntry last = ReadEntryAt(*source, "UTF-8", endAt);
+        EXPECT_EQ(last.MsgCtxt, QString("c"));
+        EXPECT_EQ(last.MsgId, "end");
+        EXPECT_EQ(last.MsgStr.size(), 200000);
+    }
+}
+
+// A file read piece by piece is refused once it was written meanwhile or cut short, since its
+// pieces may then be of two versions of it.
+TEST(PoPieces, AFileChangedWhileItIsReadIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changing.po");
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 20));
+    auto write = [&](const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    write(bytes);
+    const TPoFileBytes longer(path);
+    EXPECT_NO_THROW(longer.CheckUnchanged());
+    write(bytes + "msgid \"new\"\nmsgstr \"neu\"\n");
+    EXPECT_THROW(longer.CheckUnchanged(), EInOutError);
+
+    const TPoFileBytes shorter(path);
+    write(bytes.first(100));
+    EXPECT_THROW(shorter.Read(0, shorter.Size()), EInOutError);
+    EXPECT_THROW(shorter.CheckUnchanged(), EInOutError);
+}
+
+// A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says
+// nothing of what it holds.
+TEST(PoPieces, ACatalogThatKeepsNoBytesReadsAPipe) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.po");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 50));
+    std::thread writer([&] {
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly)) pipe.write(bytes);
+    });
+    TPoEntryList list;
+    list.SetKeepsSource(false);
+    const qint32 line = list.LoadFromFile(path);
+    writer.join();
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(list.TotalEntries(), 50);
+    ASSERT_NE(list.FindEntry("a49"), nullptr);
+    EXPECT_EQ(list.FindEntry("a49")->MsgStr, "t-a49");
 }
 
 } // namespace
