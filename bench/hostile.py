@@ -12,7 +12,7 @@ stated memory bound, or refuses without naming the file. The script exits 1 when
 
 The cases and their memory bounds (peak resident memory, as a multiple of the input):
   catalog-500mb    a 500 MB catalog built by make-huge.py; kelvry --stats          6x
-  diff-500mb       the same catalog against itself; tessaly --diff                 6x the pair
+  diff-500mb       the same catalog against itself; tessaly --diff                 3x the pair
   line-100mb       one translation of 100 MB on a single line; kelvry --stats      8x
   shared-key       a million entries whose ids share their first line; kelvry     8x
   shared-key-diff  the same catalog against itself; tessaly --diff                 8x the pair
@@ -151,7 +151,7 @@ def main():
         "catalog-500mb": (lambda: write_catalog_500mb(big), "kelvry", ["--stats", big],
                           [big], 6, 1800, {0}),
         "diff-500mb": (lambda: os.path.exists(big) or write_catalog_500mb(big), "tessaly",
-                       ["--diff", big, big], [big, big], 6, 3600, {0}),
+                       ["--diff", big, big], [big, big], 3, 3600, {0}),
         "line-100mb": (lambda: write_line_100mb(line), "kelvry", ["--stats", line], [line], 8,
                        600, {0}),
         "shared-key": (lambda: write_shared_key(shared), "kelvry", ["--stats", shared],
