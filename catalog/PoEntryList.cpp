@@ -4,6 +4,7 @@
 #include "catalog/Soundex.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/HugePages.h"
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
@@ -283,7 +284,21 @@ QByteArray ReadCatalogBytes(const QString& filename) {
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
-    QByteArray source = file.readAll();
+    QByteArray source;
+    if (!file.isSequential() && file.size() >= (qint64(1) << 20)) {
+        source = QByteArray(file.size(), Qt::Uninitialized);
+        PrepareLargeBuffer(source.data(), size_t(source.size()));
+        qsizetype done = 0;
+        while (done < source.size()) {
+            const qint64 n = file.read(source.data() + done, source.size() - done);
+            if (n <= 0) break;
+            done += n;
+        }
+        source.truncate(done);
+        if (file.error() == QFileDevice::NoError) source += file.readAll();
+    } else {
+        source = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(Format(Translate("Error reading file: %s"), file.errorString()));
     return source;

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "platform/HugePages.h"
 #include "platform/Translate.h"
 
 #include <QFile>
@@ -315,6 +316,7 @@ TPoFileBytes::~TPoFileBytes() {
 
 QByteArray TPoFileBytes::Read(qsizetype from, qsizetype to) const {
     QByteArray bytes(to - from, Qt::Uninitialized);
+    PrepareLargeBuffer(bytes.data(), size_t(bytes.size()));
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n =
             ::pread(FHandle, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));

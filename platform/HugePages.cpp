@@ -1,9 +1,11 @@
 #include "platform/HugePages.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,5 +32,22 @@ void PreferHugePages(char** argv, long long minBytes) {
 #else
     (void)argv;
     (void)minBytes;
+#endif
+}
+
+void PrepareLargeBuffer(void* data, size_t size) {
+#if defined(__linux__)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
+    if (end <= begin) return;
+    void* start = reinterpret_cast<void*>(begin);
+    madvise(start, end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(start, end - begin, MADV_POPULATE_WRITE);
+#endif
+#else
+    (void)data;
+    (void)size;
 #endif
 }

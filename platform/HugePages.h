@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Loading a large catalog touches hundreds of megabytes of small allocations; most of that
 // time goes to page faults and TLB misses unless the allocator's heap uses transparent huge
 // pages. glibc turns that on only through its start-up settings, so on the first start the
@@ -9,3 +11,8 @@
 // the files named by the arguments add up to at least minBytes.
 // Call it first in main, before any thread or Qt object exists.
 void PreferHugePages(char** argv, long long minBytes = 16LL << 20);
+
+// Asks the kernel to back a large buffer about to be written whole with huge pages and to
+// map all its pages at once, instead of one page fault for each 4 KiB written. Nothing
+// happens where the kernel does not offer this.
+void PrepareLargeBuffer(void* data, size_t size);
