@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,7 +301,7 @@ TPoFileBytes::TPoFileBytes(const QString& filename) {
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(
             Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
-    FHandle = ::dup(file.handle());
+    FHandle = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
     struct stat info {};
     if (FHandle < 0 || ::fstat(FHandle, &info) != 0)
         ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
