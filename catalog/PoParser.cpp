@@ -52,13 +52,17 @@ QString JoinFlags(const QList<QStringView>& flags) {
 // line keeps its trailing blanks.
 void WriteCommentList(TPoStream& str, const QStringList& list) {
     if (list.isEmpty()) return;
-    const QString block = list.join(str.LineBreak());
+    // The lines hold no line feeds: the file was split at them. A CR at the end of a line is
+    // its text, and each line is written with its own end.
+    const QString block = list.join(u'\n');
     QStringView trimmed = block;
     while (!trimmed.isEmpty() && trimmed.front().unicode() <= 32)
         trimmed = trimmed.sliced(1);
-    while (!trimmed.isEmpty() && (trimmed.back() == u'\r' || trimmed.back() == u'\n'))
+    while (!trimmed.isEmpty() && trimmed.back() == u'\n')
         trimmed.chop(1);
-    if (!Trim(trimmed).isEmpty()) StreamWriteln(str, trimmed);
+    if (Trim(trimmed).isEmpty()) return;
+    for (QStringView line : QStringTokenizer(trimmed, u'\n'))
+        StreamWriteln(str, line);
 }
 
 constexpr qsizetype ReadBlock = 1 << 20;

@@ -398,7 +398,9 @@ void StreamWrite(TPoStream& stream, QStringView text) {
 
 void StreamWriteln(TPoStream& stream, QStringView text) {
     stream.Write(text);
-    stream.Write(stream.LineBreak());
+    // A reader takes a CR before the line feed for part of the line end: a line whose text
+    // ends in a CR keeps it only when one more CR follows.
+    stream.Write(text.endsWith(u'\r') ? QStringView(u"\r\n") : QStringView(stream.LineBreak()));
 }
 
 void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm) {

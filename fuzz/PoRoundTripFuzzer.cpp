@@ -1,6 +1,7 @@
 // What we write, we read back the same: a catalog that loads is saved unchanged, the copy
 // loads without an error and holds the same entries, and saving the copy unchanged gives
-// its very bytes.
+// its very bytes. A catalog that leaves its comment lines in its bytes saves, after the same
+// changes, what a catalog that holds them saves.
 #include "fuzz/FuzzSupport.h"
 
 #include "catalog/PoEntryList.h"
@@ -13,6 +14,26 @@ namespace {
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file a catalog saves after some of its translations and flags changed, or why the save
+// failed.
+QByteArray ChangedAndSaved(const QString& path, bool commentsFromSource, const QString& out) {
+    TPoEntryList list;
+    list.SetCommentsFromSource(commentsFromSource);
+    if (list.LoadFromFile(path) > 0) FuzzFailure("a catalog that loaded once did not load again");
+    int n = 0;
+    list.ForEachEntry([&](TPoEntry& po) {
+        if (po.IsHeader()) return;
+        if (++n % 2 == 0 && po.HasTranslation()) po.MsgStr += QStringLiteral("x");
+        if (n % 3 == 0) po.Fuzzy = !po.Fuzzy;
+    });
+    try {
+        list.SaveToFile(out, true);
+    } catch (const Exception& e) {
+        return "failed: " + e.Message().toUtf8();
+    }
+    return ReadAll(out);
 }
 
 } // namespace
@@ -49,5 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzFailure("the copy could not be saved", e.Message());
     }
     if (ReadAll(first) != ReadAll(second)) FuzzFailure("an unchanged save changed bytes");
+    const QByteArray held = ChangedAndSaved(path, false, FuzzDir() + QStringLiteral("/held.po"));
+    const QByteArray fromSource =
+        ChangedAndSaved(path, true, FuzzDir() + QStringLiteral("/from-source.po"));
+    if (held != fromSource)
+        FuzzFailure("comments taken from the file's bytes are saved otherwise",
+                    QString::fromUtf8(fromSource));
     return 0;
 }

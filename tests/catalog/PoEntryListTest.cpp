@@ -474,6 +474,34 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     EXPECT_FALSE(whole.FindEntry("id 2")->Fuzzy);
 }
 
+// A comment whose text ends in a CR keeps it when its entry is written anew: a reader takes
+// one CR before a line feed for part of the line end. In a file of CR LF lines, of LF lines,
+// and on a last line without a line feed (the case a fuzzer found).
+TEST_F(CatalogTest, ACommentEndingInACarriageReturnKeepsIt) {
+    for (const QByteArray& text :
+         {QByteArray("# x\r\r\n#. y\r\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n"),
+          QByteArray("msgid \"\"\nmsgstr \"\"\n\n# x\r\r\n#: y\r\r\nmsgid \"a\"\nmsgstr \"b\"\n"),
+          QByteArray("#:`\r\r")}) {
+        SCOPED_TRACE(text.toPercentEncoding().toStdString());
+        WriteBytes(Temp("cr.po"), text);
+        TPoEntryList list;
+        list.SetKeepsSource(false); // every entry goes through the writer
+        ASSERT_EQ(list.LoadFromFile(Temp("cr.po")), 0);
+        list.SaveToFile(Temp("saved.po"), true);
+        TPoEntryList again;
+        ASSERT_EQ(again.LoadFromFile(Temp("saved.po")), 0);
+        int compared = 0;
+        list.ForEachEntry([&](const TPoEntry& po) {
+            const TPoEntry* read = again.FindEntry(po.MsgId, po.MsgCtxt);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->UserCommentList, po.UserCommentList);
+            EXPECT_EQ(read->AutoCommentList, po.AutoCommentList);
+            compared += int(!(po.UserCommentList + po.AutoCommentList).filter("\r").isEmpty());
+        });
+        EXPECT_GE(compared, 1) << "no comment ending in a CR was read";
+    }
+}
+
 // A catalog that leaves its comment lines in the bytes it keeps writes what a catalog that
 // holds them writes: unchanged, after changes of translations, flags and header fields, and
 // written anew in another charset.
