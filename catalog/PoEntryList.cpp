@@ -461,9 +461,11 @@ QList<QStringView> LinesWithEnds(QStringView text) {
     return lines;
 }
 
+// A line without its end, as the file's reader ends it: the line feed and one CR before it;
+// a CR more is the line's text.
 QStringView WithoutEnd(QStringView line) {
-    while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
-        line.chop(1);
+    if (line.endsWith(u'\n')) line.chop(1);
+    if (line.endsWith(u'\r')) line.chop(1);
     return line;
 }
 

@@ -504,12 +504,12 @@ TEST_F(CatalogTest, ACommentEndingInACarriageReturnKeepsIt) {
 
 // A catalog that leaves its comment lines in the bytes it keeps writes what a catalog that
 // holds them writes: unchanged, after changes of translations, flags and header fields, and
-// written anew in another charset.
+// written anew in another charset; a comment whose text ends in a CR keeps it.
 TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
     const QByteArray text =
         "# header comment\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
         "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\"Language: fr\\n\"\n\n"
-        "# translator\n#. extracted\n#: src/a.c:1\n#, c-format\nmsgid \"one %d\"\n"
+        "# translator\n#. extracted\r\r\n#: src/a.c:1\n#, c-format\nmsgid \"one %d\"\n"
         "msgstr \"un %d\"\n\n"
         "#: src/a.c:2\n#| msgid \"old\"\nmsgid \"two\"\nmsgstr \"\xe9t\xe9\"\n\n"
         "#, fuzzy\nmsgid \"three\"\nmsgstr \"trois\"\n\n"
@@ -546,8 +546,9 @@ TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
             saved[fromSource] = ReadBytes(Temp("out.po"));
         }
         EXPECT_EQ(saved[1], saved[0]);
-        for (const char* line : {"# header comment\n", "# translator\n#. extracted\n#: src/a.c:1\n",
-                                 "#| msgid \"old\"\n", "#~ msgid \"gone\"\n"})
+        for (const char* line :
+             {"# header comment\n", "# translator\n#. extracted\r\r\n#: src/a.c:1\n",
+              "#| msgid \"old\"\n", "#~ msgid \"gone\"\n"})
             EXPECT_TRUE(saved[1].contains(line)) << line << " missing from\n"
                                                  << saved[1].toStdString();
     }
