@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (inPieces != whole || thrownInPieces != thrown)
         FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
     // Keeping only some entries changes nothing else: the same stop, error and entries kept.
+    // Without its bytes, the catalog is read from the file in pieces of at most 512 bytes.
     QString thrownKeeping;
     TPoEntryList keeping;
     keeping.SetKeepOnly(KeptEntry);
-    const QString kept = LoadOutcome(keeping, path, TPoSplit{3, 1}, thrownKeeping);
+    keeping.SetKeepsSource(false);
+    const QString kept = LoadOutcome(keeping, path, TPoSplit{2, 1, 512}, thrownKeeping);
     QString thrownAgain;
     if (kept != LoadOutcome(list, path, TPoSplit{1}, thrownAgain, true) || thrownKeeping != thrown)
         FuzzFailure("a load keeping some entries reads otherwise", kept + thrownKeeping);
