@@ -383,12 +383,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
         std::vector<TPoIdMark> ids;
         qint32 numberedBefore = 0;
         for (size_t i = 0; i < pieces.size(); ++i) {
-            auto& piece = static_cast<TLoadedPiece&>(*receivers[i]);
-            for (TPoIdMark& id : piece.Ids) {
-                GlobalMark(id, numberedBefore);
-                ids.push_back(id);
-            }
-            piece.Ids = {};
+            TakeMarks(static_cast<TLoadedPiece&>(*receivers[i]).Ids, numberedBefore, ids);
             numberedBefore += pieces[i].NumberedIds;
             if (pieces[i].StopLine > 0) break;
         }
@@ -581,6 +576,10 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
     return encoder.hasError() ? QByteArray() : bytes;
 }
 
+void TPoEntryList::ThrowCommentsNotKept() {
+    throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
+}
+
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
     Q_ASSERT(!FKeepOnly);
@@ -636,8 +635,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
             if (IsKeptAtEndId(po->MsgId)) body.push_back(po);
 
     // Entries whose comment lines stayed in the file's bytes cannot be written without them.
-    if (FCommentsInSource && FSourceStarts.empty())
-        throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
+    if (FCommentsInSource && FSourceStarts.empty()) ThrowCommentsNotKept();
     TSafeSave file(filename, modeFrom);
     try {
         WriteBody(file.Device(), charset, body, header);
@@ -667,9 +665,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             !own.isEmpty() && (sourceUsable || FCommentsInSource) && ReadSource(*po, own, read);
         TPoEntry withComments;
         if (FCommentsInSource && !own.isEmpty()) {
-            if (!readable)
-                throw Exception(
-                    Translate("Internal error: the comments of this catalog were not kept."));
+            if (!readable) ThrowCommentsNotKept();
             withComments = *po;
             withComments.UserCommentList = read.UserCommentList;
             withComments.AutoCommentList = read.AutoCommentList;

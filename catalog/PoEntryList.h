@@ -141,6 +141,7 @@ private:
     const std::vector<KeyBucket*>& SortedKeys() const;
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
+    [[noreturn]] static void ThrowCommentsNotKept();
     QByteArrayView SourceText(const TPoEntry& po) const;
     // The one entry source holds, read as the load read it; false when it does not read so.
     bool ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const;

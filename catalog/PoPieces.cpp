@@ -228,10 +228,16 @@ TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered) {
     return {IdentityHash(po.MsgId, po.MsgCtxt), start, 0};
 }
 
-void GlobalMark(TPoIdMark& mark, qint32 numberedBefore) {
-    if (mark.Number == 0) return;
-    mark.Number += numberedBefore;
-    mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
+void TakeMarks(std::vector<TPoIdMark>& pieceMarks, qint32 numberedBefore,
+               std::vector<TPoIdMark>& ids) {
+    for (TPoIdMark mark : pieceMarks) {
+        if (mark.Number != 0) {
+            mark.Number += numberedBefore;
+            mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
+        }
+        ids.push_back(mark);
+    }
+    pieceMarks = {};
 }
 
 namespace {

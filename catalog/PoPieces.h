@@ -155,9 +155,12 @@ struct TPoIdMark {
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
 // The mark of an entry handed to a piece's receiver; a numbered id keeps the number counted
-// within the piece until GlobalMark makes it the file's.
+// within the piece until TakeMarks makes it the file's.
 TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered);
-void GlobalMark(TPoIdMark& mark, qint32 numberedBefore);
+// Moves a piece's marks to the end of ids, numbered as the file numbers its obsolete entries:
+// numberedBefore is how many ids the pieces before numbered.
+void TakeMarks(std::vector<TPoIdMark>& pieceMarks, qint32 numberedBefore,
+               std::vector<TPoIdMark>& ids);
 // The id of the first entry, in file order, whose id and context an earlier entry has; none
 // when every identity is single. The same entry a load finds when it stores the entries one
 // by one.

@@ -122,13 +122,7 @@ TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats
     qint32 numberedBefore = 0;
     for (size_t i = 0; i < pieces.size() && stop.Line == 0; ++i) {
         TCountedPiece& piece = static_cast<TCountedPiece&>(*receivers[i]);
-        for (TPoIdMark& id : piece.Ids) {
-            // Numbered as the file's obsolete entries are numbered from its start.
-            GlobalMark(id, numberedBefore);
-            ids.push_back(id);
-        }
-        piece.Ids.clear();
-        piece.Ids.shrink_to_fit();
+        TakeMarks(piece.Ids, numberedBefore, ids);
         numberedBefore += pieces[i].NumberedIds;
         AddCounts(stats, piece.Stats);
         if (!header) header = piece.Header;
