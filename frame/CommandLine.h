@@ -1,7 +1,7 @@
 #pragma once
 // One command line for the three programs. A program declares its modes (the window and its
 // command modes, each with its options and file arguments); ParseCommandLine reads the
-// arguments against that declaration and RunProgram (Startup.h) starts what they ask for, so
+// arguments against that declaration and RunProgram (Launch.h) starts what they ask for, so
 // that every program treats wrong usage, --help, --version, a missing display and its exit
 // status alike. Qt Core only, so that the command modes of the cores can use it.
 //

@@ -7,9 +7,9 @@
 // folders, path helpers), VersionInfo.h (version block and caption), Language.h (language
 // codes), ImageLoader.h (icon sets from zip archives), BuiltinIcons.h (the pictures compiled
 // into the programs), Placement.h (window placement and scaling), History.h (recently used
-// lists in ini files and combo boxes, owner-drawn menus), Startup.h (the sequence every
-// program and window starts with). This header includes the first three, so that a caller of
-// the environment has them all.
+// lists in ini files and combo boxes, owner-drawn menus), Launch.h (the sequence every
+// program starts with, in Qt Core alone), Startup.h (what every window starts with). This header
+// includes the first three, so that a caller of the environment has them all.
 //
 // Map of this module:
 //   module state      UserSubdir, ConfigFileName, LanguageCode (ProgramDir and ProgramName

@@ -1,28 +1,25 @@
 #pragma once
-// The frame's part of every program's start, so that the three programs (and the tests that
-// stand in for them) go through the very same sequence.
+// The window's part of every program's start (Launch.h has the rest), so that the three
+// programs (and the tests that stand in for them) go through the very same sequence.
 
-#include "frame/CommandLine.h"
+#include "frame/Launch.h"
 
+#include <QApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 #include <functional>
 
 class QWidget;
 class SvgImageList;
 
-// The main block's steps before any window exists: translation (configuration folder
-// "QltRodarodaz/", file "QltUtils.cfg", extra domains "delphi10" and "units", language from
-// the command line, the configuration file or the locale) and the icon sets (folder "images",
-// extra group "dialogs"). args are the command-line arguments without the program.
+// The main block's steps before any window exists: translation (StartTranslation) and the icon
+// sets (folder "images", extra group "dialogs"). args are the command-line arguments without
+// the program.
 void StartFrame(const QStringList& args);
 // The same with the arguments of the running application.
 void StartFrame();
-// Only the translation step, for the command modes, which show no window and need no icons.
-void StartTranslation(const QStringList& args);
 
 // What a window does when it is created: translates its texts in the domain (the program's
 // domains when empty), replaces its icons from the group ("default" when empty) and scales
@@ -34,14 +31,13 @@ void PrepareWindow(QWidget* window, const QList<SvgImageList*>& lists, const QSt
 // another density. Call it once the window has a native window (when it is first shown).
 void WatchScreenDensity(QWidget* window, std::function<void(int dpi)> changed);
 
-// The command mode: returns the exit status. Runs under a QCoreApplication with the
-// translation set up from the command line.
-using TCommandRunner =
-    std::function<int(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)>;
-// The window: makes its QApplication from argc and argv and returns the exit status.
-using TWindowRunner = std::function<int(int& argc, char** argv)>;
-
-// The whole start of a program: parses argv, then runs the window or the command mode, shows
-// help or version, or reports wrong usage and a missing display.
-int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
-               const TCommandRunner& command, const TWindowRunner& window);
+// A window module's whole run (see TWindowEntry): the application, the frame's start and the
+// main window W, made from the arguments without the program.
+template <typename W> int RunWindow(int* argc, char** argv) {
+    QApplication app(*argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    StartFrame(args);
+    W window(args);
+    window.show();
+    return app.exec();
+}

@@ -1,8 +1,8 @@
 # qlt_version_block(target INTERNAL_NAME .. DESCRIPTION .. [COMPANY ..] [COPYRIGHT ..]
 #                   [COMMENTS ..] [PRODUCT_NAME ..] [VERSION ..] [PRODUCT_VERSION ..])
-# compiles the program's version block into the executable target; the frame reads it back
-# as the running program's version (GetFileVersion, InitVersion). VERSION defaults to the
-# project's version with four components.
+# compiles the program's version block into the executable target (and its window module,
+# made before); the frame reads it back as the running program's version (GetFileVersion,
+# InitVersion). VERSION defaults to the project's version with four components.
 function(qlt_version_block target)
   cmake_parse_arguments(V "" "COMPANY;DESCRIPTION;VERSION;INTERNAL_NAME;COPYRIGHT;COMMENTS;PRODUCT_NAME;PRODUCT_VERSION" "" ${ARGN})
   if(NOT V_VERSION)
@@ -31,4 +31,8 @@ const bool registered = [] {
 } // namespace
 ")
   target_sources(${target} PRIVATE ${source})
+  # A program's window module holds its own copy of the frame, so it gets the block too.
+  if(TARGET ${target}_window_module)
+    target_sources(${target}_window_module PRIVATE ${source})
+  endif()
 endfunction()

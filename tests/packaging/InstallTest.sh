@@ -5,9 +5,11 @@
 # prefix where their look-up finds it, and the same output as the programs of the build tree
 # (German help included, so translations are found wherever the build tree finds them).
 #
-# InstallTest.sh BUILD_DIR CMAKE DATA_DIR_FROM_BIN VERSION COMPARE_FIXTURES UNIT_FIXTURES
+# InstallTest.sh BUILD_DIR CMAKE DATA_DIR_FROM_BIN MODULE_DIR_FROM_BIN VERSION COMPARE_FIXTURES
+#                UNIT_FIXTURES
 set -euo pipefail
-build=$1 cmake=$2 data_from_bin=$3 version=$4 compare_fixtures=$5 unit_fixtures=$6
+build=$1 cmake=$2 data_from_bin=$3 modules_from_bin=$4 version=$5 compare_fixtures=$6
+unit_fixtures=$7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,8 +42,16 @@ for program in kelvry tessaly orvane; do
         [[ -f $prefix/$file ]] || fail "$file is missing"
     done
     [[ -x $bin/$program ]] || fail "bin/$program is not executable"
-    if readelf -d "$bin/$program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
-        fail "bin/$program has a run path into the build tree"
+    module=$bin/$modules_from_bin/$program-window.so
+    [[ -f $module ]] || fail "$program's window module is not at bin/$modules_from_bin"
+    for file in "$bin/$program" "$module"; do
+        if readelf -d "$file" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+            fail "$file has a run path into the build tree"
+        fi
+    done
+    # The command mode must not load the GUI libraries; the window module does.
+    if readelf -d "$bin/$program" | grep NEEDED | grep -qE 'Qt6(Gui|Widgets)|libzip'; then
+        fail "bin/$program needs a GUI library or libzip"
     fi
 done
 
@@ -76,6 +86,15 @@ for program in kelvry tessaly orvane; do
     grep -qF "$version" "$work/installed.out" || fail "$program --version does not name $version"
     LANGUAGE=de check "$program --help in German" 0 "$program" --help
     check "$program -lang:de --help" 0 "$program" -lang:de --help
+done
+
+# A window that starts stays up until timeout ends it (124); one whose module is not found
+# ends at once.
+for program in kelvry tessaly orvane; do
+    status=0
+    timeout 3 "$bin/$program" -platform offscreen >"$work/window.out" 2>&1 || status=$?
+    [[ $status == 124 ]] ||
+        fail "installed $program's window did not start ($status): $(head -c 400 "$work/window.out")"
 done
 
 check "kelvry --stats" 0 kelvry --stats "$data/examples/notizen-de.po"

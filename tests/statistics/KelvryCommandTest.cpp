@@ -5,6 +5,8 @@
 #include "tests/common/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +47,33 @@ TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
         << lines[5].toStdString();
     EXPECT_TRUE(run.out.contains(Fixture("header-only.po") + "\nNumber of entries: 0\n"
                                                              "Translated: 0\nNot translated: 0\n"));
+}
+
+// The window lives in a module beside the program's prefix; a program copied away from it
+// says so, in the user's language, and starts nothing.
+TEST(KelvryCommand, AProgramWithoutItsWindowModuleSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    const QString lone = dir.path() + "/bin/kelvry";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVRY_PATH), lone));
+    const QString locale = QFileInfo(QStringLiteral(KELVRY_PATH)).absolutePath() + "/locale";
+    ASSERT_TRUE(QFile::link(locale, dir.path() + "/bin/locale"));
+    const struct {
+        QStringList args;
+        const char* text;
+    } cases[] = {{{"-platform", "offscreen"}, "kelvry: the window cannot be started: "},
+                 {{"-platform", "offscreen", "-lang:de"},
+                  "kelvry: das Fenster kann nicht gestartet werden: "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ProgramRun run = RunProgram(lone, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith(c.text)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(dir.path() + "/lib")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("kelvry-window")) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {

@@ -1,0 +1,8 @@
+// Tessaly's window, a module the program loads only when a window is wanted.
+
+#include "compare/CompareWindow.h"
+#include "frame/Startup.h"
+
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
+    return RunWindow<TfrmMain>(argc, argv);
+}
