@@ -304,6 +304,33 @@ QByteArray ReadCatalogBytes(const QString& filename) {
     return source;
 }
 
+namespace {
+// The most of a file read from it at once by each thread of a reading that keeps no bytes.
+constexpr qsizetype PieceBytesFromFile = qsizetype(4) << 20;
+} // namespace
+
+TPoSourceFile::TPoSourceFile(const QString& filename, TPoSplit& split) {
+    if (TPoFileBytes::Suits(filename)) {
+        FFile = std::make_unique<TPoFileBytes>(filename);
+        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = PieceBytesFromFile;
+    } else {
+        FHeld = ReadCatalogBytes(filename);
+    }
+}
+
+qsizetype TPoSourceFile::Size() const {
+    return FFile ? FFile->Size() : FHeld.size();
+}
+
+QByteArray TPoSourceFile::Read(qsizetype from, qsizetype to) const {
+    if (FFile) return FFile->Read(from, to);
+    return QByteArray::fromRawData(FHeld.constData() + from, to - from);
+}
+
+void TPoSourceFile::CheckUnchanged() const {
+    if (FFile) FFile->CheckUnchanged();
+}
+
 QString DuplicateIdMessage(const QString& msgId) {
     return Format(Translate("This list of translations cannot handle MsgId duplicates. Please "
                             "remove the duplicate of \"%s\"."),
@@ -311,9 +338,6 @@ QString DuplicateIdMessage(const QString& msgId) {
 }
 
 namespace {
-// The most of a file read from it at once by each thread of a load that keeps no bytes.
-constexpr qsizetype PieceBytesFromFile = qsizetype(4) << 20;
-
 // The charset a header entry declares ("" without one).
 QString DeclaredCharset(const TPoEntry* header) {
     if (!header) return {};
@@ -356,11 +380,11 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     // the file is never held whole beside the entries.
     QByteArray source;
     std::unique_ptr<TPoBytes> bytes;
-    TPoFileBytes* file = nullptr;
-    if (!FKeepsSource && TPoFileBytes::Suits(filename)) {
-        bytes = std::make_unique<TPoFileBytes>(filename);
-        file = static_cast<TPoFileBytes*>(bytes.get());
-        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = PieceBytesFromFile;
+    TPoSourceFile* file = nullptr;
+    if (!FKeepsSource) {
+        auto unkept = std::make_unique<TPoSourceFile>(filename, split);
+        file = unkept.get();
+        bytes = std::move(unkept);
     } else {
         source = ReadCatalogBytes(filename);
         bytes = std::make_unique<TPoHeldBytes>(source);

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,23 @@ class QIODevice;
 
 // The bytes of a catalog file, read whole; EInOutError when it cannot be read.
 QByteArray ReadCatalogBytes(const QString& filename);
+
+// A catalog file's bytes for a reading that keeps none of them: a regular file is read where
+// the threads reading its pieces ask, in pieces of at most a few mebibytes (set in split
+// where it names no size), so that it is never held whole; anything else (a pipe) is read
+// whole at once. CheckUnchanged() after the reading refuses a regular file that another
+// program changed meanwhile. EInOutError when it cannot be opened or read.
+class TPoSourceFile : public TPoBytes {
+public:
+    TPoSourceFile(const QString& filename, TPoSplit& split);
+    qsizetype Size() const override;
+    QByteArray Read(qsizetype from, qsizetype to) const override;
+    void CheckUnchanged() const;
+
+private:
+    std::unique_ptr<TPoFileBytes> FFile;
+    QByteArray FHeld;
+};
 // Why a catalog cannot hold a second entry of the same id and context.
 QString DuplicateIdMessage(const QString& msgId);
 

@@ -65,7 +65,7 @@ void WriteCommentList(TPoStream& str, const QStringList& list) {
         StreamWriteln(str, line);
 }
 
-constexpr qsizetype ReadBlock = 1 << 20;
+constexpr qsizetype ReadBlock = 1 << 16;
 
 } // namespace
 

@@ -18,6 +18,10 @@ QString UnreadableFileReason(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) return Translate("does not exist");
     if (info.isDir()) return Translate("is a folder");
+    // Opening a named pipe waits for its writer and takes what it writes from the reading that
+    // follows, so only the access right is asked of anything that is not a regular file.
+    if (!info.isFile())
+        return info.isReadable() ? QString() : Translate("cannot be read: permission denied");
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) return {};
     if (file.error() == QFileDevice::OpenError && !info.isReadable())

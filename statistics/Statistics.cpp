@@ -111,8 +111,9 @@ struct TCountStop {
     QString Reason;
 };
 
-TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats) {
-    const QString charset = TPoLineReader(bytes).CharsetName();
+TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stats) {
+    const QString charset =
+        TPoLineReader(bytes.Read(0, std::min(bytes.Size(), PoCharsetProbe))).CharsetName();
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
         bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
@@ -128,7 +129,7 @@ TCountStop CountBytes(QByteArrayView bytes, TPoSplit split, TPoStatistics& stats
         if (!header) header = piece.Header;
         if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
     }
-    if (const std::optional<QString> duplicate = FirstDuplicate(TPoHeldBytes(bytes), charset, ids))
+    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, ids))
         throw Exception(DuplicateIdMessage(*duplicate));
     TPoHeader values;
     if (header) values.FromText(*header);
@@ -148,8 +149,10 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
 TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
     TPoStatistics stats;
     const QString error = ReadFileMessage(path, [&] {
-        const QByteArray bytes = ReadCatalogBytes(path);
-        return CountBytes(bytes, split, stats);
+        const TPoSourceFile file(path, split);
+        const TCountStop stop = CountBytes(file, split, stats);
+        file.CheckUnchanged();
+        return stop;
     });
     if (!error.isEmpty()) return {std::nullopt, error};
     return {stats, QString()};

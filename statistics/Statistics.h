@@ -54,5 +54,6 @@ struct TCountResult {
     QString Error;
 };
 // Counts through the parser of a full load, with its checks, errors and duplicate test, but
-// keeps none of the entries; the same result as LoadCatalogFile and CountEntries.
+// keeps none of the entries, and reads the file a piece at a time (TPoSourceFile); the same
+// result as LoadCatalogFile and CountEntries.
 TCountResult CountCatalogFile(const QString& path, TPoSplit split = {});

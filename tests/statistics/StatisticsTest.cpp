@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,9 +139,28 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
         TPoEntryList list;
         const QString loadError = LoadCatalogFile(path, list);
         EXPECT_EQ(!loadError.isEmpty(), c.fails) << c.name << ": " << loadError.toStdString();
-        for (int pieces : {1, 2, 4, 7}) {
-            const TCountResult counted = CountCatalogFile(path, TPoSplit{pieces, 1});
-            EXPECT_EQ(counted.Error, loadError) << c.name << ", " << pieces << " pieces";
+        // The last reads the file a piece of at most 64 bytes at a time; the pipe cannot be
+        // read where asked and is read whole.
+        const QString pipePath = dir.filePath(QString::fromLatin1(c.name) + ".pipe.po");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+        const struct {
+            const char* how;
+            QString path;
+            TPoSplit split;
+        } readings[] = {{"1 piece", path, {1, 1}},         {"2 pieces", path, {2, 1}},
+                        {"4 pieces", path, {4, 1}},        {"7 pieces", path, {7, 1}},
+                        {"64-byte pieces", path, {2, 1, 64}}, {"a pipe", pipePath, {2, 1}}};
+        for (const auto& r : readings) {
+            std::thread writer;
+            if (r.path == pipePath)
+                writer = std::thread([&] {
+                    QFile pipe(pipePath);
+                    if (pipe.open(QIODevice::WriteOnly)) pipe.write(c.text.data(), c.text.size());
+                });
+            const TCountResult counted = CountCatalogFile(r.path, r.split);
+            if (writer.joinable()) writer.join();
+            EXPECT_EQ(counted.Error, QString(loadError).replace(path, r.path))
+                << c.name << ", " << r.how;
             ASSERT_EQ(counted.Stats.has_value(), loadError.isEmpty()) << c.name;
             if (!counted.Stats) continue;
             const TPoStatistics loaded = CountEntries(list);
