@@ -404,14 +404,11 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     if (FKeepOnly) {
         // The entries let go are checked here, before anything is stored, so that the
         // duplicate reported is the first of the file, as when every entry is stored.
-        std::vector<TPoIdMark> ids;
-        qint32 numberedBefore = 0;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            TakeMarks(static_cast<TLoadedPiece&>(*receivers[i]).Ids, numberedBefore, ids);
-            numberedBefore += pieces[i].NumberedIds;
-            if (pieces[i].StopLine > 0) break;
-        }
-        if (const std::optional<QString> duplicate = FirstDuplicate(*bytes, charset, ids))
+        std::vector<TPoIdMark> ids = JoinMarks(pieces, [&](size_t i) -> std::vector<TPoIdMark>& {
+            return static_cast<TLoadedPiece&>(*receivers[i]).Ids;
+        });
+        if (const std::optional<QString> duplicate =
+                FirstDuplicate(*bytes, charset, std::move(ids)))
             throw Exception(DuplicateIdMessage(*duplicate));
     }
     // Entries read from a file that changed meanwhile may be of two versions of it.

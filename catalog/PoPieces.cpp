@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -228,16 +229,29 @@ TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered) {
     return {IdentityHash(po.MsgId, po.MsgCtxt), start, 0};
 }
 
-void TakeMarks(std::vector<TPoIdMark>& pieceMarks, qint32 numberedBefore,
-               std::vector<TPoIdMark>& ids) {
-    for (TPoIdMark mark : pieceMarks) {
-        if (mark.Number != 0) {
-            mark.Number += numberedBefore;
-            mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
-        }
-        ids.push_back(mark);
+std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
+                                 const std::function<std::vector<TPoIdMark>&(size_t)>& marksOf) {
+    size_t read = 0, total = 0;
+    while (read < pieces.size()) {
+        total += marksOf(read).size();
+        if (pieces[read++].StopLine > 0) break;
     }
-    pieceMarks = {};
+    std::vector<TPoIdMark> ids;
+    ids.reserve(total);
+    qint32 numberedBefore = 0;
+    for (size_t i = 0; i < read; ++i) {
+        std::vector<TPoIdMark>& marks = marksOf(i);
+        for (TPoIdMark mark : marks) {
+            if (mark.Number != 0) {
+                mark.Number += numberedBefore;
+                mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
+            }
+            ids.push_back(mark);
+        }
+        marks = {};
+        numberedBefore += pieces[i].NumberedIds;
+    }
+    return ids;
 }
 
 namespace {
@@ -246,41 +260,68 @@ struct TIdentity {
     std::optional<QString> MsgCtxt;
     bool operator==(const TIdentity&) const = default;
 };
+
+// By hash, and equal hashes in file order (an entry's start grows with it). A large set is
+// sorted in one part per core, and the parts are merged.
+void SortMarks(std::vector<TPoIdMark>& ids) {
+    const auto less = [](const TPoIdMark& a, const TPoIdMark& b) {
+        return a.Hash != b.Hash ? a.Hash < b.Hash : a.Start < b.Start;
+    };
+    constexpr size_t MinPart = size_t(1) << 16;
+    const size_t n = ids.size();
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                            std::max<size_t>(1, n / MinPart));
+    const size_t part = (n + parts - 1) / parts;
+    const auto at = [&](size_t i) { return ids.begin() + qsizetype(std::min(n, i * part)); };
+    std::vector<std::thread> sorters;
+    size_t handedOn = 1;
+    try {
+        for (; handedOn < parts; ++handedOn)
+            sorters.emplace_back([&, i = handedOn] { std::sort(at(i), at(i + 1), less); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the parts not handed on are sorted here.
+    }
+    for (size_t i = handedOn; i < parts; ++i)
+        std::sort(at(i), at(i + 1), less);
+    std::sort(at(0), at(1), less);
+    for (std::thread& sorter : sorters)
+        sorter.join();
+    for (size_t width = 1; width < parts; width *= 2)
+        for (size_t i = 0; i + width < parts; i += 2 * width)
+            std::inplace_merge(at(i), at(i + width), at(i + 2 * width), less);
+}
 } // namespace
 
 std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
-                                      const std::vector<TPoIdMark>& ids) {
-    std::vector<std::pair<size_t, qint32>> order(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        order[i] = {ids[i].Hash, qint32(i)};
-    std::sort(order.begin(), order.end());
-    auto identity = [&](qint32 i) {
-        if (ids[i].Number != 0) return TIdentity{ObsoleteId(ids[i].Number), std::nullopt};
-        TPoEntry po = ReadEntryAt(bytes, charset, ids[i].Start);
+                                      std::vector<TPoIdMark> ids) {
+    SortMarks(ids);
+    auto identity = [&](const TPoIdMark& mark) {
+        if (mark.Number != 0) return TIdentity{ObsoleteId(mark.Number), std::nullopt};
+        TPoEntry po = ReadEntryAt(bytes, charset, mark.Start);
         return TIdentity{std::move(po.MsgId), std::move(po.MsgCtxt)};
     };
-    qint32 first = -1;
-    for (size_t a = 0; a < order.size();) {
+    const TPoIdMark* first = nullptr;
+    for (size_t a = 0; a < ids.size();) {
         size_t b = a + 1;
-        while (b < order.size() && order[b].first == order[a].first)
+        while (b < ids.size() && ids[b].Hash == ids[a].Hash)
             ++b;
         // Within a run of equal hashes, in file order: the first entry that equals an
         // earlier one of the run.
         for (size_t j = a + 1; j < b; ++j) {
-            if (first >= 0 && order[j].second > first) break;
-            const TIdentity later = identity(order[j].second);
+            if (first && ids[j].Start > first->Start) break;
+            const TIdentity later = identity(ids[j]);
             bool found = false;
             for (size_t k = a; k < j && !found; ++k)
-                found = identity(order[k].second) == later;
+                found = identity(ids[k]) == later;
             if (found) {
-                first = order[j].second;
+                first = &ids[j];
                 break;
             }
         }
         a = b;
     }
-    if (first < 0) return std::nullopt;
-    return identity(first).MsgId;
+    if (!first) return std::nullopt;
+    return identity(*first).MsgId;
 }
 
 namespace {

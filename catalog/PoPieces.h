@@ -155,14 +155,14 @@ struct TPoIdMark {
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
 // The mark of an entry handed to a piece's receiver; a numbered id keeps the number counted
-// within the piece until TakeMarks makes it the file's.
+// within the piece until JoinMarks makes it the file's.
 TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered);
-// Moves a piece's marks to the end of ids, numbered as the file numbers its obsolete entries:
-// numberedBefore is how many ids the pieces before numbered.
-void TakeMarks(std::vector<TPoIdMark>& pieceMarks, qint32 numberedBefore,
-               std::vector<TPoIdMark>& ids);
+// The marks of the pieces read, up to the first that stopped, in file order and numbered as
+// the file numbers its obsolete entries. marksOf(i) is piece i's marks, which it takes.
+std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
+                                 const std::function<std::vector<TPoIdMark>&(size_t)>& marksOf);
 // The id of the first entry, in file order, whose id and context an earlier entry has; none
 // when every identity is single. The same entry a load finds when it stores the entries one
-// by one.
+// by one. The marks are sorted in place, on every core when there are many.
 std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
-                                      const std::vector<TPoIdMark>& ids);
+                                      std::vector<TPoIdMark> ids);

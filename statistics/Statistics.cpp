@@ -117,19 +117,19 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
         bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
-    std::vector<TPoIdMark> ids;
+    const auto piece = [&](size_t i) -> TCountedPiece& {
+        return static_cast<TCountedPiece&>(*receivers[i]);
+    };
+    std::vector<TPoIdMark> ids =
+        JoinMarks(pieces, [&](size_t i) -> std::vector<TPoIdMark>& { return piece(i).Ids; });
     std::optional<QString> header;
     TCountStop stop;
-    qint32 numberedBefore = 0;
     for (size_t i = 0; i < pieces.size() && stop.Line == 0; ++i) {
-        TCountedPiece& piece = static_cast<TCountedPiece&>(*receivers[i]);
-        TakeMarks(piece.Ids, numberedBefore, ids);
-        numberedBefore += pieces[i].NumberedIds;
-        AddCounts(stats, piece.Stats);
-        if (!header) header = piece.Header;
+        AddCounts(stats, piece(i).Stats);
+        if (!header) header = piece(i).Header;
         if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
     }
-    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, ids))
+    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, std::move(ids)))
         throw Exception(DuplicateIdMessage(*duplicate));
     TPoHeader values;
     if (header) values.FromText(*header);

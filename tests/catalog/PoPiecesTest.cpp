@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -329,6 +330,33 @@ TEST(PoPieces, AFileChangedWhileItIsReadIsRefused) {
 
 // A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says
 // nothing of what it holds.
+// Enough marks to be sorted in parts on several threads and merged: the duplicate found is
+// still the first of the file, whichever part its two entries were sorted in.
+TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
+    constexpr int Count = 200000;
+    std::string text = Header;
+    std::vector<TPoIdMark> unique;
+    const auto add = [&](const std::string& id) {
+        unique.push_back(
+            {IdentityHash(QString::fromStdString(id), std::nullopt), qsizetype(text.size())});
+        text += "msgid \"" + id + "\"\nmsgstr \"t\"\n\n";
+    };
+    for (int i = 0; i < Count; ++i)
+        add("e" + std::to_string(i));
+    const QByteArray single = QByteArray::fromStdString(text);
+    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(single), "UTF-8", unique), std::nullopt);
+    // Both "e3" and "e150000" are repeated; the repeat of "e3" comes first in the file. The
+    // order the marks are given in does not matter.
+    std::vector<TPoIdMark> ids = unique;
+    for (const char* id : {"f1", "e3", "f2", "e150000", "e3"})
+        add(id);
+    ids.insert(ids.end(), unique.end() - 5, unique.end());
+    const QByteArray repeated = QByteArray::fromStdString(text);
+    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids), QString("e3"));
+    std::reverse(ids.begin(), ids.end());
+    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids), QString("e3"));
+}
+
 TEST(PoPieces, ACatalogThatKeepsNoBytesReadsAPipe) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pipe.po");

@@ -147,9 +147,12 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
             const char* how;
             QString path;
             TPoSplit split;
-        } readings[] = {{"1 piece", path, {1, 1}},         {"2 pieces", path, {2, 1}},
-                        {"4 pieces", path, {4, 1}},        {"7 pieces", path, {7, 1}},
-                        {"64-byte pieces", path, {2, 1, 64}}, {"a pipe", pipePath, {2, 1}}};
+        } readings[] = {{"1 piece", path, {1, 1}},
+                        {"2 pieces", path, {2, 1}},
+                        {"4 pieces", path, {4, 1}},
+                        {"7 pieces", path, {7, 1}},
+                        {"64-byte pieces", path, {2, 1, 64}},
+                        {"a pipe", pipePath, {2, 1}}};
         for (const auto& r : readings) {
             std::thread writer;
             if (r.path == pipePath)
