@@ -305,14 +305,16 @@ QByteArray ReadCatalogBytes(const QString& filename) {
 }
 
 namespace {
-// The most of a file read from it at once by each thread of a reading that keeps no bytes.
-constexpr qsizetype PieceBytesFromFile = qsizetype(4) << 20;
+// The most of a file's bytes that a thread of a load reads as one piece: a file read where
+// the threads ask is never held whole, and threads that take the next piece when free all
+// finish at nearly the same time.
+constexpr qsizetype LoadPieceBytes = qsizetype(4) << 20;
 } // namespace
 
 TPoSourceFile::TPoSourceFile(const QString& filename, TPoSplit& split) {
     if (TPoFileBytes::Suits(filename)) {
         FFile = std::make_unique<TPoFileBytes>(filename);
-        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = PieceBytesFromFile;
+        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = LoadPieceBytes;
     } else {
         FHeld = ReadCatalogBytes(filename);
     }
@@ -388,6 +390,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     } else {
         source = ReadCatalogBytes(filename);
         bytes = std::make_unique<TPoHeldBytes>(source);
+        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = LoadPieceBytes;
     }
     const qsizetype sourceSize = bytes->Size();
     const QString charset =
@@ -418,6 +421,11 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     qint32 result = 0;
     qint32 n = 0;
     TPoProgress stored(split.Progress, 0);
+    // Room for every key at once: a growing table would be built again at each doubling.
+    qsizetype read = 0;
+    for (const std::unique_ptr<TPoPieceReceiver>& piece : receivers)
+        read += qsizetype(static_cast<TLoadedPiece&>(*piece).Items.size());
+    list.reserve(list.size() + read);
     for (size_t i = 0; i < pieces.size() && result == 0; ++i) {
         auto& items = static_cast<TLoadedPiece&>(*receivers[i]).Items;
         // Stored as they are taken out, so that a large catalog is not held twice.

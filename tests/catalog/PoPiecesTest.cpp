@@ -139,16 +139,20 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     if (c.line >= 0) {
         EXPECT_EQ(whole.progress, 2 * bytes.size());
     }
-    for (int pieces : {2, 3, 5, 8}) {
-        const Outcome split = Load(path, TPoSplit{pieces, 1});
+    // The last: two threads take pieces of at most 150 bytes as they are free.
+    for (const TPoSplit& how :
+         {TPoSplit{2, 1}, TPoSplit{3, 1}, TPoSplit{5, 1}, TPoSplit{8, 1}, TPoSplit{2, 1, 150}}) {
+        SCOPED_TRACE(testing::Message() << how.Pieces << " pieces or threads, at most "
+                                        << how.MaxPieceBytes << " bytes a piece");
+        const Outcome split = Load(path, how);
         if (c.line >= 0) {
-            EXPECT_EQ(split.progress, 2 * bytes.size()) << pieces << " pieces";
+            EXPECT_EQ(split.progress, 2 * bytes.size());
         }
-        EXPECT_EQ(split.line, whole.line) << pieces << " pieces";
-        EXPECT_EQ(split.error, whole.error) << pieces << " pieces";
-        EXPECT_EQ(split.entries, whole.entries) << pieces << " pieces";
-        EXPECT_EQ(split.saved, whole.saved) << pieces << " pieces";
-        EXPECT_EQ(split.lineBreak, whole.lineBreak) << pieces << " pieces";
+        EXPECT_EQ(split.line, whole.line);
+        EXPECT_EQ(split.error, whole.error);
+        EXPECT_EQ(split.entries, whole.entries);
+        EXPECT_EQ(split.saved, whole.saved);
+        EXPECT_EQ(split.lineBreak, whole.lineBreak);
     }
     // Keeping only some entries changes nothing but what is held: the same stop, the same
     // error (a duplicate among the entries let go too), the same kept entries. Read from the
