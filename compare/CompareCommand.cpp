@@ -2,10 +2,13 @@
 
 #include "compare/CompareEngine.h"
 #include "platform/Exception.h"
+#include "platform/ExitMemory.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -184,10 +187,18 @@ const TProgramCommandLine& TessalyCommandLine() {
 }
 
 int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
-    THeadlessDialogs dialogs;
-    TCompareEngine engine(dialogs);
+    struct TRun {
+        THeadlessDialogs Dialogs;
+        TCompareEngine Engine{Dialogs};
+    };
+    auto run = std::make_unique<TRun>();
+    TCompareEngine& engine = run->Engine;
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();
     engine.CompFile = QFileInfo(cl.Files[1]).absoluteFilePath();
-    return cl.Mode->Name == u"diff" ? RunDiff(engine, cl.Has(QStringLiteral("json")), out, err)
-                                    : RunMerge(engine, cl, out, err);
+    const int status = cl.Mode->Name == u"diff"
+                           ? RunDiff(engine, cl.Has(QStringLiteral("json")), out, err)
+                           : RunMerge(engine, cl, out, err);
+    // The run ends the program; everything it wrote is written.
+    LeaveToProcessEnd(std::move(run));
+    return status;
 }
