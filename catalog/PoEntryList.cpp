@@ -47,7 +47,7 @@ void TPoEntryList::Clear() {
     list.clear();
     FBuckets.clear();
     FLargeBuckets.clear();
-    FEntries.clear();
+    FEntries.Clear();
     FSorted.clear();
     FSortedValid = true;
     SoundList.clear();
@@ -88,6 +88,17 @@ qint32 TPoEntryList::IndexInBucket(const KeyBucket& bucket, const QString& msgId
 }
 
 void TPoEntryList::Store(TPoEntry&& entry) {
+    const size_t before = FEntries.Size();
+    TPoEntry& stored = FEntries.Add(std::move(entry));
+    try {
+        Index(stored);
+    } catch (...) {
+        FEntries.Truncate(before);
+        throw;
+    }
+}
+
+void TPoEntryList::Index(TPoEntry& entry) {
     QString key = SearchKey(entry.MsgId);
     KeyBucket* bucket = list.value(key, nullptr);
     if (bucket) {
@@ -105,7 +116,7 @@ void TPoEntryList::Store(TPoEntry&& entry) {
         FHeader.FromText(entry.MsgStr);
         FHasHeaderEntry = true;
     }
-    bucket->Entries.append(&FEntries.emplace_back(std::move(entry)));
+    bucket->Entries.append(&entry);
     const qint32 size = bucket->Entries.size();
     if (size == LinearBucketLimit + 1) {
         QMultiHash<QString, qint32>& ids = FLargeBuckets[bucket];
@@ -257,7 +268,7 @@ bool TPoEntryList::KeyOrderLess(const TPoEntry* a, const TPoEntry* b) {
 }
 
 qsizetype TPoEntryList::TotalEntries() const {
-    return qsizetype(FEntries.size()) - (FHasHeaderEntry ? 1 : 0);
+    return qsizetype(FEntries.Size()) - (FHasHeaderEntry ? 1 : 0);
 }
 
 void TPoEntryList::SetSimMeasure(int value) {
@@ -354,20 +365,20 @@ class TLoadedPiece : public TPoPieceReceiver {
 public:
     TLoadedPiece(TKeptComments comments, const std::function<bool(const TPoEntry&)>& keepOnly)
         : FComments(comments), FKeepOnly(keepOnly) {}
-    struct Item {
-        TPoEntry Entry;
-        qsizetype Start;
-        bool Numbered;
-    };
     void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
         if (FKeepOnly) {
             Ids.push_back(PieceIdMark(po, start, numbered));
             // A numbered id is the file's only once the pieces before are counted.
             if (!numbered && !po.IsHeader() && !FKeepOnly(po)) return;
         }
-        Items.push_back({ExactCopy(po, FComments), start, numbered});
+        Entries.push_back(ExactCopy(po, FComments));
+        Starts.push_back(start);
+        Numbered.push_back(numbered);
     }
-    std::deque<Item> Items;
+    // Made on the thread that reads the piece, where the catalog keeps them.
+    std::deque<TPoEntry> Entries;
+    std::vector<qsizetype> Starts;
+    std::vector<bool> Numbered;
     std::vector<TPoIdMark> Ids;
 
 private:
@@ -424,25 +435,32 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     // Room for every key at once: a growing table would be built again at each doubling.
     qsizetype read = 0;
     for (const std::unique_ptr<TPoPieceReceiver>& piece : receivers)
-        read += qsizetype(static_cast<TLoadedPiece&>(*piece).Items.size());
+        read += qsizetype(static_cast<TLoadedPiece&>(*piece).Entries.size());
     list.reserve(list.size() + read);
     for (size_t i = 0; i < pieces.size() && result == 0; ++i) {
-        auto& items = static_cast<TLoadedPiece&>(*receivers[i]).Items;
-        // Stored as they are taken out, so that a large catalog is not held twice.
-        for (; !items.empty(); items.pop_front()) {
-            TLoadedPiece::Item& item = items.front();
-            TPoEntry& po = item.Entry;
-            if (item.Numbered && i > 0) po.MsgId = ObsoleteId(GlobalNumber(pieces, i, po.MsgId));
-            // A piece's parser counted its lines from the piece's start; an entry without an
-            // id line (an obsolete one) has none to move.
-            if (po.IdLine > 0) po.IdLine += pieces[i].LinesBefore;
-            po.IdEntry = n;
-            po.SourceIndex = n;
-            // The first entry owns what stands before it: blank lines, a byte-order mark.
-            if (FKeepsSource) starts.push_back(n == 0 ? 0 : item.Start);
-            ++n;
-            stored.At(item.Start);
-            Store(std::move(po));
+        TLoadedPiece& piece = static_cast<TLoadedPiece&>(*receivers[i]);
+        std::deque<TPoEntry>& entries = FEntries.Adopt(std::move(piece.Entries));
+        const size_t before = FEntries.Size() - entries.size();
+        size_t j = 0;
+        try {
+            for (; j < entries.size(); ++j) {
+                TPoEntry& po = entries[j];
+                if (piece.Numbered[j] && i > 0)
+                    po.MsgId = ObsoleteId(GlobalNumber(pieces, i, po.MsgId));
+                // A piece's parser counted its lines from the piece's start; an entry without
+                // an id line (an obsolete one) has none to move.
+                if (po.IdLine > 0) po.IdLine += pieces[i].LinesBefore;
+                po.IdEntry = n;
+                po.SourceIndex = n;
+                // The first entry owns what stands before it: blank lines, a byte-order mark.
+                if (FKeepsSource) starts.push_back(n == 0 ? 0 : piece.Starts[j]);
+                ++n;
+                stored.At(piece.Starts[j]);
+                Index(po);
+            }
+        } catch (...) {
+            FEntries.Truncate(before + j);
+            throw;
         }
         if (pieces[i].StopLine > 0) {
             result = pieces[i].StopLine;
@@ -465,7 +483,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
 QByteArrayView TPoEntryList::SourceText(const TPoEntry& po) const {
     const qsizetype i = po.SourceIndex;
     // An entry copied from another catalog carries a position that is not its own here.
-    if (i < 0 || i + 1 >= qsizetype(FSourceStarts.size()) || i >= qsizetype(FEntries.size()) ||
+    if (i < 0 || i + 1 >= qsizetype(FSourceStarts.size()) || i >= qsizetype(FEntries.Size()) ||
         &FEntries[size_t(i)] != &po)
         return {};
     return QByteArrayView(FSource).sliced(FSourceStarts[i],
@@ -633,14 +651,14 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
 
     std::vector<const TPoEntry*> body;
     bool hasTail = false;
-    body.reserve(FEntries.size() + 1);
+    body.reserve(FEntries.Size() + 1);
     if (header) body.push_back(header);
     const auto bodyBegin = body.size();
     if (OrgOrder) {
-        for (const TPoEntry& po : FEntries) {
+        FEntries.ForEach([&](const TPoEntry& po) {
             if (isBody(po)) body.push_back(&po);
             hasTail = hasTail || IsKeptAtEndId(po.MsgId);
-        }
+        });
         std::stable_sort(body.begin() + bodyBegin, body.end(), byId);
         // Entries of equal number keep their walk order among themselves.
         const bool unique =

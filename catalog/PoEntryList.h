@@ -3,6 +3,7 @@
 // search key), walked in the key order of Collation.h, loaded from and saved to PO files
 // in the charset their header declares.
 
+#include "catalog/PoEntryStore.h"
 #include "catalog/PoParser.h"
 #include "catalog/PoPieces.h"
 
@@ -97,8 +98,7 @@ public:
     // Every stored entry in the order added: the file's order for a loaded catalog. Unlike
     // the walk it needs no key order, so it is the cheap way to visit every entry.
     template <typename Visit> void ForEachEntry(Visit&& visit) const {
-        for (const TPoEntry& po : FEntries)
-            visit(const_cast<TPoEntry&>(po));
+        FEntries.ForEach([&](const TPoEntry& po) { visit(const_cast<TPoEntry&>(po)); });
     }
     // The walk's order of two entries of different keys; a stable sort with it of entries
     // taken in the order added gives the walk order.
@@ -156,6 +156,8 @@ private:
     qint32 IndexInBucket(const KeyBucket& bucket, const QString& msgId,
                          const std::optional<QString>& msgCtxt) const;
     void Store(TPoEntry&& entry);
+    // Enters a stored entry in the indexes; a duplicate id throws.
+    void Index(TPoEntry& stored);
     const std::vector<KeyBucket*>& SortedKeys() const;
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
@@ -169,7 +171,7 @@ private:
 
     // The primary index: one bucket per search key, found by hash; the key order is
     // derived on demand, since loading and looking up never need it.
-    std::deque<TPoEntry> FEntries; // every stored entry, in the order added
+    TPoEntryStore FEntries; // every stored entry, in the order added
     std::deque<KeyBucket> FBuckets;
     QHash<QString, KeyBucket*> list;
     mutable std::vector<KeyBucket*> FSorted;
