@@ -44,9 +44,8 @@ public:
     size_t Size() const { return FSize; }
     // Parts may be empty: the last part whose first index is at most i holds entry i.
     const TPoEntry& operator[](size_t i) const {
-        const size_t part = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), i) -
-                                   FStarts.begin()) -
-                            1;
+        const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), i);
+        const size_t part = size_t(after - FStarts.begin()) - 1;
         return FParts[part][i - FStarts[part]];
     }
     // In the order added.
