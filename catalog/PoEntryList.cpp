@@ -93,6 +93,8 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     try {
         Index(stored);
     } catch (...) {
+        // Refused: the caller keeps its entry.
+        entry = std::move(stored);
         FEntries.Truncate(before);
         throw;
     }
