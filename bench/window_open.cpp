@@ -1,14 +1,10 @@
-// Starts a program's window on catalogs as its main block does, offscreen, and quits once the
-// result is on the screen: the time a user waits between starting the window and seeing the
-// counts (Kelvry) or the first differing entry (Tessaly). Prints the status the window shows.
-// Usage: kelvry_window FILE | tessaly_window EDIT_FILE COMPARISON_FILE
+// A program's window as its module starts it, quit once the result is on the screen: the
+// time a user waits between starting the window and seeing the counts (Kelvry) or the first
+// differing entry (Tessaly). Prints the status the window shows. Loaded by window_start.cpp.
 #include "frame/Startup.h"
-#include "platform/HugePages.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,14 +14,8 @@
 #include "compare/CompareWindow.h"
 #endif
 
-int main(int argc, char** argv) {
-    PreferHugePages(argv); // as the programs do
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads and writes its settings; a run must neither use nor change the user's.
-    QTemporaryDir config;
-    if (!config.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
+    QApplication app(*argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     StartFrame(args);
     TfrmMain window(args);
