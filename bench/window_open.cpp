@@ -4,9 +4,12 @@
 #include "frame/Startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 #if defined(QLT_WINDOW_KELVRY)
 #include "statistics/StatisticsWindow.h"
@@ -15,6 +18,11 @@
 #endif
 
 extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes its settings; a run must neither use nor change the user's.
+    QTemporaryDir config;
+    if (!config.isValid()) return 2;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(*argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     StartFrame(args);
@@ -30,5 +38,9 @@ extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
     const QString shown = window.laEntry->text();
 #endif
     std::printf("%s\n", qPrintable(shown));
-    return 0;
+    // The clock stops here: a user's window stays open, and what its closing frees later is
+    // no part of the wait.
+    std::fflush(stdout);
+    config.remove();
+    std::_Exit(0);
 }

@@ -1,23 +1,16 @@
 // Starts a window as its program does: a program in Qt Core alone that loads the window's
-// module (here the one of window_open.cpp, beside it) offscreen, with settings of its own.
+// module (here the one of window_open.cpp, beside it).
 // Usage: kelvry_window FILE | tessaly_window EDIT_FILE COMPARISON_FILE
 #include "frame/Launch.h"
 #include "frame/Paths.h"
 #include "platform/HugePages.h"
 
-#include <QFile>
 #include <QLibrary>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     PreferHugePages(argv); // as the programs do
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads and writes its settings; a run must neither use nor change the user's.
-    QTemporaryDir config;
-    if (!config.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QLibrary module(ProgramDir() + QStringLiteral(QLT_BENCH_MODULE));
     const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName));
     if (!entry) {
