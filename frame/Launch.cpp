@@ -2,11 +2,13 @@
 
 #include "frame/Environment.h"
 #include "frame/Paths.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 #ifndef QLT_INSTALLED_MODULE_DIR
@@ -36,8 +38,10 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
     QLibrary module;
     const bool wantsWindow =
         ParseCommandLine(program, args).Action == TParsedCommandLine::caWindow && HasDisplay(args);
+    const QString modulePath =
+        wantsWindow ? FindWindowModule(ProgramDir(), windowModule) : QString();
     if (wantsWindow) {
-        module.setFileName(FindWindowModule(ProgramDir(), windowModule));
+        module.setFileName(modulePath);
         if (const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName)))
             return entry(&argc, argv);
     }
@@ -47,8 +51,11 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (wantsWindow) {
-        err << Format(Translate("%s: the window cannot be started: %s"), program.Program,
-                      module.errorString())
+        // A missing module is said plainly; the loader's own message would name the other
+        // file names it tried.
+        const QString why =
+            QFileInfo::exists(modulePath) ? module.errorString() : UnreadableFileError(modulePath);
+        err << Format(Translate("%s: the window cannot be started: %s"), program.Program, why)
             << Qt::endl;
         return esFileError;
     }

@@ -62,16 +62,23 @@ TEST(KelvryCommand, AProgramWithoutItsWindowModuleSaysSo) {
     const struct {
         QStringList args;
         const char* text;
-    } cases[] = {{{"-platform", "offscreen"}, "kelvry: the window cannot be started: "},
-                 {{"-platform", "offscreen", "-lang:de"},
-                  "kelvry: das Fenster kann nicht gestartet werden: "}};
+        const char* missing;
+    } cases[] = {
+        {{"-platform", "offscreen"}, "kelvry: the window cannot be started: ", ": does not exist"},
+        {{"-platform", "offscreen", "-lang:de"},
+         "kelvry: das Fenster kann nicht gestartet werden: ",
+         ": existiert nicht"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const ProgramRun run = RunProgram(lone, c.args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.startsWith(c.text)) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(dir.path() + "/lib")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("kelvry-window")) << run.err.toStdString();
+        // The module's own path, below the prefix's library folder.
+        const QRegularExpression module("^" +
+                                        QRegularExpression::escape(c.text + dir.path() + "/lib/") +
+                                        "([^/]+/)?qlt-suite/kelvry-window\\.so" +
+                                        QRegularExpression::escape(c.missing) + "\n$");
+        EXPECT_TRUE(module.match(run.err).hasMatch()) << run.err.toStdString();
         EXPECT_EQ(run.out, "");
     }
 }
