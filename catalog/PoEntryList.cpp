@@ -93,8 +93,6 @@ void TPoEntryList::Store(TPoEntry&& entry) {
     try {
         Index(stored);
     } catch (...) {
-        // Refused: the caller keeps its entry.
-        entry = std::move(stored);
         FEntries.Truncate(before);
         throw;
     }
@@ -317,17 +315,9 @@ QByteArray ReadCatalogBytes(const QString& filename) {
     return source;
 }
 
-namespace {
-// The most of a file's bytes that a thread of a load reads as one piece: a file read where
-// the threads ask is never held whole, and threads that take the next piece when free all
-// finish at nearly the same time.
-constexpr qsizetype LoadPieceBytes = qsizetype(4) << 20;
-} // namespace
-
-TPoSourceFile::TPoSourceFile(const QString& filename, TPoSplit& split) {
+TPoSourceFile::TPoSourceFile(const QString& filename) {
     if (TPoFileBytes::Suits(filename)) {
         FFile = std::make_unique<TPoFileBytes>(filename);
-        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = LoadPieceBytes;
     } else {
         FHeld = ReadCatalogBytes(filename);
     }
@@ -397,17 +387,15 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     std::unique_ptr<TPoBytes> bytes;
     TPoSourceFile* file = nullptr;
     if (!FKeepsSource) {
-        auto unkept = std::make_unique<TPoSourceFile>(filename, split);
+        auto unkept = std::make_unique<TPoSourceFile>(filename);
         file = unkept.get();
         bytes = std::move(unkept);
     } else {
         source = ReadCatalogBytes(filename);
         bytes = std::make_unique<TPoHeldBytes>(source);
-        if (split.MaxPieceBytes == 0) split.MaxPieceBytes = LoadPieceBytes;
     }
     const qsizetype sourceSize = bytes->Size();
-    const QString charset =
-        TPoLineReader(bytes->Read(0, std::min(sourceSize, PoCharsetProbe))).CharsetName();
+    const QString charset = CatalogCharset(*bytes);
     FCharset = charset;
     const TKeptComments comments = !FKeepsComments                       ? TKeptComments::None
                                    : FCommentsFromSource && FKeepsSource ? TKeptComments::Flags

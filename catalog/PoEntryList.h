@@ -24,13 +24,13 @@ class QIODevice;
 QByteArray ReadCatalogBytes(const QString& filename);
 
 // A catalog file's bytes for a reading that keeps none of them: a regular file is read where
-// the threads reading its pieces ask, in pieces of at most a few mebibytes (set in split
-// where it names no size), so that it is never held whole; anything else (a pipe) is read
-// whole at once. CheckUnchanged() after the reading refuses a regular file that another
-// program changed meanwhile. EInOutError when it cannot be opened or read.
+// the threads reading its pieces ask, a piece at a time (TPoSplit::MaxPieceBytes), so that it
+// is never held whole; anything else (a pipe) is read whole at once. CheckUnchanged() after the
+// reading refuses a regular file that another program changed meanwhile. EInOutError when it cannot
+// be opened or read.
 class TPoSourceFile : public TPoBytes {
 public:
-    TPoSourceFile(const QString& filename, TPoSplit& split);
+    explicit TPoSourceFile(const QString& filename);
     qsizetype Size() const override;
     QByteArray Read(qsizetype from, qsizetype to) const override;
     void CheckUnchanged() const;

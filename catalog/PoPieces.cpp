@@ -338,6 +338,10 @@ QString ChangedWhileRead() {
 }
 } // namespace
 
+QString CatalogCharset(const TPoBytes& bytes) {
+    return TPoLineReader(bytes.Read(0, std::min(bytes.Size(), PoCharsetProbe))).CharsetName();
+}
+
 bool TPoFileBytes::Suits(const QString& filename) {
     struct stat info {};
     return ::stat(QFile::encodeName(filename).constData(), &info) == 0 && S_ISREG(info.st_mode);

@@ -41,8 +41,9 @@ struct TPoSplit {
     int Pieces = 0;                    // 0: one per core
     qsizetype MinPieceBytes = 1 << 20; // a smaller file is read as one piece
     // When not 0, a larger file is read in more pieces than threads, each piece of at most
-    // about this size, so that bytes read from a file are held a piece at a time.
-    qsizetype MaxPieceBytes = 0;
+    // about this size, taken by whichever thread is free: bytes read from a file are held a
+    // piece at a time, and no thread waits for a slower one.
+    qsizetype MaxPieceBytes = qsizetype(4) << 20;
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
     std::atomic<qint64>* Progress = nullptr;
@@ -92,6 +93,10 @@ private:
     qsizetype FSize = 0;
     qint64 FChangeTime = 0; // nanoseconds
 };
+
+// The charset of the catalog whose bytes these are (TPoLineReader's CharsetName()), from
+// its first bytes.
+QString CatalogCharset(const TPoBytes& bytes);
 
 // Adds the way a reading has gone through its bytes to a progress counter in steps of about
 // a mebibyte, so that threads reading side by side do not contend for the counter.

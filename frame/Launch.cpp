@@ -34,12 +34,11 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    // The module is never unloaded: its window and its static objects live until exit.
-    QLibrary module;
     const bool wantsWindow =
         ParseCommandLine(program, args).Action == TParsedCommandLine::caWindow && HasDisplay(args);
-    const QString modulePath =
-        wantsWindow ? FindWindowModule(ProgramDir(), windowModule) : QString();
+    const QString modulePath = wantsWindow ? FindWindowModule(ProgramDir(), windowModule) : "";
+    // The module is never unloaded: its window and its static objects live until exit.
+    QLibrary module;
     if (wantsWindow) {
         module.setFileName(modulePath);
         if (const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName)))

@@ -112,8 +112,7 @@ struct TCountStop {
 };
 
 TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stats) {
-    const QString charset =
-        TPoLineReader(bytes.Read(0, std::min(bytes.Size(), PoCharsetProbe))).CharsetName();
+    const QString charset = CatalogCharset(bytes);
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
         bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
@@ -149,7 +148,7 @@ QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
 TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
     TPoStatistics stats;
     const QString error = ReadFileMessage(path, [&] {
-        const TPoSourceFile file(path, split);
+        const TPoSourceFile file(path);
         const TCountStop stop = CountBytes(file, split, stats);
         file.CheckUnchanged();
         return stop;

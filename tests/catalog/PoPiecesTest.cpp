@@ -332,8 +332,6 @@ TEST(PoPieces, AFileChangedWhileItIsReadIsRefused) {
     EXPECT_THROW(shorter.CheckUnchanged(), EInOutError);
 }
 
-// A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says
-// nothing of what it holds.
 // Enough marks to be sorted in parts on several threads and merged: the duplicate found is
 // still the first of the file, whichever part its two entries were sorted in.
 TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
@@ -361,6 +359,8 @@ TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
     EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids), QString("e3"));
 }
 
+// A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says
+// nothing of what it holds.
 TEST(PoPieces, ACatalogThatKeepsNoBytesReadsAPipe) {
     QTemporaryDir dir;
     const QString path = dir.filePath("pipe.po");

@@ -49,7 +49,7 @@ TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
                                                              "Translated: 0\nNot translated: 0\n"));
 }
 
-// The window lives in a module beside the program's prefix; a program copied away from it
+// The window lives in a module below the program's prefix; a program copied away from it
 // says so, in the user's language, and starts nothing.
 TEST(KelvryCommand, AProgramWithoutItsWindowModuleSaysSo) {
     QTemporaryDir dir;
