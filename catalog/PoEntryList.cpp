@@ -8,6 +8,7 @@
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ void TPoEntryList::Clear() {
     FLookupValid = false;
     FSoundActive = false;
     FHasHeaderEntry = false;
+    FMessages = 0;
     FLoadError.clear();
     FSource.clear();
     FSourceStarts.clear();
@@ -90,20 +92,28 @@ qint32 TPoEntryList::IndexInBucket(const KeyBucket& bucket, const QString& msgId
 void TPoEntryList::Store(TPoEntry&& entry) {
     const size_t before = FEntries.Size();
     TPoEntry& stored = FEntries.Add(std::move(entry));
+    const TPoEntry* first = nullptr;
     try {
-        Index(stored);
+        first = Index(stored);
     } catch (...) {
         FEntries.Truncate(before);
         throw;
     }
+    if (first) {
+        const QString id = stored.MsgId;
+        FEntries.Truncate(before);
+        throw Exception(DuplicateIdMessage(id));
+    }
 }
 
-void TPoEntryList::Index(TPoEntry& entry) {
+const TPoEntry* TPoEntryList::Index(TPoEntry& entry) {
+    // An obsolete entry is found by no id: its lines are all it is.
+    if (entry.IsObsolete()) return nullptr;
     QString key = SearchKey(entry.MsgId);
     KeyBucket* bucket = list.value(key, nullptr);
     if (bucket) {
-        if (IndexInBucket(*bucket, entry.MsgId, entry.MsgCtxt) >= 0)
-            throw Exception(DuplicateIdMessage(entry.MsgId));
+        const qint32 at = IndexInBucket(*bucket, entry.MsgId, entry.MsgCtxt);
+        if (at >= 0) return bucket->Entries[at];
     } else {
         bucket = &FBuckets.emplace_back();
         list.insert(key, bucket);
@@ -113,8 +123,10 @@ void TPoEntryList::Index(TPoEntry& entry) {
     // Only the header entry itself describes the header: ids that merely begin with a
     // line break share its empty key.
     if (entry.IsHeader()) {
-        FHeader.FromText(entry.MsgStr);
+        FHeader.FromText(entry.Translation());
         FHasHeaderEntry = true;
+    } else {
+        ++FMessages;
     }
     bucket->Entries.append(&entry);
     const qint32 size = bucket->Entries.size();
@@ -125,6 +137,7 @@ void TPoEntryList::Index(TPoEntry& entry) {
     } else if (size > LinearBucketLimit + 1) {
         FLargeBuckets.at(bucket).insert(bucket->Entries[size - 1]->MsgId, size - 1);
     }
+    return nullptr;
 }
 
 namespace {
@@ -152,10 +165,17 @@ TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::A
         copy.HistCommentList = Exact(po.HistCommentList);
     }
     if (comments != TKeptComments::None) copy.FlagCommentList = Exact(po.FlagCommentList);
+    copy.Kind = po.Kind;
     copy.IdEntry = po.IdEntry;
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
-    copy.MsgStr = Exact(po.MsgStr);
+    if (po.MsgIdPlural) copy.MsgIdPlural = Exact(*po.MsgIdPlural);
+    // A message has at least its one form; other entries none.
+    if (po.Kind != ekObsolete) {
+        copy.Translations.reserve(po.Translations.size());
+        for (const QString& form : po.Translations)
+            copy.Translations.append(Exact(form));
+    }
     if (po.MsgCtxt) copy.MsgCtxt = Exact(*po.MsgCtxt);
     copy.Merged = po.Merged;
     copy.Fuzzy = po.Fuzzy;
@@ -267,10 +287,6 @@ bool TPoEntryList::KeyOrderLess(const TPoEntry* a, const TPoEntry* b) {
     return CompareKeys(keyOf(a->MsgId), keyOf(b->MsgId)) < 0;
 }
 
-qsizetype TPoEntryList::TotalEntries() const {
-    return qsizetype(FEntries.Size()) - (FHasHeaderEntry ? 1 : 0);
-}
-
 void TPoEntryList::SetSimMeasure(int value) {
     if (value != FSimMeasure) {
         FSimMeasure = value;
@@ -286,7 +302,7 @@ void TPoEntryList::SetHeader(TPoHeaderIds Index, const QString& Val) {
 }
 
 void TPoEntryList::UpdateHeader(TPoEntry& pe) {
-    pe.MsgStr = FHeader.AppliedTo(pe.MsgStr);
+    pe.SetTranslation(FHeader.AppliedTo(pe.Translation()));
     HdChanged = false;
 }
 
@@ -347,30 +363,27 @@ namespace {
 QString DeclaredCharset(const TPoEntry* header) {
     if (!header) return {};
     TPoHeader fields;
-    fields.FromText(header->MsgStr);
+    fields.FromText(header->Translation());
     return CharsetOfContentType(fields.GetValue(hiContentType));
 }
 
 // The entries of one piece of a load, as they will be stored. With keepOnly, what the
-// duplicate check needs of every entry, kept or not.
+// duplicate check needs of every message, kept or not.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
     TLoadedPiece(TKeptComments comments, const std::function<bool(const TPoEntry&)>& keepOnly)
         : FComments(comments), FKeepOnly(keepOnly) {}
-    void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
-        if (FKeepOnly) {
-            Ids.push_back(PieceIdMark(po, start, numbered));
-            // A numbered id is the file's only once the pieces before are counted.
-            if (!numbered && !po.IsHeader() && !FKeepOnly(po)) return;
+    void Entry(TPoEntry& po, qsizetype start) override {
+        if (FKeepOnly && !po.IsObsolete()) {
+            Ids.push_back(PieceIdMark(po, start));
+            if (!po.IsHeader() && !FKeepOnly(po)) return;
         }
         Entries.push_back(ExactCopy(po, FComments));
         Starts.push_back(start);
-        Numbered.push_back(numbered);
     }
     // Made on the thread that reads the piece, where the catalog keeps them.
     std::deque<TPoEntry> Entries;
     std::vector<qsizetype> Starts;
-    std::vector<bool> Numbered;
     std::vector<TPoIdMark> Ids;
 
 private:
@@ -379,14 +392,31 @@ private:
 };
 } // namespace
 
-qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
+qint32 TPoEntryList::LoadFromFile(const QString& filename, const TPoLoadOptions& options) {
+    TLoad load;
+    load.Split = options.Split;
+    load.CommentsFromSource = options.CommentsFromSource;
+    return Load(filename, load);
+}
+
+qint32 TPoCatalogIndex::LoadFromFile(const QString& filename, const TPoIndexOptions& options) {
+    TPoEntryList::TLoad load;
+    load.Split = options.Split;
+    load.KeepsSource = false;
+    load.KeepsComments = options.KeepComments;
+    load.KeepOnly = options.KeepOnly;
+    return FList.Load(filename, load);
+}
+
+qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     Clear();
+    const TPoSplit& split = load.Split;
     // A catalog that keeps no bytes for its save reads its file a piece at a time, so that
     // the file is never held whole beside the entries.
     QByteArray source;
     std::unique_ptr<TPoBytes> bytes;
     TPoSourceFile* file = nullptr;
-    if (!FKeepsSource) {
+    if (!load.KeepsSource) {
         auto unkept = std::make_unique<TPoSourceFile>(filename);
         file = unkept.get();
         bytes = std::move(unkept);
@@ -397,23 +427,24 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     const qsizetype sourceSize = bytes->Size();
     const QString charset = CatalogCharset(*bytes);
     FCharset = charset;
-    const TKeptComments comments = !FKeepsComments                       ? TKeptComments::None
-                                   : FCommentsFromSource && FKeepsSource ? TKeptComments::Flags
-                                                                         : TKeptComments::All;
+    const TKeptComments comments = !load.KeepsComments ? TKeptComments::None
+                                   : load.CommentsFromSource && load.KeepsSource
+                                       ? TKeptComments::Flags
+                                       : TKeptComments::All;
     FCommentsInSource = comments == TKeptComments::Flags;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        *bytes, charset, [&] { return std::make_unique<TLoadedPiece>(comments, FKeepOnly); },
-        receivers, split);
-    if (FKeepOnly) {
-        // The entries let go are checked here, before anything is stored, so that the
-        // duplicate reported is the first of the file, as when every entry is stored.
+        *bytes, charset,
+        [&] { return std::make_unique<TLoadedPiece>(comments, load.KeepOnly); }, receivers,
+        split);
+    // The entries let go are checked here, before anything is stored, so that the duplicate
+    // reported is the first of the file, as when every entry is stored.
+    std::optional<TPoDuplicate> duplicate;
+    if (load.KeepOnly) {
         std::vector<TPoIdMark> ids = JoinMarks(pieces, [&](size_t i) -> std::vector<TPoIdMark>& {
             return static_cast<TLoadedPiece&>(*receivers[i]).Ids;
         });
-        if (const std::optional<QString> duplicate =
-                FirstDuplicate(*bytes, charset, std::move(ids)))
-            throw Exception(DuplicateIdMessage(*duplicate));
+        duplicate = FirstDuplicate(*bytes, charset, std::move(ids));
     }
     // Entries read from a file that changed meanwhile may be of two versions of it.
     if (file) file->CheckUnchanged();
@@ -435,24 +466,31 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
         try {
             for (; j < entries.size(); ++j) {
                 TPoEntry& po = entries[j];
-                if (piece.Numbered[j] && i > 0)
-                    po.MsgId = ObsoleteId(GlobalNumber(pieces, i, po.MsgId));
                 // A piece's parser counted its lines from the piece's start; an entry without
                 // an id line (an obsolete one) has none to move.
                 if (po.IdLine > 0) po.IdLine += pieces[i].LinesBefore;
+                if (duplicate && piece.Starts[j] >= duplicate->Start) break;
                 po.IdEntry = n;
                 po.SourceIndex = n;
                 // The first entry owns what stands before it: blank lines, a byte-order mark.
-                if (FKeepsSource) starts.push_back(n == 0 ? 0 : piece.Starts[j]);
-                ++n;
+                if (load.KeepsSource) starts.push_back(n == 0 ? 0 : piece.Starts[j]);
                 stored.At(piece.Starts[j]);
-                Index(po);
+                if (const TPoEntry* first = Index(po)) {
+                    duplicate = TPoDuplicate{po.MsgId, po.MsgCtxt, po.IdLine, first->IdLine};
+                    break;
+                }
+                ++n;
             }
         } catch (...) {
             FEntries.Truncate(before + j);
             throw;
         }
-        if (pieces[i].StopLine > 0) {
+        if (j < entries.size()) {
+            // The entries from the second definition on are not the catalog's.
+            FEntries.Truncate(before + j);
+            result = duplicate->Line;
+            FLoadError = DuplicateMessage(*duplicate);
+        } else if (pieces[i].StopLine > 0) {
             result = pieces[i].StopLine;
             FLoadError = pieces[i].StopReason;
         }
@@ -462,7 +500,7 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, TPoSplit split) {
     FLoaded = result == 0;
     FDeclaredCharset = DeclaredCharset(FindEntry(QString()));
     FSoundActive = FLoaded;
-    if (FLoaded && FKeepsSource) {
+    if (FLoaded && load.KeepsSource) {
         starts.push_back(source.size());
         FSourceStarts = std::move(starts);
         FSource = std::move(source);
@@ -586,7 +624,8 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
     for (qsizetype i = 0; i < first; ++i)
         out += lines[i];
     size_t next = 0;
-    QStringView rest = header.MsgStr;
+    const QString translation = header.Translation();
+    QStringView rest = translation;
     while (!rest.isEmpty()) {
         const qsizetype nl = rest.indexOf(u'\n');
         const QStringView piece = nl < 0 ? rest : rest.first(nl + 1);
@@ -613,13 +652,118 @@ QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView 
     return encoder.hasError() ? QByteArray() : bytes;
 }
 
+namespace {
+QByteArrayView TrimmedStart(QByteArrayView line) {
+    while (!line.isEmpty() && (line.front() == ' ' || line.front() == '\t'))
+        line = line.sliced(1);
+    return line;
+}
+
+bool StartsWithKeywordBytes(QByteArrayView line, QByteArrayView keyword) {
+    return line.size() >= keyword.size() &&
+           line.first(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// The lines of bytes, each with its line end.
+QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
+    QList<QByteArrayView> lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype nl = bytes.indexOf('\n', at);
+        const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
+        lines.append(bytes.sliced(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+bool IsBlankBytes(QByteArrayView line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; });
+}
+} // namespace
+
+bool TPoEntryList::SourceWraps() const {
+    // The writers of catalogs that wrap keep every line within 79 columns.
+    constexpr qsizetype WrappedWidth = 80;
+    for (const QByteArrayView line : ByteLines(FSource)) {
+        const QByteArrayView text = TrimmedStart(line);
+        if (line.size() > WrappedWidth + 2 && !text.startsWith('#')) return false;
+    }
+    return true;
+}
+
+QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read,
+                                        QByteArrayView source, const TPoLayout& layout) const {
+    if (po.IsObsolete() || po.Kind != read.Kind || po.MsgId != read.MsgId ||
+        po.MsgIdPlural != read.MsgIdPlural || po.MsgCtxt != read.MsgCtxt ||
+        po.UserCommentList != read.UserCommentList ||
+        po.AutoCommentList != read.AutoCommentList || po.HistCommentList != read.HistCommentList)
+        return {};
+    const QList<QByteArrayView> lines = ByteLines(source);
+    qsizetype strBegin = -1, strEnd = -1, firstFlag = -1, firstKeyword = -1, firstPrevious = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView text = TrimmedStart(lines[i]);
+        if (strBegin < 0 && StartsWithKeywordBytes(text, "msgstr")) strBegin = i;
+        if (strBegin >= 0 && strEnd < 0 && !StartsWithKeywordBytes(text, "msgstr") &&
+            !text.startsWith('"'))
+            strEnd = i;
+        if (firstFlag < 0 && text.startsWith("#,")) firstFlag = i;
+        if (firstPrevious < 0 && text.startsWith("#|")) firstPrevious = i;
+        if (firstKeyword < 0 && (StartsWithKeywordBytes(text, "msgctxt") ||
+                                 StartsWithKeywordBytes(text, "msgid")))
+            firstKeyword = i;
+    }
+    if (strBegin < 0 || firstKeyword < 0) return {};
+    if (strEnd < 0) strEnd = lines.size();
+    // After the translation only the blank lines that end the entry.
+    for (qsizetype i = strEnd; i < lines.size(); ++i)
+        if (!IsBlankBytes(lines[i])) return {};
+
+    // A keyword whose text begins on a line of its own after an empty literal, as gettext
+    // writes a text of several lines.
+    const auto ownLines = [&](qsizetype at) {
+        const QByteArrayView line = lines[at].trimmed();
+        const qsizetype quote = line.indexOf('"');
+        return quote > 0 && line.sliced(quote) == "\"\"" && at + 1 < lines.size() &&
+               TrimmedStart(lines[at + 1]).startsWith('"');
+    };
+    TPoLayout entryLayout = layout;
+    entryLayout.OwnLines = ownLines(strBegin) || ownLines(firstKeyword);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TPoStream stream(buffer, FCharset, FLineBreak);
+        const QStringList flags = po.FlagLines();
+        const bool flagsChanged = flags != read.FlagCommentList;
+        // New flag lines stand where gettext puts them: before the previous-id lines and the
+        // keywords.
+        const qsizetype flagsAt = firstFlag >= 0        ? firstFlag
+                                  : firstPrevious >= 0 ? std::min(firstPrevious, firstKeyword)
+                                                       : firstKeyword;
+        for (qsizetype i = 0; i < strBegin; ++i) {
+            if (flagsChanged && i == flagsAt)
+                for (const QString& line : flags)
+                    StreamWriteln(stream, line);
+            if (flagsChanged && TrimmedStart(lines[i]).startsWith("#,")) continue;
+            stream.WriteBytes(lines[i]);
+        }
+        po.WriteTranslations(stream, entryLayout);
+        for (qsizetype i = strEnd; i < lines.size(); ++i)
+            stream.WriteBytes(lines[i]);
+        stream.Flush();
+    }
+    QByteArray bytes = buffer.data();
+    TPoEntry check;
+    if (!ReadSource(po, bytes, check) || !check.SameContent(po)) return {};
+    return bytes;
+}
+
 void TPoEntryList::ThrowCommentsNotKept() {
     throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
 }
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
-    Q_ASSERT(!FKeepOnly);
     TPoEntry* header = FindEntry(QString());
     if (header && HdChanged) UpdateHeader(*header);
     QString charset = DeclaredCharset(header);
@@ -629,7 +773,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
     if (FLoaded && header && header->SourceIndex == 0 && charset == FDeclaredCharset)
         charset = FCharset;
 
-    auto isBody = [](const TPoEntry& po) { return !po.IsHeader() && !IsKeptAtEndId(po.MsgId); };
+    auto isBody = [](const TPoEntry& po) { return !po.IsHeader(); };
     auto byId = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
     std::vector<const TPoEntry*> walk; // filled only when the key order is needed
     auto walkOrder = [&]() -> const std::vector<const TPoEntry*>& {
@@ -640,14 +784,12 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
     };
 
     std::vector<const TPoEntry*> body;
-    bool hasTail = false;
     body.reserve(FEntries.Size() + 1);
     if (header) body.push_back(header);
     const auto bodyBegin = body.size();
     if (OrgOrder) {
         FEntries.ForEach([&](const TPoEntry& po) {
             if (isBody(po)) body.push_back(&po);
-            hasTail = hasTail || IsKeptAtEndId(po.MsgId);
         });
         std::stable_sort(body.begin() + bodyBegin, body.end(), byId);
         // Entries of equal number keep their walk order among themselves.
@@ -659,17 +801,19 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
             body.resize(bodyBegin);
             for (const TPoEntry* po : walkOrder())
                 if (isBody(*po)) body.push_back(po);
+            FEntries.ForEach([&](const TPoEntry& po) {
+                if (po.IsObsolete()) body.push_back(&po);
+            });
             std::stable_sort(body.begin() + bodyBegin, body.end(), byId);
         }
     } else {
-        for (const TPoEntry* po : walkOrder()) {
-            if (isBody(*po)) body.push_back(po);
-            hasTail = hasTail || IsKeptAtEndId(po->MsgId);
-        }
-    }
-    if (hasTail)
         for (const TPoEntry* po : walkOrder())
-            if (IsKeptAtEndId(po->MsgId)) body.push_back(po);
+            if (isBody(*po)) body.push_back(po);
+        // Obsolete entries, which have no id to walk by, follow the messages as they stood.
+        FEntries.ForEach([&](const TPoEntry& po) {
+            if (po.IsObsolete()) body.push_back(&po);
+        });
+    }
 
     // Entries whose comment lines stayed in the file's bytes cannot be written without them.
     if (FCommentsInSource && FSourceStarts.empty()) ThrowCommentsNotKept();
@@ -692,6 +836,12 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
     // Lines read in another charset than the one the catalog is now written in are
     // written anew.
     const bool sourceUsable = !FSourceStarts.empty() && stream.CharsetName() == FCharset;
+    // Looked at only when an entry is written anew.
+    std::optional<TPoLayout> fileLayout;
+    const auto layout = [&]() -> TPoLayout {
+        if (!fileLayout) fileLayout = TPoLayout{SourceWraps(), false};
+        return *fileLayout;
+    };
     for (size_t i = 0; i < body.size(); ++i) {
         const TPoEntry* po = body[i];
         const QByteArrayView own = SourceText(*po);
@@ -710,23 +860,32 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             po = &withComments;
         }
         const QByteArrayView source = sourceUsable ? own : QByteArrayView();
-        QByteArray rewritten;
-        if (!source.isEmpty() && readable && read.SameContent(*po)) {
-            stream.WriteBytes(source);
-            // Lines moved away from the entry that followed them in the file end with a
-            // blank line, as entries are written; the file's last line may lack its end.
-            const bool nextAsInFile =
-                i + 1 < body.size() && body[i + 1]->SourceIndex == po->SourceIndex + 1;
-            if (i + 1 < body.size() && !nextAsInFile) {
-                if (!source.endsWith('\n')) StreamWriteln(stream, u"");
-                if (!source.endsWith("\n\n") && !source.endsWith("\n\r\n"))
+        const bool last = i + 1 == body.size();
+        // Lines moved away from the entry that followed them in the file end with a blank
+        // line, as entries are written; the file's last line may lack its end.
+        const auto writeLines = [&](QByteArrayView lines) {
+            stream.WriteBytes(lines);
+            const bool nextAsInFile = !last && body[i + 1]->SourceIndex == po->SourceIndex + 1;
+            if (!last && !nextAsInFile) {
+                if (!lines.endsWith('\n')) StreamWriteln(stream, u"");
+                if (!lines.endsWith("\n\n") && !lines.endsWith("\n\r\n"))
                     StreamWriteln(stream, u"");
             }
+        };
+        QByteArray rewritten;
+        if (!source.isEmpty() && readable && read.SameContent(*po)) {
+            writeLines(source);
         } else if (body[i] == header && !source.isEmpty() &&
                    !(rewritten = RewrittenHeader(*po, source)).isEmpty()) {
-            stream.WriteBytes(rewritten);
+            writeLines(rewritten);
+        } else if (!source.isEmpty() && readable &&
+                   !(rewritten = RewrittenEntry(*po, read, source, layout())).isEmpty()) {
+            writeLines(rewritten);
         } else {
-            po->WriteToStream(stream, true);
+            // The file's last entry keeps the end it had.
+            const bool blankAfter = !last || source.isEmpty() || source.endsWith("\n\n") ||
+                                    source.endsWith("\n\r\n");
+            po->WriteToStream(stream, true, blankAfter);
         }
     }
     stream.Flush();

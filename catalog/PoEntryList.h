@@ -42,6 +42,28 @@ private:
 // Why a catalog cannot hold a second entry of the same id and context.
 QString DuplicateIdMessage(const QString& msgId);
 
+// How an editable catalog is loaded.
+struct TPoLoadOptions {
+    TPoSplit Split;
+    // The catalog keeps its file's bytes for a byte-exact save; with this set, an entry loaded
+    // holds only its "#," lines, and a save takes the others from the lines the entry was read
+    // from, so that the comment lines are not held twice. Entries added later hold their own.
+    bool CommentsFromSource = false;
+};
+
+// How a catalog that is only read is loaded.
+struct TPoIndexOptions {
+    TPoSplit Split;
+    // Read only for ids and translations (and the fuzzy flag, which is kept): no comment lines.
+    bool KeepComments = true;
+    // Asked of every message as it is read, on the threads that read, so it may only read what
+    // nothing changes meanwhile; a message it refuses is still checked for a duplicate id,
+    // then let go. The header entry and obsolete entries are always kept. Empty: all are kept.
+    std::function<bool(const TPoEntry&)> KeepOnly;
+};
+
+class TPoCatalogIndex;
+
 class TPoEntryList {
 public:
     TPoEntryList() = default;
@@ -52,26 +74,11 @@ public:
     static QString SearchKey(const QString& msgId);
 
     void Clear();
-    // 0 on success, otherwise the line at which reading failed. A duplicate message id
-    // and a file that cannot be opened are thrown as errors. split.Progress grows by twice
-    // the file's size in all: once as the entries are read, once as they are stored.
-    qint32 LoadFromFile(const QString& filename, TPoSplit split = {});
-    // A catalog that is only read, never saved, need not keep the file's bytes for a
-    // byte-exact save; saved all the same, its entries are written by the writer.
-    void SetKeepsSource(bool keeps) { FKeepsSource = keeps; }
-    // A catalog read only for its ids and translations (and the fuzzy flag, which is kept)
-    // need not hold its comment lines; its entries then have none.
-    void SetKeepsComments(bool keeps) { FKeepsComments = keeps; }
-    // A catalog that keeps its file's bytes need not hold the comment lines twice: with this
-    // set, an entry loaded holds only its "#," lines, and a save takes the others from the
-    // lines the entry was read from. Entries added later hold their own.
-    void SetCommentsFromSource(bool fromSource) { FCommentsFromSource = fromSource; }
-    // A catalog read only to find where it differs from another need not hold the entries
-    // that do not: keep is asked of every entry as it is read, on the threads that read, so
-    // it may only read what nothing changes meanwhile. An entry it refuses is still checked
-    // for a duplicate id, then let go. The header entry and obsolete entries are always kept.
-    // Such a catalog holds part of its file and cannot be saved. Empty: every entry is kept.
-    void SetKeepOnly(std::function<bool(const TPoEntry&)> keep) { FKeepOnly = std::move(keep); }
+    // 0 on success, otherwise the line at which reading failed: a syntax error, or the second
+    // definition of a message. A file that cannot be opened is thrown as an error.
+    // Split.Progress grows by twice the file's size in all: once as the entries are read,
+    // once as they are stored.
+    qint32 LoadFromFile(const QString& filename, const TPoLoadOptions& options = {});
     // Why the last load stopped at a line (empty after a load without errors).
     const QString& LoadError() const { return FLoadError; }
     // Written through a temporary file, so a failed save leaves the old file as it was.
@@ -82,10 +89,11 @@ public:
     // it throws stops the save with the file untouched. Throws EInOutError with the path.
     void SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom = QString(),
                     const std::function<void()>& beforeReplace = {});
+    // A message with the id and context of one held already is refused with an error.
     void AddEntry(TPoEntry& entry);
 
-    // The entry with exactly this id and context; without a context, only an entry that
-    // has none.
+    // The message with exactly this id and context; without a context, only an entry that
+    // has none. Obsolete entries have no id and are never found.
     TPoEntry* FindEntry(const QString& MsgId,
                         const std::optional<QString>& MsgCtxt = std::nullopt) const;
     bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
@@ -104,7 +112,8 @@ public:
     // taken in the order added gives the walk order.
     static bool KeyOrderLess(const TPoEntry* a, const TPoEntry* b);
 
-    qsizetype TotalEntries() const;
+    // The messages: neither the header entry nor obsolete entries.
+    qsizetype TotalEntries() const { return FMessages; }
     bool Loaded() const { return FLoaded; }
     int SimMeasure() const { return FSimMeasure; }
     void SetSimMeasure(int value);
@@ -121,6 +130,16 @@ public:
     bool HdChanged = false;
 
 private:
+    friend class TPoCatalogIndex;
+    struct TLoad {
+        TPoSplit Split;
+        bool KeepsSource = true;
+        bool KeepsComments = true;
+        bool CommentsFromSource = false;
+        std::function<bool(const TPoEntry&)> KeepOnly;
+    };
+    qint32 Load(const QString& filename, const TLoad& load);
+
     // The entries of one key, in the order added. Nearly every key has one entry, held
     // inline; a catalog has hundreds of thousands of keys.
     class KeyEntries {
@@ -156,8 +175,9 @@ private:
     qint32 IndexInBucket(const KeyBucket& bucket, const QString& msgId,
                          const std::optional<QString>& msgCtxt) const;
     void Store(TPoEntry&& entry);
-    // Enters a stored entry in the indexes; a duplicate id throws.
-    void Index(TPoEntry& stored);
+    // Enters a stored entry in the indexes; returns the message it would be a second
+    // definition of, and then enters nothing.
+    const TPoEntry* Index(TPoEntry& stored);
     const std::vector<KeyBucket*>& SortedKeys() const;
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
@@ -166,6 +186,12 @@ private:
     // The one entry source holds, read as the load read it; false when it does not read so.
     bool ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const;
     QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
+    // The lines of an entry whose translation or fuzzy flag changed, with only the msgstr and
+    // "#," lines written anew; nothing when anything else changed or the lines do not allow it.
+    QByteArray RewrittenEntry(const TPoEntry& po, const TPoEntry& read, QByteArrayView source,
+                              const TPoLayout& layout) const;
+    // The layout of the file read: wrapped when no string line is longer than a wrapped one can be.
+    bool SourceWraps() const;
     void WriteBody(QIODevice& device, const QString& charset,
                    const std::vector<const TPoEntry*>& body, const TPoEntry* header) const;
 
@@ -192,6 +218,7 @@ private:
     QString FLoadError;
     bool FSoundActive = false; // a load succeeded since the last Clear
     bool FHasHeaderEntry = false;
+    qsizetype FMessages = 0;
     QString FCharset = QStringLiteral("UTF-8");
     QString FDeclaredCharset; // what the header declared when the catalog was read
     QString FLineBreak = QStringLiteral("\r\n");
@@ -200,9 +227,29 @@ private:
     // and FSourceStarts[i + 1]. Kept only after a load without errors.
     QByteArray FSource;
     std::vector<qsizetype> FSourceStarts;
-    bool FKeepsSource = true;
-    bool FKeepsComments = true;
-    bool FCommentsFromSource = false;
     bool FCommentsInSource = false; // the last load left the comment lines in FSource
-    std::function<bool(const TPoEntry&)> FKeepOnly;
+};
+
+// A catalog that is only read: it may hold part of its file and no comments, and so has no
+// way to be saved or added to.
+class TPoCatalogIndex {
+public:
+    // As TPoEntryList::LoadFromFile; the file is read a piece at a time and never held whole.
+    qint32 LoadFromFile(const QString& filename, const TPoIndexOptions& options = {});
+    void Clear() { FList.Clear(); }
+    const QString& LoadError() const { return FList.LoadError(); }
+    bool Loaded() const { return FList.Loaded(); }
+    TPoEntry* FindEntry(const QString& MsgId,
+                        const std::optional<QString>& MsgCtxt = std::nullopt) const {
+        return FList.FindEntry(MsgId, MsgCtxt);
+    }
+    template <typename Visit> void ForEachEntry(Visit&& visit) const {
+        FList.ForEachEntry(std::forward<Visit>(visit));
+    }
+    qsizetype TotalEntries() const { return FList.TotalEntries(); }
+    QString GetHeader(TPoHeaderIds Index) const { return FList.GetHeader(Index); }
+    QString Charset() const { return FList.Charset(); }
+
+private:
+    TPoEntryList FList;
 };

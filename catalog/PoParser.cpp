@@ -4,6 +4,9 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QStringView Trim(QStringView s) {
@@ -69,24 +72,6 @@ constexpr qsizetype ReadBlock = 1 << 16;
 
 } // namespace
 
-bool IsObsoleteId(QStringView msgId) {
-    return msgId.startsWith(u"#*");
-}
-
-QString ObsoleteId(qint32 number) {
-    return QStringLiteral("#*") + QString::number(number);
-}
-
-bool IsKeptAtEndId(QStringView msgId) {
-    return msgId.startsWith(u"##");
-}
-
-bool IsEmptyTranslation(QStringView msgStr) {
-    for (const QChar c : msgStr)
-        if (c.unicode() != 0) return false;
-    return true;
-}
-
 bool FlagLineHasFuzzy(QStringView line) {
     for (QStringView flag : FlagsOf(line))
         if (IsFuzzyFlag(flag)) return true;
@@ -100,14 +85,26 @@ void TPoEntry::Clear() {
     AutoCommentList.clear();
     HistCommentList.clear();
     FlagCommentList.clear();
+    Kind = ekMessage;
     IdEntry = -1;
     IdLine = 0;
     MsgId.clear();
-    MsgStr.clear();
+    MsgIdPlural.reset();
+    Translations.clear();
     MsgCtxt.reset();
     Merged = false;
     Fuzzy = false;
     SourceIndex = -1;
+}
+
+bool TPoEntry::HasTranslation() const {
+    return std::any_of(Translations.begin(), Translations.end(),
+                       [](const QString& form) { return !form.isEmpty(); });
+}
+
+QStringList TPoEntry::Forms() const {
+    if (Translations.isEmpty()) return QStringList{QString()};
+    return Translations;
 }
 
 QString TPoEntry::Identity() const {
@@ -115,9 +112,8 @@ QString TPoEntry::Identity() const {
 }
 
 bool TPoEntry::SameContent(const TPoEntry& other) const {
-    // Obsolete entries are numbered by the file that holds them; their lines are their text.
-    const bool sameId = MsgId == other.MsgId || (IsObsoleteId(MsgId) && IsObsoleteId(other.MsgId));
-    return sameId && MsgCtxt == other.MsgCtxt && MsgStr == other.MsgStr && Fuzzy == other.Fuzzy &&
+    return Kind == other.Kind && MsgId == other.MsgId && MsgIdPlural == other.MsgIdPlural &&
+           MsgCtxt == other.MsgCtxt && Forms() == other.Forms() && Fuzzy == other.Fuzzy &&
            FlagCommentList == other.FlagCommentList && UserCommentList == other.UserCommentList &&
            AutoCommentList == other.AutoCommentList && HistCommentList == other.HistCommentList;
 }
@@ -153,7 +149,7 @@ QStringList TPoEntry::FlagLines() const {
     return lines;
 }
 
-void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
+void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter) const {
     // Flags stand after the extracted comments and references and before the
     // previous-id lines, as gettext writes them.
     qsizetype previousAt = AutoCommentList.size();
@@ -170,29 +166,34 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments) const {
         StreamWriteln(str, line);
     if (WriteComments) WriteCommentList(str, AutoCommentList.sliced(previousAt));
 
-    if (IsObsoleteId(MsgId)) {
+    if (IsObsolete()) {
         WriteCommentList(str, HistCommentList);
-        StreamWriteln(str, u"");
+        if (blankLineAfter) StreamWriteln(str, u"");
         return;
     }
 
     if (MsgCtxt) WriteKeyText(str, u"msgctxt", *MsgCtxt, false);
+    WriteKeyText(str, u"msgid", MsgId, false);
+    if (MsgIdPlural) WriteKeyText(str, u"msgid_plural", *MsgIdPlural, false);
+    WriteTranslations(str);
+    if (blankLineAfter) StreamWriteln(str, u"");
+}
 
-    const qsizetype nul = MsgId.indexOf(QChar(0));
-    if (nul >= 0) {
-        WriteKeyText(str, u"msgid", QStringView(MsgId).first(nul), false);
-        WriteKeyText(str, u"msgid_plural", QStringView(MsgId).sliced(nul + 1), false);
-    } else {
-        WriteKeyText(str, u"msgid", MsgId, false);
+void TPoEntry::WriteTranslations(TPoStream& str, TPoLayout layout) const {
+    const auto write = [&](QStringView keyword, const QString& text) {
+        // A text on lines of its own: only where it takes more than one line.
+        const int width = layout.Wrap ? 70 : std::numeric_limits<int>::max();
+        const bool ownLines =
+            MsgId.isEmpty() || (layout.OwnLines && FindLineBreak(text, width) < text.size());
+        WriteKeyText(str, keyword, text, ownLines, layout.Wrap);
+    };
+    if (!MsgIdPlural) {
+        write(u"msgstr", Translation());
+        return;
     }
-    if (nul >= 0 || MsgStr.contains(QChar(0))) {
-        int index = 0;
-        for (QStringView form : QStringView(MsgStr).split(QChar(0)))
-            WriteKeyText(str, QStringLiteral("msgstr[%1]").arg(index++), form, false);
-    } else {
-        WriteKeyText(str, u"msgstr", MsgStr, MsgId.isEmpty());
-    }
-    StreamWriteln(str, u"");
+    const QStringList forms = Forms();
+    for (qsizetype i = 0; i < forms.size(); ++i)
+        write(QStringLiteral("msgstr[%1]").arg(i), forms[i]);
 }
 
 // ---------------------------------------------------------------- reading
@@ -208,7 +209,7 @@ QString DetectPoCharset(QByteArrayView head) {
     auto charsetOf = [](const TPoEntry& po) {
         if (!po.IsHeader()) return QString();
         TPoHeader header;
-        header.FromText(po.MsgStr);
+        header.FromText(po.Translation());
         return CharsetOfContentType(header.GetValue(hiContentType));
     };
     try {
@@ -326,10 +327,14 @@ void TPoParser::ClearKeepingCapacity(TPoEntry& po) {
     po.AutoCommentList.clear();
     po.HistCommentList.clear();
     po.FlagCommentList.clear();
+    po.Kind = ekMessage;
     po.IdEntry = -1;
     po.IdLine = 0;
     po.MsgId.truncate(0);
-    po.MsgStr.truncate(0);
+    po.MsgIdPlural.reset();
+    // The first form keeps its buffer too.
+    po.Translations.resize(std::min<qsizetype>(po.Translations.size(), 1));
+    if (!po.Translations.isEmpty()) po.Translations[0].truncate(0);
     po.MsgCtxt.reset();
     po.Merged = false;
     po.Fuzzy = false;
@@ -342,17 +347,30 @@ void TPoParser::StartEntry(qsizetype lineStart) {
     FObsoleteStr = false;
     FNextForm = 0;
     FEntryStart = lineStart;
-    FEntryNumbered = false;
 }
 
 void TPoParser::Fail(const QString& message) const {
     throw Exception(message);
 }
 
+// As gettext reports it: at the entry's msgid line, not at the line that showed it.
+void TPoParser::FailMissingMsgstr() {
+    FErrorLine = entry.IdLine > 0 ? entry.IdLine : LineNumber;
+    Fail(Translate("The entry ends without a msgstr."));
+}
+
+TPoEntry* TPoParser::Complete(TPoEntry& po) {
+    if (po.Kind == ekMessage && po.MsgId.isEmpty() && !po.MsgCtxt && !po.MsgIdPlural)
+        po.Kind = ekHeader;
+    FReturnedStart = FEntryStart;
+    FReturnedAny = true;
+    return &po;
+}
+
 // gettext's grammar: after a translation, a context, an id or a comment can only belong
 // to the next entry. Within an obsolete entry the "#~" lines follow the same rule.
 bool TPoParser::BeginsNextEntry(QStringView line) const {
-    const bool obsolete = IsObsoleteId(entry.MsgId);
+    const bool obsolete = entry.IsObsolete();
     if (!(obsolete ? FObsoleteStr : (FState == psStr || FState == psStrN))) return false;
     auto beginsEntry = [](QStringView keywordLine) {
         return StartsWithKeyword(keywordLine, QLatin1StringView("MSGCTXT")) ||
@@ -368,16 +386,14 @@ bool TPoParser::BeginsNextEntry(QStringView line) const {
 
 TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
     ++LineNumber;
+    FErrorLine = 0;
     const QStringView trimmed = Trim(line);
     TPoEntry* result = nullptr;
     if (trimmed.isEmpty()) {
         // A blank line ends a complete entry; within an entry it is only space, as for
         // gettext, and comments before it belong to the entry that follows.
-        if (entryhasdata && (FState == psStr || FState == psStrN || IsObsoleteId(entry.MsgId))) {
-            result = &entry;
-            FReturnedStart = FEntryStart;
-            FReturnedAny = true;
-            FReturnedNumbered = FEntryNumbered;
+        if (entryhasdata && (FState == psStr || FState == psStrN || entry.IsObsolete())) {
+            result = Complete(entry);
             entryhasdata = false;
         }
         return result;
@@ -386,39 +402,36 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
         StartEntry(lineStart);
     } else if (BeginsNextEntry(trimmed)) {
         std::swap(entry, FDone);
-        result = &FDone;
-        FReturnedStart = FEntryStart;
-        FReturnedAny = true;
-        FReturnedNumbered = FEntryNumbered;
+        result = Complete(FDone);
         StartEntry(lineStart);
     }
     entryhasdata = true;
     try {
         ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
     } catch (const Exception& e) {
+        if (FErrorLine == 0) FErrorLine = LineNumber;
         throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
-                               LineNumber, e.Message()));
+                               FErrorLine, e.Message()));
     }
     return result;
 }
 
 TPoEntry* TPoParser::Finish() {
     ++LineNumber;
+    FErrorLine = 0;
     if (!entryhasdata) return nullptr;
     entryhasdata = false;
-    if (FState == psCtxt || FState == psId || FState == psPlural)
+    if (FState == psCtxt || FState == psId || FState == psPlural) {
+        FErrorLine = FState == psCtxt || entry.IdLine == 0 ? LineNumber : entry.IdLine;
         throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"),
-                               QStringLiteral("Exception"), LineNumber,
-                               Translate("The entry ends without a msgstr.")));
+                               QStringLiteral("Exception"), FErrorLine,
+                               FState == psCtxt ? Translate("msgctxt without msgid.")
+                                                : Translate("The entry ends without a msgstr.")));
+    }
     // Comments after the last entry belong to none; like obsolete entries they are kept
     // and written back where they stand.
-    if (FState == psNone && entry.MsgId.isEmpty() && FReturnedAny) {
-        entry.MsgId = ObsoleteId(++HistCount);
-        FEntryNumbered = true;
-    }
-    FReturnedStart = FEntryStart;
-    FReturnedNumbered = FEntryNumbered;
-    return &entry;
+    if (FState == psNone && FReturnedAny) entry.Kind = ekObsolete;
+    return Complete(entry);
 }
 
 // Flag lines and bare comment lines repeat thousands of times in a large catalog; they
@@ -433,8 +446,8 @@ QString TPoParser::Interned(QStringView line) {
 
 void TPoParser::ProcessLine(QStringView line, QStringView comment) {
     if (line.startsWith(u'#')) {
-        if (FState == psCtxt || FState == psId || FState == psPlural)
-            Fail(Translate("A comment between the keywords of an entry."));
+        if (FState == psId || FState == psPlural) FailMissingMsgstr();
+        if (FState == psCtxt) Fail(Translate("A comment between the keywords of an entry."));
         // Comments keep trailing blanks: they are the translator's text.
         line = comment;
         const char16_t second = line.size() > 1 ? line[1].unicode() : 0;
@@ -445,10 +458,7 @@ void TPoParser::ProcessLine(QStringView line, QStringView comment) {
             // A bare "#" is an empty translator comment; it stays among its neighbours.
             entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
         } else if (second == u'~') {
-            if (entry.MsgId.isEmpty()) {
-                entry.MsgId = ObsoleteId(++HistCount);
-                FEntryNumbered = true;
-            }
+            if (FState == psNone) entry.Kind = ekObsolete;
             if (StartsWithKeyword(Trim(line.sliced(2)), QLatin1StringView("MSGSTR")))
                 FObsoleteStr = true;
             entry.HistCommentList.append(line.toString());
@@ -463,7 +473,8 @@ void TPoParser::ProcessLine(QStringView line, QStringView comment) {
 void TPoParser::ProcessKeyword(QStringView line) {
     QStringView rest = line;
     if (StartsWithKeyword(rest, QLatin1StringView("MSGCTXT"))) {
-        if (FState != psNone || IsObsoleteId(entry.MsgId))
+        if (FState == psId || FState == psPlural) FailMissingMsgstr();
+        if (FState != psNone || entry.IsObsolete())
             Fail(Translate("msgctxt can only begin an entry."));
         FState = psCtxt;
         entry.MsgCtxt.emplace();
@@ -473,12 +484,11 @@ void TPoParser::ProcessKeyword(QStringView line) {
             Fail(FState == psPlural ? Translate("A second msgid_plural.")
                                     : Translate("msgid_plural must follow the msgid."));
         FState = psPlural;
-        entry.MsgId += QChar(0);
+        entry.MsgIdPlural.emplace();
         rest = Trim(rest.sliced(12));
     } else if (StartsWithKeyword(rest, QLatin1StringView("MSGID"))) {
-        if (FState == psId || FState == psPlural)
-            Fail(Translate("A second msgid before the msgstr."));
-        if (IsObsoleteId(entry.MsgId)) Fail(Translate("msgid inside an obsolete entry."));
+        if (FState == psId || FState == psPlural) FailMissingMsgstr();
+        if (entry.IsObsolete()) Fail(Translate("msgid inside an obsolete entry."));
         FState = psId;
         entry.IdLine = LineNumber;
         rest = Trim(rest.sliced(5));
@@ -489,9 +499,8 @@ void TPoParser::ProcessKeyword(QStringView line) {
             bool ok = close > 1;
             const int index = ok ? Trim(rest.sliced(1, close - 1)).toInt(&ok) : 0;
             if (!ok || index < 0) Fail(Format(Translate("Illegal line: %s"), rest));
-            if (FState == psPlural && index == 0) {
-            } else if (FState == psStrN && index == FNextForm) {
-                entry.MsgStr += QChar(0);
+            if ((FState == psPlural && index == 0) || (FState == psStrN && index == FNextForm)) {
+                entry.Translations.resize(index + 1);
             } else if (FState == psId) {
                 Fail(Format(Translate("msgstr[%d] without msgid_plural."), index));
             } else if (FState == psStrN || FState == psPlural) {
@@ -508,6 +517,7 @@ void TPoParser::ProcessKeyword(QStringView line) {
             if (FState == psStr || FState == psStrN) Fail(Translate("A second msgstr."));
             if (FState != psId) Fail(Translate("msgstr without msgid."));
             FState = psStr;
+            entry.Translations.resize(1);
         }
     } else if (FState == psNone) {
         Fail(Format(Translate("Illegal line: %s"), rest));
@@ -520,11 +530,13 @@ void TPoParser::ProcessKeyword(QStringView line) {
         AppendUnescaped(*entry.MsgCtxt, inner);
         break;
     case psId:
-    case psPlural:
         AppendUnescaped(entry.MsgId, inner);
         break;
+    case psPlural:
+        AppendUnescaped(*entry.MsgIdPlural, inner);
+        break;
     default:
-        AppendUnescaped(entry.MsgStr, inner);
+        AppendUnescaped(entry.Translations.last(), inner);
     }
 }
 
@@ -536,6 +548,7 @@ TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
             line = file.ReadLine();
         } catch (const Exception& e) {
             ++LineNumber;
+            FErrorLine = LineNumber;
             throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
                                    LineNumber, e.Message()));
         }

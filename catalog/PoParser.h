@@ -11,16 +11,13 @@
 
 #include <optional>
 
-// True when a translation holds no text: empty, or only the NUL separators between the
-// empty forms of a plural entry. Every "is this entry translated?" question asks this.
-bool IsEmptyTranslation(QStringView msgStr);
-
-// Obsolete entries ("#~" lines) have no id of their own in the catalog; each gets one made
-// of this prefix and its number in the file, which no real id can begin with.
-bool IsObsoleteId(QStringView msgId);
-QString ObsoleteId(qint32 number);
-// Entries whose id begins with "##" are saved after all others, in walk order.
-bool IsKeptAtEndId(QStringView msgId);
+// What an entry is. The kind is the entry's own field, so that an id is any text a catalog
+// may hold.
+enum TPoEntryKind {
+    ekMessage,  // msgid and msgstr lines
+    ekHeader,   // the message with an empty id and no context: the catalog's header
+    ekObsolete, // "#~" lines, or comment lines after the last entry, that belong to no message
+};
 
 class TPoEntry {
 public:
@@ -28,10 +25,14 @@ public:
     QStringList AutoCommentList; // "#.", "#:", "#|" and other comment lines
     QStringList HistCommentList; // "#~" lines of an obsolete entry
     QStringList FlagCommentList; // "#," lines, kept as read
+    TPoEntryKind Kind = ekMessage;
     qint32 IdEntry = -1;
     qint32 IdLine = 0;
-    QString MsgId;
-    QString MsgStr;
+    QString MsgId;              // the singular id of a plural entry
+    std::optional<QString> MsgIdPlural;
+    // The translations, one per form: msgstr[0], msgstr[1], ... of a plural entry, the one
+    // msgstr of any other. Empty is read as one empty form.
+    QStringList Translations;
     // The message context; none is not the same as an empty one, as in compiled catalogs.
     std::optional<QString> MsgCtxt;
     bool Merged = false;
@@ -42,8 +43,18 @@ public:
 
     void Assign(const TPoEntry& po) { *this = po; }
     void Clear();
-    bool HasTranslation() const { return !IsEmptyTranslation(MsgStr); }
-    bool IsHeader() const { return MsgId.isEmpty() && !MsgCtxt; }
+    // True when some form holds text.
+    bool HasTranslation() const;
+    bool IsHeader() const { return Kind == ekHeader; }
+    bool IsObsolete() const { return Kind == ekObsolete; }
+    bool IsPlural() const { return MsgIdPlural.has_value(); }
+    // The first form: the whole translation of an entry without plural forms, the header's
+    // text of the header entry.
+    QString Translation() const { return Translations.value(0); }
+    void SetTranslation(const QString& text) { Translations = QStringList{text}; }
+    // The forms as many as the entry has: one for an entry without plural forms, at least
+    // one for a plural entry.
+    QStringList Forms() const;
     // What identifies the entry in a catalog: its id, preceded by its context and the
     // byte 0x04 when it has one, as compiled catalogs store it.
     QString Identity() const;
@@ -52,7 +63,11 @@ public:
     // The "#," lines as they are written: as read while Fuzzy agrees with them, otherwise
     // with the fuzzy flag added in front or taken out.
     QStringList FlagLines() const;
-    void WriteToStream(TPoStream& str, bool WriteComments) const;
+    // The msgstr lines alone.
+    void WriteTranslations(TPoStream& str, TPoLayout layout = {}) const;
+    // blankLineAfter false leaves out the empty line that ends the entry: the file's last
+    // line stands as it was.
+    void WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter = true) const;
 };
 
 // True when a "#," line holds the fuzzy flag (case and blanks ignored).
@@ -119,10 +134,9 @@ public:
     qsizetype EntryStart() const { return FReturnedStart; }
     // For reading a part of a file that does not hold its first entry.
     void ContinueAfterEntries() { FReturnedAny = true; }
-    // True when the entry last returned got its id from ObsoleteId, numbered by this parser.
-    bool ReturnedNumberedId() const { return FReturnedNumbered; }
-    // How many ids this parser numbered with ObsoleteId.
-    qint32 NumberedIds() const { return HistCount; }
+    // The line an error thrown by the last call names: the line read, or the msgid line of
+    // an entry that ends without a msgstr.
+    qint32 ErrorLine() const { return FErrorLine; }
     // True when no line of an unfinished entry is pending: the next line begins an entry
     // just as it would for a new parser.
     bool BetweenEntries() const { return !entryhasdata; }
@@ -136,10 +150,12 @@ private:
     void StartEntry(qsizetype lineStart);
     void ClearKeepingCapacity(TPoEntry& po);
     QString Interned(QStringView line);
+    TPoEntry* Complete(TPoEntry& po);
     [[noreturn]] void Fail(const QString& message) const;
+    [[noreturn]] void FailMissingMsgstr();
 
-    qint32 HistCount = 0;
     qint32 LineNumber = 0;
+    qint32 FErrorLine = 0;
     TPoEntry entry;
     TPoEntry FDone; // the entry completed by the line that began the next one
     bool entryhasdata = false;
@@ -149,7 +165,5 @@ private:
     qsizetype FEntryStart = 0;
     qsizetype FReturnedStart = 0;
     bool FReturnedAny = false;
-    bool FEntryNumbered = false; // entry's id was made by ObsoleteId
-    bool FReturnedNumbered = false;
     QStringList FInterned;
 };

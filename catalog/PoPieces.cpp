@@ -94,7 +94,7 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, TPoPieceRead& piec
                TPoPieceReceiver& receiver, std::atomic<qint64>* progressCounter) {
     const QByteArray held = bytes.Read(piece.Begin, piece.End);
     const QByteArrayView part(held);
-    piece.LinesBefore = qint32(std::count(part.begin(), part.end(), '\n')); // fixed by the join
+    piece.Lines = qint32(std::count(part.begin(), part.end(), '\n'));
     const bool last = piece.End == bytes.Size();
     TPoLineReader reader(part, charset);
     TPoParser parser;
@@ -102,16 +102,15 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, TPoPieceRead& piec
     TPoProgress progress(progressCounter, piece.Begin);
     try {
         while (TPoEntry* po = parser.ReadNextEntry(reader, last)) {
-            receiver.Entry(*po, piece.Begin + parser.EntryStart(), parser.ReturnedNumberedId());
+            receiver.Entry(*po, piece.Begin + parser.EntryStart());
             ++piece.Entries;
             progress.At(piece.Begin + parser.EntryStart());
         }
         piece.EndsBetweenEntries = last || parser.BetweenEntries();
     } catch (const Exception& e) {
-        piece.StopLine = parser.CurrentLineNumber();
+        piece.StopLine = parser.ErrorLine();
         piece.StopReason = StopReasonOf(e.Message());
     }
-    piece.NumberedIds = parser.NumberedIds();
     piece.LineBreak = reader.LineBreak();
     progress.Finish(piece.End);
 }
@@ -155,13 +154,12 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
         thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    // Each piece counted its own lines; a piece's lines come after those of the pieces before.
+    // A piece's lines come after those of the pieces before.
     qint32 before = 0;
     for (TPoPieceRead& piece : pieces) {
-        const qint32 own = piece.LinesBefore;
         piece.LinesBefore = before;
         if (piece.StopLine > 0) piece.StopLine += before;
-        before += own;
+        before += piece.Lines;
     }
 }
 
@@ -194,13 +192,6 @@ ReadPoPieces(const TPoBytes& bytes, const QString& charset,
     return pieces;
 }
 
-qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStringView localId) {
-    qint32 number = localId.sliced(2).toInt();
-    for (size_t i = 0; i < piece; ++i)
-        number += pieces[i].NumberedIds;
-    return number;
-}
-
 TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start) {
     // Read in whole lines, a window twice as large each time the entry has not ended in it.
     for (qsizetype window = qsizetype(1) << 16;; window *= 2) {
@@ -224,9 +215,8 @@ size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
     return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
 }
 
-TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered) {
-    if (numbered) return {0, start, QStringView(po.MsgId).sliced(2).toInt()};
-    return {IdentityHash(po.MsgId, po.MsgCtxt), start, 0};
+TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start) {
+    return {IdentityHash(po.MsgId, po.MsgCtxt), start, po.IdLine};
 }
 
 std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
@@ -238,18 +228,14 @@ std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
     }
     std::vector<TPoIdMark> ids;
     ids.reserve(total);
-    qint32 numberedBefore = 0;
     for (size_t i = 0; i < read; ++i) {
         std::vector<TPoIdMark>& marks = marksOf(i);
         for (TPoIdMark mark : marks) {
-            if (mark.Number != 0) {
-                mark.Number += numberedBefore;
-                mark.Hash = IdentityHash(ObsoleteId(mark.Number), std::nullopt);
-            }
+            // A header read without a msgid line (comments alone) has no line to move.
+            if (mark.Line > 0) mark.Line += pieces[i].LinesBefore;
             ids.push_back(mark);
         }
         marks = {};
-        numberedBefore += pieces[i].NumberedIds;
     }
     return ids;
 }
@@ -292,15 +278,25 @@ void SortMarks(std::vector<TPoIdMark>& ids) {
 }
 } // namespace
 
-std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
-                                      std::vector<TPoIdMark> ids) {
+QString DuplicateMessage(const TPoDuplicate& duplicate) {
+    if (duplicate.MsgCtxt)
+        return Format(Translate("duplicate message definition of \"%s\" in context \"%s\"; the "
+                                "first definition is in line %d"),
+                      duplicate.MsgId, *duplicate.MsgCtxt, duplicate.FirstLine);
+    return Format(Translate("duplicate message definition of \"%s\"; the first definition is "
+                            "in line %d"),
+                  duplicate.MsgId, duplicate.FirstLine);
+}
+
+std::optional<TPoDuplicate> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
+                                           std::vector<TPoIdMark> ids) {
     SortMarks(ids);
     auto identity = [&](const TPoIdMark& mark) {
-        if (mark.Number != 0) return TIdentity{ObsoleteId(mark.Number), std::nullopt};
         TPoEntry po = ReadEntryAt(bytes, charset, mark.Start);
         return TIdentity{std::move(po.MsgId), std::move(po.MsgCtxt)};
     };
     const TPoIdMark* first = nullptr;
+    const TPoIdMark* earlier = nullptr;
     for (size_t a = 0; a < ids.size();) {
         size_t b = a + 1;
         while (b < ids.size() && ids[b].Hash == ids[a].Hash)
@@ -311,17 +307,21 @@ std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& char
             if (first && ids[j].Start > first->Start) break;
             const TIdentity later = identity(ids[j]);
             bool found = false;
-            for (size_t k = a; k < j && !found; ++k)
+            size_t k = a;
+            for (; k < j && !found; ++k)
                 found = identity(ids[k]) == later;
             if (found) {
                 first = &ids[j];
+                earlier = &ids[k - 1];
                 break;
             }
         }
         a = b;
     }
     if (!first) return std::nullopt;
-    return identity(*first).MsgId;
+    TIdentity found = identity(*first);
+    return TPoDuplicate{std::move(found.MsgId), std::move(found.MsgCtxt), first->Line,
+                        earlier->Line, first->Start};
 }
 
 namespace {

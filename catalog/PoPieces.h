@@ -3,8 +3,8 @@
 // lines that most likely end an entry; each piece is read by its own TPoParser, so every
 // entry goes through the one grammar. The pieces are joined in file order, and the join
 // checks that each piece ended where a reading of the whole file would have ended an entry;
-// where one did not, the file is read again as one piece. So entries, their numbering and
-// the line and reason of an error are those of a reading from the first line to the last.
+// where one did not, the file is read again as one piece. So entries and the line and reason
+// of an error are those of a reading from the first line to the last.
 
 #include "catalog/PoParser.h"
 
@@ -21,16 +21,16 @@
 class TPoPieceReceiver {
 public:
     virtual ~TPoPieceReceiver() = default;
-    // start: where the entry's lines begin in the whole file's bytes. numbered: the id was
-    // made by ObsoleteId with a number counted within the piece (see TPoPieceRead).
-    virtual void Entry(TPoEntry& po, qsizetype start, bool numbered) = 0;
+    // start: where the entry's lines begin in the whole file's bytes. The entry's IdLine is
+    // counted from the piece's first line.
+    virtual void Entry(TPoEntry& po, qsizetype start) = 0;
 };
 
 struct TPoPieceRead {
     qsizetype Begin = 0, End = 0; // the piece's bytes in the file
+    qint32 Lines = 0;             // the piece's own line feeds
     qint32 LinesBefore = 0;       // lines of the file before the piece
     qint32 Entries = 0;           // entries handed to the receiver
-    qint32 NumberedIds = 0;       // ids made by ObsoleteId in this piece
     qint32 StopLine = 0;          // the file's line at which reading stopped, or 0
     QString StopReason;           // why it stopped there
     bool EndsBetweenEntries = true;
@@ -141,33 +141,42 @@ ReadPoPieces(QByteArrayView bytes, const QString& charset,
     return ReadPoPieces(TPoHeldBytes(bytes), charset, newReceiver, receivers, split);
 }
 
-// The global number of an id made by ObsoleteId in piece i: local plus those of the pieces
-// before it.
-qint32 GlobalNumber(const std::vector<TPoPieceRead>& pieces, size_t piece, QStringView localId);
-
 // The identity parts of the one entry that begins at start (for comparing two entries
 // found by hash).
 TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start);
 
-// What the check for duplicate ids needs of an entry that is not held in memory: a hash of its
-// identity and where its lines begin. Size_t is 64 bits wide here, so equal hashes nearly
-// always mean equal identities; each match is still compared in full.
+// What the check for duplicate ids needs of a message that is not held in memory: a hash of its
+// identity, where its lines begin and its msgid line. Size_t is 64 bits wide here, so equal
+// hashes nearly always mean equal identities; each match is still compared in full. Obsolete
+// entries have no identity and no mark.
 struct TPoIdMark {
     size_t Hash = 0;
     qsizetype Start = 0;
-    qint32 Number = 0; // not 0: the id was made by ObsoleteId with this number
+    qint32 Line = 0;
 };
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
-// The mark of an entry handed to a piece's receiver; a numbered id keeps the number counted
-// within the piece until JoinMarks makes it the file's.
-TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start, bool numbered);
-// The marks of the pieces read, up to the first that stopped, in file order and numbered as
-// the file numbers its obsolete entries. marksOf(i) is piece i's marks, which it takes.
+// The mark of a message handed to a piece's receiver; its line is the piece's until JoinMarks
+// makes it the file's.
+TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start);
+// The marks of the pieces read, up to the first that stopped, in file order, with the file's
+// lines. marksOf(i) is piece i's marks, which it takes.
 std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
                                  const std::function<std::vector<TPoIdMark>&(size_t)>& marksOf);
-// The id of the first entry, in file order, whose id and context an earlier entry has; none
-// when every identity is single. The same entry a load finds when it stores the entries one
-// by one. The marks are sorted in place, on every core when there are many.
-std::optional<QString> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
-                                      std::vector<TPoIdMark> ids);
+
+// A second definition of a message: its id and context, the msgid line of the second and of
+// the first.
+struct TPoDuplicate {
+    QString MsgId;
+    std::optional<QString> MsgCtxt;
+    qint32 Line = 0;
+    qint32 FirstLine = 0;
+    qsizetype Start = 0; // where the second definition's lines begin in the file
+};
+// Why a catalog cannot hold the second definition, as gettext names it.
+QString DuplicateMessage(const TPoDuplicate& duplicate);
+// The first message, in file order, whose id and context an earlier one has; none when every
+// identity is single. The same entry a load finds when it stores the entries one by one. The
+// marks are sorted in place, on every core when there are many.
+std::optional<TPoDuplicate> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
+                                           std::vector<TPoIdMark> ids);

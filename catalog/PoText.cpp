@@ -6,6 +6,8 @@
 
 #include <QTimeZone>
 
+#include <limits>
+
 const std::array<QString, PoHeaderCount> PoHeaderKeys = {
     QStringLiteral("Project-Id-Version:"),
     QStringLiteral("POT-Creation-Date:"),
@@ -403,7 +405,8 @@ void StreamWriteln(TPoStream& stream, QStringView text) {
     stream.Write(text.endsWith(u'\r') ? QStringView(u"\r\n") : QStringView(stream.LineBreak()));
 }
 
-void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm) {
+void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm,
+                  bool wrap) {
     QString line;
     line.reserve(keyword.size() + 1 + std::min<qsizetype>(text.size(), 80) + 16);
     line += keyword;
@@ -415,7 +418,7 @@ void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool
         line.clear();
     }
     do {
-        const int take = FindLineBreak(text, 70);
+        const int take = FindLineBreak(text, wrap ? 70 : std::numeric_limits<int>::max());
         AppendEscaped(line, text.first(take), true);
         line += stream.LineBreak();
         stream.Write(line);

@@ -93,7 +93,18 @@ private:
 
 void StreamWrite(TPoStream& stream, QStringView text);
 void StreamWriteln(TPoStream& stream, QStringView text);
-void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm);
+// headerForm: the text begins on a line of its own, after an empty literal. wrap false breaks
+// lines only after line feeds.
+void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm,
+                  bool wrap = true);
+
+// How the string lines of a translation are laid out: wrapped at the writer's width or broken
+// only after line feeds, and a text of several lines on lines of its own after an empty
+// literal, as gettext writes it.
+struct TPoLayout {
+    bool Wrap = true;
+    bool OwnLines = false;
+};
 
 // Dates in PO header form. The clock is replaceable so that tests can fix "now".
 using PoClock = std::function<QDateTime()>;

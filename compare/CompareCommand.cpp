@@ -21,8 +21,7 @@ public:
     void OpenDocument(const QString&) override {}
 };
 
-// An id on one line: backslash, line feed, carriage return, tab and the NUL between the
-// singular and plural id written as C escapes.
+// An id on one line: backslash, line feed, carriage return and tab written as C escapes.
 QString OneLine(const QString& id) {
     QString out;
     out.reserve(id.size());
@@ -40,14 +39,18 @@ QString OneLine(const QString& id) {
         case u'\t':
             out += u"\\t";
             break;
-        case 0:
-            out += u"\\0";
-            break;
         default:
             out += qc;
         }
     }
     return out;
+}
+
+QString JsonArray(const QStringList& texts) {
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        out += (i ? QStringLiteral(", ") : QString()) + JsonString(texts[i]);
+    return out + u']';
 }
 
 void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
@@ -59,10 +62,11 @@ void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
         const TPoEntry* e = engine.RefList().FindEntry(id, engine.CtxtAt(i));
         const TPoEntry* c = engine.EdList().FindEntry(id, engine.CtxtAt(i));
         const std::optional<QString>& context = engine.CtxtAt(i);
-        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id)
+        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id) << ", \"idPlural\": "
+            << (e->MsgIdPlural ? JsonString(*e->MsgIdPlural) : QStringLiteral("null"))
             << ", \"context\": " << (context ? JsonString(*context) : QStringLiteral("null"))
-            << ", \"edit\": " << JsonString(e->MsgStr)
-            << ", \"comparison\": " << JsonString(c->MsgStr) << ", \"editLine\": " << e->IdLine
+            << ", \"edit\": " << JsonArray(e->Forms())
+            << ", \"comparison\": " << JsonArray(c->Forms()) << ", \"editLine\": " << e->IdLine
             << ", \"comparisonLine\": " << c->IdLine
             << ", \"editFuzzy\": " << (e->Fuzzy ? "true" : "false") << "}";
     }

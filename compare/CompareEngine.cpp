@@ -79,12 +79,6 @@ bool TFileOperations::Link(const QString& from, const QString& to, QString& reas
 
 TCompareEngine::TCompareEngine(TCompareDialogs& dialogs) : FDialogs(dialogs) {
     SetEditFileCaption(false);
-    // Only the edit file is ever saved; of the comparison file only ids, translations, fuzzy
-    // flags and lines are shown or copied.
-    FEdList.SetKeepsSource(false);
-    FEdList.SetKeepsComments(false);
-    // The edited catalog keeps its file's bytes for the save, and they hold its comments.
-    FRefList.SetCommentsFromSource(true);
 }
 
 void TCompareEngine::SetFileOperations(TFileOperations* operations) {
@@ -104,15 +98,15 @@ void TCompareEngine::MarkChanged() {
     FChanged = true;
 }
 
-TFileFailure TCompareEngine::LoadCatalog(TPoEntryList& list, const QString& file) {
+template <typename Catalog, typename Options>
+TFileFailure TCompareEngine::LoadCatalog(Catalog& list, const QString& file, Options options) {
     if (const QString reason = UnreadableFileReason(file); !reason.isEmpty()) {
         list.Clear();
         return {file, 0, reason};
     }
     try {
-        TPoSplit split;
-        split.Progress = &FLoadRead;
-        const qint32 line = list.LoadFromFile(file, split);
+        options.Split.Progress = &FLoadRead;
+        const qint32 line = list.LoadFromFile(file, options);
         if (line > 0) return {file, line, list.LoadError()};
     } catch (const Exception& e) {
         return {file, 0, e.Message()};
@@ -157,6 +151,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FView.laEdLine.clear();
     FIdList.clear();
     FIdIndex = 0;
+    FForm = 0;
     FPeRef = nullptr; // the entries it pointed into are about to go
     FLastMsg.clear();
     FView.bbUndo = false;
@@ -187,7 +182,10 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         SetEditFileCaption(false);
     };
     if (Full) {
-        const TFileFailure failure = LoadCatalog(FRefList, EditFile);
+        // The edited catalog keeps its file's bytes for the save, and they hold its comments.
+        TPoLoadOptions options;
+        options.CommentsFromSource = true;
+        const TFileFailure failure = LoadCatalog(FRefList, EditFile, options);
         if (!failure.IsEmpty()) {
             FEdList.Clear();
             failed(failure, "Error in line %u of edit file!");
@@ -197,8 +195,12 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     }
     // The comparison catalog is read after the edited one, so that it need hold only the
     // entries listed below: the others are checked as they are read and let go.
-    FEdList.SetKeepOnly([this](const TPoEntry& c) { return Differs(c); });
-    const TFileFailure failure = LoadCatalog(FEdList, CompFile);
+    // Of the comparison catalog only ids, translations, fuzzy flags and lines are shown or
+    // copied.
+    TPoIndexOptions options;
+    options.KeepComments = false;
+    options.KeepOnly = [this](const TPoEntry& c) { return Differs(c); };
+    const TFileFailure failure = LoadCatalog(FEdList, CompFile, options);
     if (!failure.IsEmpty()) {
         failed(failure, "Error in line %u of comparison file!");
         return result;
@@ -209,7 +211,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     // cheaper than walking a large catalog.
     std::vector<const TPoEntry*> differing;
     FRefList.ForEachEntry([&](const TPoEntry& e) {
-        if (e.IsHeader() || IsKeptAtEndId(e.MsgId)) return;
+        if (e.Kind != ekMessage) return;
         const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
         if (c && Differs(*c)) differing.push_back(&e);
     });
@@ -236,7 +238,8 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
 bool TCompareEngine::Differs(const TPoEntry& c) const {
     if (!c.HasTranslation() || c.Fuzzy) return false;
     const TPoEntry* e = FRefList.FindEntry(c.MsgId, c.MsgCtxt);
-    return e && !e->IsHeader() && !IsKeptAtEndId(e->MsgId) && e->MsgStr != c.MsgStr;
+    // A translation of other forms than the entry has is not one for it.
+    return e && e->Kind == ekMessage && e->IsPlural() == c.IsPlural() && e->Forms() != c.Forms();
 }
 
 void TCompareEngine::ShowEntry(int Index) {
@@ -245,13 +248,25 @@ void TCompareEngine::ShowEntry(int Index) {
     FView.meEdit.clear();
     FView.meRefWords.clear();
     FView.meEditWords.clear();
+    FView.FormCount = 0;
+    FView.Form = 0;
     if (Index >= 0 && Index < IdCount()) {
         const QString& id = IdAt(Index);
-        FView.meID = IdMemoText(id, CtxtAt(Index));
         FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
         const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
+        FView.meID = IdMemoText(id, CtxtAt(Index));
+        if (FPeRef && FPeRef->MsgIdPlural)
+            FView.meID +=
+                QStringLiteral("\r\n") + Format(Translate("Plural: %s"), *FPeRef->MsgIdPlural);
+        const QStringList refForms = FPeRef ? FPeRef->Forms() : QStringList();
+        const QStringList compForms = c ? c->Forms() : QStringList();
+        FView.FormCount = int(std::max(refForms.size(), compForms.size()));
+        FForm = std::clamp(FForm, 0, std::max(0, FView.FormCount - 1));
+        FView.Form = FForm;
+        const QString refText = refForms.value(FForm);
+        const QString compText = compForms.value(FForm);
         if (FPeRef) {
-            FView.meRef = WithCrLf(FPeRef->MsgStr);
+            FView.meRef = WithCrLf(refText);
             if (FPeRef->Fuzzy) {
                 FView.meRefColor = clRefFuzzy;
                 FView.meRefBold = true;
@@ -265,21 +280,34 @@ void TCompareEngine::ShowEntry(int Index) {
             FView.laRefLine = LineNumberText(FPeRef->IdLine);
         }
         if (c) {
-            FView.meEdit = WithCrLf(c->MsgStr);
+            FView.meEdit = WithCrLf(compText);
             FView.laEdLine = LineNumberText(c->IdLine);
         }
         if (FPeRef && c) {
-            TWordDiff diff = DifferingWords(FPeRef->MsgStr, c->MsgStr);
+            TWordDiff diff = DifferingWords(refText, compText);
             FView.meRefWords = std::move(diff.Left);
             FView.meEditWords = std::move(diff.Right);
         }
     }
-    FView.bbUndo = !FLastMsg.isEmpty();
+    FView.bbUndo = HasUndo();
     FView.bbSaveChanges = false;
+}
+
+bool TCompareEngine::HasUndo() const {
+    return std::any_of(FLastMsg.begin(), FLastMsg.end(),
+                       [](const QString& form) { return !form.isEmpty(); });
+}
+
+bool TCompareEngine::SelectForm(int form) {
+    if (!HasEntry() || form < 0 || form >= FView.FormCount) return false;
+    FForm = form;
+    ShowEntry(FIdIndex);
+    return true;
 }
 
 void TCompareEngine::Navigate(int newIndex) {
     FIdIndex = newIndex;
+    FForm = 0;
     FLastMsg.clear();
     ShowEntry(FIdIndex);
 }
@@ -323,9 +351,9 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     if (FindRef) FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
     const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
-    if (!FPeRef || !c || !c->HasTranslation()) return false;
-    FLastMsg = FPeRef->MsgStr;
-    FPeRef->MsgStr = c->MsgStr;
+    if (!FPeRef || !c || !c->HasTranslation() || FPeRef->IsPlural() != c->IsPlural()) return false;
+    FLastMsg = FPeRef->Forms();
+    FPeRef->Translations = c->Forms();
     FPeRef->Fuzzy = false;
     FIdList[size_t(Index)].Mark = 1;
     MarkChanged();
@@ -364,8 +392,11 @@ void TCompareEngine::meRefChange() {
 
 bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
     if (!HasEntry() || !FPeRef) return false;
-    FLastMsg = FPeRef->MsgStr;
-    FPeRef->MsgStr = WithoutCrLf(memoText);
+    FLastMsg = FPeRef->Forms();
+    QStringList forms = FLastMsg;
+    // Only the form shown: the entry keeps as many forms as it has.
+    if (FForm < forms.size()) forms[FForm] = WithoutCrLf(memoText);
+    FPeRef->Translations = forms;
     FPeRef->Fuzzy = false;
     FIdList[size_t(FIdIndex)].Mark = 1;
     MarkChanged();
@@ -374,8 +405,8 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
 }
 
 bool TCompareEngine::bbUndoClick() {
-    if (!HasEntry() || !FPeRef || FLastMsg.isEmpty()) return false;
-    FPeRef->MsgStr = FLastMsg;
+    if (!HasEntry() || !FPeRef || !HasUndo()) return false;
+    FPeRef->Translations = FLastMsg;
     FLastMsg.clear();
     FIdList[size_t(FIdIndex)].Mark = 0;
     ShowEntry(FIdIndex);

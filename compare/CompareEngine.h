@@ -57,7 +57,7 @@ struct TFileFailure {
 struct TLoadResult {
     bool Loaded = false; // the list of differing ids was built
     int Differing = 0;
-    qsizetype Entries = 0; // entries of the edited catalog, the header entry not counted
+    qsizetype Entries = 0; // messages of the edited catalog: neither header nor obsolete ones
     int Current = -1;
     TFileFailure Failure;    // why a catalog could not be read
     bool SaveFailed = false; // the save asked for first failed, so nothing was loaded
@@ -96,6 +96,10 @@ struct TCompareView {
     // with single line feeds (the memo texts without their CRs); empty unless both exist.
     QList<TTextSpan> meRefWords;
     QList<TTextSpan> meEditWords;
+    // A plural entry's translations are shown a form at a time: how many forms the entry
+    // has (0 when no entry is shown) and which one the memos show.
+    int FormCount = 0;
+    int Form = 0;
     quint32 meRefColor = clRefPlain;
     bool meRefBold = false;
     bool bbUndo = false;
@@ -140,8 +144,10 @@ public:
     TCopyResult bbCopyAllClick();
 
     void meRefChange();
-    // Takes the hand-edited memo text (lines ending in CR LF or LF) into the current entry;
-    // false when no entry is shown.
+    // Shows another form of the current plural entry; false when it has no such form.
+    bool SelectForm(int form);
+    // Takes the hand-edited memo text (lines ending in CR LF or LF) into the form shown of the
+    // current entry; the other forms stay. False when no entry is shown.
     bool bbSaveChangesClick(const QString& memoText);
     // Restores the translation the last copy or edit replaced; false when there was none.
     bool bbUndoClick();
@@ -169,7 +175,7 @@ public:
 
     const TCompareView& View() const { return FView; }
     const TPoEntryList& RefList() const { return FRefList; }
-    const TPoEntryList& EdList() const { return FEdList; }
+    const TPoCatalogIndex& EdList() const { return FEdList; }
     int IdCount() const { return int(FIdList.size()); }
     const QString& IdAt(int i) const { return FIdList[size_t(i)].Id; }
     // The message context of the id at i; entries are matched by context and id.
@@ -177,7 +183,7 @@ public:
     int MarkAt(int i) const { return FIdList[size_t(i)].Mark; }
     int IdIndex() const { return FIdIndex; }
     TPoEntry* PeRef() const { return FPeRef; }
-    const QString& LastMsg() const { return FLastMsg; }
+    const QStringList& LastMsg() const { return FLastMsg; }
     bool Changed() const { return FChanged; }
     // The file the edited catalog was read from without errors; empty when there is none,
     // and then nothing may be saved.
@@ -198,10 +204,12 @@ private:
     };
 
     bool HasEntry() const { return FIdIndex >= 0 && FIdIndex < IdCount(); }
+    bool HasUndo() const;
     void Navigate(int newIndex);
     void SetEditFileCaption(bool withCount);
     // Reads a catalog; a failure is returned, not thrown.
-    TFileFailure LoadCatalog(TPoEntryList& list, const QString& file);
+    template <typename Catalog, typename Options>
+    TFileFailure LoadCatalog(Catalog& list, const QString& file, Options options);
     void MarkChanged();
     // True when the comparison catalog's entry c has a translation to offer for an entry of
     // the edited catalog that has another one: the ids listed are those of such entries.
@@ -212,11 +220,14 @@ private:
     TFileOperations* FFileOperations = &FRealFileOperations;
 
     TPoEntryList FRefList;
-    TPoEntryList FEdList;
+    TPoCatalogIndex FEdList;
     std::vector<TIdItem> FIdList;
     int FIdIndex = 0;
+    int FForm = 0; // the form shown of a plural entry
     TPoEntry* FPeRef = nullptr;
-    QString FLastMsg;
+    // The translation the last copy or edit replaced, every form; nothing to undo when it
+    // held no text.
+    QStringList FLastMsg;
     bool FChanged = false;
     QString FLoadedEditFile;
     bool FCompLoaded = false; // the comparison catalog was read without errors

@@ -9,7 +9,7 @@
 
 namespace {
 void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
-    if (po.IsHeader() || IsObsoleteId(po.MsgId)) return;
+    if (po.IsHeader() || po.IsObsolete()) return;
     ++stats.Entries;
     if (po.HasTranslation())
         ++stats.Translated;
@@ -17,8 +17,9 @@ void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
         ++stats.NotTranslated;
     if (po.Fuzzy) ++stats.Fuzzy;
     if (po.Fuzzy && po.HasTranslation()) ++stats.FuzzyTranslated;
-    stats.TemplateChars += po.MsgId.size();
-    stats.TranslationChars += po.MsgStr.size();
+    stats.TemplateChars += po.MsgId.size() + (po.MsgIdPlural ? po.MsgIdPlural->size() : 0);
+    for (const QString& form : po.Translations)
+        stats.TranslationChars += form.size();
 }
 
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
@@ -96,9 +97,9 @@ template <typename Read> QString ReadFileMessage(const QString& path, Read&& rea
 // copy of its texts.
 class TCountedPiece : public TPoPieceReceiver {
 public:
-    void Entry(TPoEntry& po, qsizetype start, bool numbered) override {
-        if (po.IsHeader() && !Header) Header = po.MsgStr;
-        Ids.push_back(PieceIdMark(po, start, numbered));
+    void Entry(TPoEntry& po, qsizetype start) override {
+        if (po.IsHeader() && !Header) Header = po.Translation();
+        if (!po.IsObsolete()) Ids.push_back(PieceIdMark(po, start));
         CountEntry(Stats, po);
     }
     TPoStatistics Stats;
@@ -128,8 +129,10 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
         if (!header) header = piece(i).Header;
         if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
     }
-    if (const std::optional<QString> duplicate = FirstDuplicate(bytes, charset, std::move(ids)))
-        throw Exception(DuplicateIdMessage(*duplicate));
+    // A second definition before the first syntax error is where the reading stops.
+    if (const std::optional<TPoDuplicate> duplicate =
+            FirstDuplicate(bytes, charset, std::move(ids)))
+        stop = {duplicate->Line, DuplicateMessage(*duplicate)};
     TPoHeader values;
     if (header) values.FromText(*header);
     for (int id = 0; id < PoHeaderCount; ++id)

@@ -1,5 +1,6 @@
 #include "translator/FoundStrings.h"
 
+#include "platform/Format.h"
 #include "platform/Translate.h"
 
 QString TFoundStringList::KindLetter(int kind) {
@@ -7,11 +8,12 @@ QString TFoundStringList::KindLetter(int kind) {
     return QString::fromLatin1(letters[kind == skForm ? 0 : 1]);
 }
 
-void TFoundStringList::AddString(const QString& text, int kind) {
+void TFoundStringList::AddString(const QString& text, int kind,
+                                 const std::optional<QString>& plural) {
     if (text.isEmpty()) return;
     const int row = int(FRows.size());
     beginInsertRows(QModelIndex(), row, row);
-    FRows.push_back(TFoundString{text, kind, std::nullopt, false});
+    FRows.push_back(TFoundString{text, kind, plural, std::nullopt, false});
     endInsertRows();
 }
 
@@ -59,6 +61,7 @@ QVariant TFoundStringList::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     switch (index.column()) {
     case colTemplate:
+        if (row.Plural) return Format(Translate("%s (plural: %s)"), row.Template, *row.Plural);
         return row.Template;
     case colKind:
         return KindLetter(row.Kind);

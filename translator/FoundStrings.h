@@ -14,6 +14,9 @@ enum TStringKind { skForm = 0, skSource = 1 };
 struct TFoundString {
     QString Template; // the decoded text: the message id the catalog is asked for
     int Kind = skSource;
+    // The plural text of a plural call (the message's msgid_plural). Its translations are
+    // shown, all forms, but never written into the copy: the call's literals stay.
+    std::optional<QString> Plural;
     std::optional<QString> Translation;
     bool Checked = false;
     bool Fuzzy = false; // the translation is marked fuzzy: no translator has confirmed it
@@ -32,7 +35,8 @@ public:
     static QString KindLetter(int kind);
 
     // Appends an unchecked row without translation; an empty text adds nothing.
-    void AddString(const QString& text, int kind);
+    void AddString(const QString& text, int kind,
+                   const std::optional<QString>& plural = std::nullopt);
     void Clear();
     qsizetype Count() const { return qsizetype(FRows.size()); }
     const TFoundString& Row(qsizetype i) const { return FRows[size_t(i)]; }

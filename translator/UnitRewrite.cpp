@@ -17,12 +17,18 @@
 #include <algorithm>
 #include <optional>
 
-void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList, bool includeFuzzy) {
+void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList, bool includeFuzzy) {
     for (qsizetype i = 0; i < strings.Count(); ++i) {
-        const TPoEntry* po = PoList.FindEntry(strings.Row(i).Template);
+        const TFoundString& row = strings.Row(i);
+        const TPoEntry* po = PoList.FindEntry(row.Template);
         const bool translated = po && po->HasTranslation();
         const bool fuzzy = translated && po->Fuzzy;
-        strings.SetTranslation(i, translated ? std::optional<QString>(po->MsgStr) : std::nullopt);
+        // Every form of a plural call's translation, to be read, not written.
+        const QString translation =
+            translated && row.Plural ? po->Forms().join(QStringLiteral(" | "))
+            : translated             ? po->Translation()
+                                     : QString();
+        strings.SetTranslation(i, translated ? std::optional<QString>(translation) : std::nullopt);
         strings.SetFuzzy(i, fuzzy);
         strings.SetChecked(i, translated && (!fuzzy || includeFuzzy));
     }
@@ -265,7 +271,8 @@ unsigned ReplaceRows(QString& text, const TFoundStringList& strings, int kind,
         const TFoundString& row = strings.Row(i);
         if (!row.Checked || row.Kind != kind) continue;
         const QString search = SearchLiteral(row);
-        if (!replacements.contains(search))
+        // A plural call's literals are the call's, not the translation's one form.
+        if (!row.Plural && !replacements.contains(search))
             replacements.insert(search, ReplacementLiteral(row, codePage));
         ++count;
     }

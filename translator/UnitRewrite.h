@@ -9,12 +9,12 @@
 #include <QStringList>
 
 class TCodePage;
-class TPoEntryList;
+class TPoCatalogIndex;
 
 // Fills the translation of every row the catalog translates and checks those rows;
 // all other rows are left without translation and unchecked. A fuzzy translation (one a
 // translator has not confirmed) is filled and marked, but checked only with includeFuzzy.
-void FindTranslations(TFoundStringList& strings, const TPoEntryList& PoList,
+void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList,
                       bool includeFuzzy = false);
 
 // The body of a Pascal literal: apostrophes doubled, each line feed written as

@@ -274,14 +274,15 @@ void TUnitScanner::ScanCalls(QString& S) {
             S = TrimText(S);
             if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
         }
-        QString text = MaskNulChars(ReadStringExpr(S));
+        const QString text = MaskNulChars(ReadStringExpr(S));
+        std::optional<QString> pluralText;
         if (plural) {
             S = TrimText(S);
             if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
             if (S.isEmpty()) S = FReader.ReadCodeLine();
-            text += QChar(0) + MaskNulChars(ReadStringExpr(S));
+            pluralText = MaskNulChars(ReadStringExpr(S));
         }
-        FStrings.AddString(text, skSource);
+        FStrings.AddString(text, skSource, pluralText);
     }
 }
 

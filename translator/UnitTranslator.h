@@ -40,7 +40,7 @@ public:
 
     bool IncludeFuzzy = false; // fuzzy translations start checked
     bool DetectUtf8 = true;
-    TPoEntryList PoList;
+    TPoCatalogIndex PoList; // only read: Orvane never saves a catalog
     QString PoFile;
     QString PasFile;
     QString DfmFile;
