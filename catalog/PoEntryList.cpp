@@ -395,6 +395,7 @@ private:
 qint32 TPoEntryList::LoadFromFile(const QString& filename, const TPoLoadOptions& options) {
     TLoad load;
     load.Split = options.Split;
+    load.KeepsSource = options.KeepSource;
     load.CommentsFromSource = options.CommentsFromSource;
     return Load(filename, load);
 }
@@ -485,7 +486,8 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
             FEntries.Truncate(before + j);
             throw;
         }
-        if (j < entries.size()) {
+        // A second definition let go by keepOnly stops the load in its piece all the same.
+        if (j < entries.size() || (duplicate && duplicate->Start < pieces[i].End)) {
             // The entries from the second definition on are not the catalog's.
             FEntries.Truncate(before + j);
             result = duplicate->Line;

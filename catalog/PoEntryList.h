@@ -45,6 +45,9 @@ QString DuplicateIdMessage(const QString& msgId);
 // How an editable catalog is loaded.
 struct TPoLoadOptions {
     TPoSplit Split;
+    // False: the file's bytes are not kept, and a save writes every entry in the writer's
+    // layout; the file is then read a piece at a time and never held whole.
+    bool KeepSource = true;
     // The catalog keeps its file's bytes for a byte-exact save; with this set, an entry loaded
     // holds only its "#," lines, and a save takes the others from the lines the entry was read
     // from, so that the comment lines are not held twice. Entries added later hold their own.

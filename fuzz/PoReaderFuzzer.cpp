@@ -9,7 +9,7 @@
 namespace {
 // A load that keeps only some entries keeps these (and the header entry, always).
 bool KeptEntry(const TPoEntry& po) {
-    return IsObsoleteId(po.MsgId) || po.MsgStr.size() % 2 == 0;
+    return IsObsoleteId(po.MsgId) || po.Translation().size() % 2 == 0;
 }
 
 // What a load gives, as one text: its stop, its error and its entries in file order (with
@@ -29,7 +29,7 @@ QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QSt
     }
     list.ForEachEntry([&](const TPoEntry& po) {
         if (keptOnly && !po.IsHeader() && !KeptEntry(po)) return;
-        outcome += u'\n' + QString::number(po.IdLine) + u' ' + po.Identity() + u'=' + po.MsgStr +
+        outcome += u'\n' + QString::number(po.IdLine) + u' ' + po.Identity() + u'=' + po.Translation() +
                    (po.Fuzzy ? QStringLiteral("~") : QString()) + po.FlagLines().join(u'|') +
                    po.UserCommentList.join(u'|') + po.AutoCommentList.join(u'|') +
                    po.HistCommentList.join(u'|');

@@ -25,7 +25,7 @@ QByteArray ChangedAndSaved(const QString& path, bool commentsFromSource, const Q
     int n = 0;
     list.ForEachEntry([&](TPoEntry& po) {
         if (po.IsHeader()) return;
-        if (++n % 2 == 0 && po.HasTranslation()) po.MsgStr += QStringLiteral("x");
+        if (++n % 2 == 0 && po.HasTranslation()) po.Translation() += QStringLiteral("x");
         if (n % 3 == 0) po.Fuzzy = !po.Fuzzy;
     });
     try {

@@ -125,12 +125,13 @@ TEST_P(CorpusCatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
     QByteArray saved[2];
     for (bool fromSource : {false, true}) {
         TPoEntryList list;
-        list.SetCommentsFromSource(fromSource);
-        ASSERT_EQ(list.LoadFromFile(Path()), 0);
+        TPoLoadOptions options;
+        options.CommentsFromSource = fromSource;
+        ASSERT_EQ(list.LoadFromFile(Path(), options), 0);
         int n = 0;
         list.ForEachEntry([&](TPoEntry& po) {
             if (po.IsHeader()) return;
-            if (++n % 5 == 0 && po.HasTranslation()) po.MsgStr += QStringLiteral("!");
+            if (++n % 5 == 0 && po.HasTranslation()) po.Translations.last() += QStringLiteral("!");
             if (n % 7 == 0) po.Fuzzy = !po.Fuzzy;
         });
         list.SetHeader(hiLanguage, QStringLiteral("xx"));
@@ -170,13 +171,13 @@ TEST(Corpus, ChangingOneTranslationChangesOnlyItsLines) {
     std::vector<TPoEntry*> translated;
     list.ForEachEntry([&](TPoEntry& po) {
         if (!po.IsHeader() && po.HasTranslation() && !po.AutoCommentList.isEmpty() &&
-            !po.MsgStr.contains(QChar(0)))
+            !po.IsPlural())
             translated.push_back(&po);
     });
     ASSERT_GT(translated.size(), 10u);
     TPoEntry* po = translated[translated.size() / 2];
     const qint32 idLine = po->IdLine;
-    po->MsgStr = QStringLiteral("Une traduction nouvelle");
+    po->SetTranslation(QStringLiteral("Une traduction nouvelle"));
     list.SaveToFile(edited, true);
 
     const ToolResult diff = RunTool("diff", {"-U0", path, edited});
@@ -200,7 +201,7 @@ TEST(Corpus, ChangingOneTranslationChangesOnlyItsLines) {
 
     TPoEntryList again;
     ASSERT_EQ(again.LoadFromFile(edited), 0);
-    EXPECT_EQ(again.FindEntry(po->MsgId, po->MsgCtxt)->MsgStr, "Une traduction nouvelle");
+    EXPECT_EQ(again.FindEntry(po->MsgId, po->MsgCtxt)->Translation(), "Une traduction nouvelle");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ std::string Entries(const TPoEntryList& list) {
     list.ForEachEntry([&](const TPoEntry& po) { all.push_back(&po); });
     std::string out;
     for (const TPoEntry* po : all) {
-        if (po->IsHeader() || IsObsoleteId(po->MsgId)) continue;
+        if (po->IsHeader() || po->IsObsolete()) continue;
         if (!out.empty()) out += "|";
         if (po->MsgCtxt) out += po->MsgCtxt->toStdString() + ":";
         out += po->MsgId.toStdString();
@@ -110,10 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"QuoteInsideALine", "msgid \"a\"\nmsgstr \"b\"c\"\n", 0, "a", true},
         // Refused at their line.
         MalformedCase{"SecondMsgstr", "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n", 7, "", true},
-        MalformedCase{"SecondMsgid", "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n", 6, "", true},
-        MalformedCase{"MsgidWithoutMsgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 7, "",
+        // A missing msgstr is named at the msgid line of its entry, as gettext names it.
+        MalformedCase{"SecondMsgid", "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n", 5, "", true},
+        MalformedCase{"MsgidWithoutMsgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", 5, "",
                       true},
-        MalformedCase{"MsgidAtTheEnd", "msgid \"a\"\n", 6, "", true},
+        MalformedCase{"MsgidAtTheEnd", "msgid \"a\"\n", 5, "", true},
         MalformedCase{"SecondMsgidPlural",
                       "msgid \"a\"\nmsgid_plural \"b\"\nmsgid_plural \"c\"\nmsgstr[0] \"x\"\n", 7,
                       "", true},
@@ -130,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"PluralWithoutIndexedForms",
                       "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"x\"\n", 7, "", true},
         MalformedCase{"IndexedFormsWithoutPlural", "msgid \"a\"\nmsgstr[0] \"x\"\n", 6, "", true},
-        MalformedCase{"ContextAfterTheId", "msgid \"a\"\nmsgctxt \"c\"\nmsgstr \"b\"\n", 6, "",
+        MalformedCase{"ContextAfterTheId", "msgid \"a\"\nmsgctxt \"c\"\nmsgstr \"b\"\n", 5, "",
                       true},
-        MalformedCase{"CommentBetweenIdAndTranslation", "msgid \"a\"\n# c\nmsgstr \"b\"\n", 6, "",
+        MalformedCase{"CommentBetweenIdAndTranslation", "msgid \"a\"\n# c\nmsgstr \"b\"\n", 5, "",
                       true},
         // gettext adds this string to the header before the blank line: a mistake we refuse.
         MalformedCase{"StringWithoutKeyword", "\"x\"\nmsgid \"a\"\nmsgstr \"b\"\n\n", 5, "", false},
@@ -154,12 +155,9 @@ TEST(MalformedCatalog, DuplicateContextAndIdIsTheDuplicateError) {
                "msgid \"a\"\nmsgstr \"c\"\n");
     file.close();
     TPoEntryList list;
-    try {
-        list.LoadFromFile(file.fileName());
-        FAIL() << "accepted";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().endsWith("duplicate of \"a\".")) << e.what();
-    }
+    EXPECT_EQ(list.LoadFromFile(file.fileName()), 10);
+    EXPECT_EQ(list.LoadError(), "duplicate message definition of \"a\" in context \"m\"; the "
+                                "first definition is in line 6");
 }
 
 TEST(MalformedCatalog, ErrorNamesTheLineAndTheReason) {

@@ -30,13 +30,9 @@ QStringList WalkIds(const TPoEntryList& list) {
 QStringList SavedIds(const QString& path) {
     TPoEntryList list;
     EXPECT_EQ(list.LoadFromFile(path), 0);
-    std::vector<const TPoEntry*> byLine;
-    for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po))
-        byLine.push_back(po);
-    std::sort(byLine.begin(), byLine.end(), [](auto a, auto b) { return a->IdEntry < b->IdEntry; });
+    // In file order; an obsolete entry, which has no id, as "#~".
     QStringList ids;
-    for (const TPoEntry* po : byLine)
-        ids.append(po->MsgId);
+    list.ForEachEntry([&](const TPoEntry& po) { ids.append(po.IsObsolete() ? "#~" : po.MsgId); });
     return ids;
 }
 
@@ -59,14 +55,15 @@ TEST_F(CatalogTest, LoadsEntriesHeaderAndCounts) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("basic.po")), 0);
     EXPECT_TRUE(list.Loaded());
-    // Header, four ordinary entries, one that begins with a line break, one obsolete.
-    EXPECT_EQ(list.TotalEntries(), 6);
+    // Header, four ordinary entries, one that begins with a line break, one obsolete: the
+    // header and the obsolete entry are not messages.
+    EXPECT_EQ(list.TotalEntries(), 5);
     EXPECT_EQ(list.GetHeader(hiLanguage), "de");
     EXPECT_EQ(list.GetHeader(hiProjectId), "demo 1.0");
     const TPoEntry* usage = list.FindEntry("\nUsage: demo [options]\n");
     ASSERT_NE(usage, nullptr);
-    EXPECT_EQ(usage->MsgStr, "\nAufruf: demo [Optionen]\n");
-    EXPECT_TRUE(list.IsEntry("#*1"));
+    EXPECT_EQ(usage->Translation(), "\nAufruf: demo [Optionen]\n");
+    EXPECT_FALSE(list.IsEntry("#*1"));
     const TPoEntry* open = list.FindEntry("Open");
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->Fuzzy);
@@ -96,24 +93,24 @@ TEST_F(CatalogTest, IdsThatTheLocaleHoldsEqualStayDistinct) {
     for (QString id : {QString("a"), QString("a") + QChar(1)}) {
         TPoEntry po;
         po.MsgId = id;
-        po.MsgStr = "t:" + id;
+        po.SetTranslation("t:" + id);
         list.AddEntry(po);
     }
-    EXPECT_EQ(list.FindEntry("a")->MsgStr, "t:a");
-    EXPECT_EQ(list.FindEntry(QString("a") + QChar(1))->MsgStr, QString("t:a") + QChar(1));
+    EXPECT_EQ(list.FindEntry("a")->Translation(), "t:a");
+    EXPECT_EQ(list.FindEntry(QString("a") + QChar(1))->Translation(), QString("t:a") + QChar(1));
     EXPECT_EQ(WalkIds(list).size(), 2);
 }
 
 TEST_F(CatalogTest, IdsSharingTheirFirstLineShareAKey) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("shared-key.po")), 0);
-    EXPECT_EQ(list.FindEntry("Line one\nsecond A")->MsgStr, "Zeile eins\nzweite A");
-    EXPECT_EQ(list.FindEntry("Line one\nsecond B")->MsgStr, "Zeile eins\nzweite B");
-    EXPECT_EQ(list.FindEntry("Line one")->MsgStr, "Zeile eins");
+    EXPECT_EQ(list.FindEntry("Line one\nsecond A")->Translation(), "Zeile eins\nzweite A");
+    EXPECT_EQ(list.FindEntry("Line one\nsecond B")->Translation(), "Zeile eins\nzweite B");
+    EXPECT_EQ(list.FindEntry("Line one")->Translation(), "Zeile eins");
     // Ids differing in case have keys of their own; one key's entries come in file order.
     EXPECT_EQ(WalkIds(list),
               QStringList({"line one", "Line one\nsecond B", "Line one\nsecond A", "Line one"}));
-    EXPECT_EQ(list.FindNoCaseEntry("LINE ONE")->MsgStr, "zeile eins");
+    EXPECT_EQ(list.FindNoCaseEntry("LINE ONE")->Translation(), "zeile eins");
     EXPECT_EQ(list.FindNoCaseEntry("line two"), nullptr);
 }
 
@@ -125,13 +122,13 @@ TEST_F(CatalogTest, ManyIdsSharingOneKeyAreFoundWalkedAndKeptApart) {
     for (int i = 0; i < 100; ++i) {
         TPoEntry po;
         po.MsgId = QStringLiteral("Shared\n%1").arg(i);
-        po.MsgStr = QStringLiteral("plain %1").arg(i);
+        po.SetTranslation(QStringLiteral("plain %1").arg(i));
         list.AddEntry(po);
         ids.append(po.MsgId);
         if (i % 3 == 0) {
             TPoEntry inContext = po;
             inContext.MsgCtxt = QStringLiteral("menu");
-            inContext.MsgStr = QStringLiteral("menu %1").arg(i);
+            inContext.SetTranslation(QStringLiteral("menu %1").arg(i));
             list.AddEntry(inContext);
             ids.append(po.MsgId);
         }
@@ -141,11 +138,11 @@ TEST_F(CatalogTest, ManyIdsSharingOneKeyAreFoundWalkedAndKeptApart) {
         const QString id = QStringLiteral("Shared\n%1").arg(i);
         SCOPED_TRACE(i);
         ASSERT_NE(list.FindEntry(id), nullptr);
-        EXPECT_EQ(list.FindEntry(id)->MsgStr, QStringLiteral("plain %1").arg(i));
+        EXPECT_EQ(list.FindEntry(id)->Translation(), QStringLiteral("plain %1").arg(i));
         const TPoEntry* inContext = list.FindEntry(id, QStringLiteral("menu"));
         if (i % 3 == 0) {
             ASSERT_NE(inContext, nullptr);
-            EXPECT_EQ(inContext->MsgStr, QStringLiteral("menu %1").arg(i));
+            EXPECT_EQ(inContext->Translation(), QStringLiteral("menu %1").arg(i));
         } else {
             EXPECT_EQ(inContext, nullptr);
         }
@@ -158,17 +155,20 @@ TEST_F(CatalogTest, ManyIdsSharingOneKeyAreFoundWalkedAndKeptApart) {
     EXPECT_EQ(list.TotalEntries(), ids.size());
 }
 
-TEST_F(CatalogTest, DuplicateIdFailsTheLoadNamingIt) {
+TEST_F(CatalogTest, DuplicateIdStopsTheLoadAtTheSecondDefinitionNamingTheFirst) {
     TPoEntryList list;
-    try {
-        list.LoadFromFile(Fixture("duplicate.po"));
-        FAIL() << "duplicate accepted";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "This list of translations cannot handle MsgId duplicates. "
-                               "Please remove the duplicate of \"Save\".");
-    }
+    EXPECT_EQ(list.LoadFromFile(Fixture("duplicate.po")), 7);
+    EXPECT_EQ(list.LoadError(),
+              "duplicate message definition of \"Save\"; the first definition is in line 1");
     EXPECT_EQ(list.TotalEntries(), 2);
     EXPECT_FALSE(list.Loaded());
+
+    WriteBytes(Temp("context.po"), "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\"\n\n"
+                                   "msgid \"Open\"\nmsgstr \"\"\n\n"
+                                   "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"x\"\n");
+    EXPECT_EQ(list.LoadFromFile(Temp("context.po")), 9);
+    EXPECT_EQ(list.LoadError(), "duplicate message definition of \"Open\" in context \"menu\"; "
+                                "the first definition is in line 2");
 }
 
 TEST_F(CatalogTest, CommentBlockBeforeTheHeaderBelongsToIt) {
@@ -189,20 +189,20 @@ TEST_F(CatalogTest, ALookUpWithoutContextFindsOnlyEntriesWithoutOne) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Temp("ctx.po")), 0);
     EXPECT_EQ(list.TotalEntries(), 4);
-    EXPECT_EQ(list.FindEntry("Open")->MsgStr, "Offen");
-    EXPECT_EQ(list.FindEntry("Open", QString("menu"))->MsgStr, "Oeffnen");
+    EXPECT_EQ(list.FindEntry("Open")->Translation(), "Offen");
+    EXPECT_EQ(list.FindEntry("Open", QString("menu"))->Translation(), "Oeffnen");
     EXPECT_EQ(list.FindEntry("Close"), nullptr);
     EXPECT_FALSE(list.IsEntry("Close"));
-    EXPECT_EQ(list.FindEntry("Close", QString("menu"))->MsgStr, "Schliessen");
+    EXPECT_EQ(list.FindEntry("Close", QString("menu"))->Translation(), "Schliessen");
     // An empty id with a context is an entry like any other, not a header.
     EXPECT_EQ(list.FindEntry(""), nullptr);
-    EXPECT_EQ(list.FindEntry("", QString(""))->MsgStr, "leer");
+    EXPECT_EQ(list.FindEntry("", QString(""))->Translation(), "leer");
     EXPECT_EQ(WalkIds(list), QStringList({"", "Close", "Open", "Open"}));
     list.SaveToFile(Temp("out.po"), false);
     TPoEntryList again;
     ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
     EXPECT_EQ(again.TotalEntries(), 4);
-    EXPECT_EQ(again.FindEntry("", QString(""))->MsgStr, "leer");
+    EXPECT_EQ(again.FindEntry("", QString(""))->Translation(), "leer");
 }
 
 TEST_F(CatalogTest, ParseErrorGivesItsLineAndKeepsWhatCameBefore) {
@@ -254,16 +254,17 @@ TEST_F(CatalogTest, SoundLookUpNeedsASuccessfulLoad) {
     TPoEntryList list;
     TPoEntry po;
     po.MsgId = "Rupert";
-    po.MsgStr = "Ruprecht";
+    po.SetTranslation("Ruprecht");
     list.AddEntry(po);
     EXPECT_EQ(list.FindSoundEntry("Rupert"), nullptr);
-    EXPECT_EQ(list.FindNoCaseEntry("RUPERT")->MsgStr, "Ruprecht");
+    EXPECT_EQ(list.FindNoCaseEntry("RUPERT")->Translation(), "Ruprecht");
 }
 
 TEST_F(CatalogTest, AddEntryNumbersNewEntriesAndRefusesDuplicates) {
     TPoEntryList list;
     TPoEntry header;
-    header.MsgStr = "Language: de\n";
+    header.Kind = ekHeader;
+    header.SetTranslation("Language: de\n");
     list.AddEntry(header);
     EXPECT_EQ(header.IdEntry, 1);
     EXPECT_EQ(list.GetHeader(hiLanguage), "de");
@@ -311,18 +312,18 @@ TEST_F(CatalogTest, SaveInFileOrderAndInKeyOrder) {
     list.SaveToFile(Temp("org.po"), true);
     EXPECT_EQ(SavedIds(Temp("org.po")),
               QStringList({"", "Zebra", "apple %d", "\nUsage: demo [options]\n", "Open",
-                           QString::fromUtf8("Äpfel"), "#*1"}));
+                           QString::fromUtf8("Äpfel"), "#~"}));
     list.SaveToFile(Temp("sorted.po"), false);
     TPoEntryList sorted;
     ASSERT_EQ(sorted.LoadFromFile(Temp("sorted.po")), 0);
     QStringList fileOrder;
     for (const TPoEntry* po = sorted.FindFirst(); po; po = sorted.FindNext(po))
         fileOrder.append(QString::number(po->IdEntry) + ":" + po->MsgId);
-    // The header comes first, then the keys in collation order ("#*1" sorts first).
+    // The header comes first, then the keys in collation order, then the obsolete entries.
     EXPECT_EQ(fileOrder.first(), "0:");
     EXPECT_EQ(SavedIds(Temp("sorted.po")),
-              QStringList({"", "\nUsage: demo [options]\n", "#*1", QString::fromUtf8("Äpfel"),
-                           "apple %d", "Open", "Zebra"}));
+              QStringList({"", "\nUsage: demo [options]\n", QString::fromUtf8("Äpfel"),
+                           "apple %d", "Open", "Zebra", "#~"}));
 }
 
 TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
@@ -346,17 +347,19 @@ TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
     }
 }
 
-TEST_F(CatalogTest, EntriesMarkedWithDoubleHashGoLast) {
+TEST_F(CatalogTest, IdsThatBeginWithHashAreOrdinaryIds) {
     TPoEntryList list;
-    for (const char* id : {"## note", "b", "a"}) {
+    for (const char* id : {"## note", "b", "#*1", "a"}) {
         TPoEntry po;
         po.MsgId = id;
         list.AddEntry(po);
     }
+    EXPECT_EQ(list.TotalEntries(), 4);
     list.SaveToFile(Temp("out.po"), true);
-    EXPECT_EQ(ReadBytes(Temp("out.po")), "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
-                                         "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n"
-                                         "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n");
+    EXPECT_EQ(ReadBytes(Temp("out.po")), "msgid \"## note\"\r\nmsgstr \"\"\r\n\r\n"
+                                         "msgid \"b\"\r\nmsgstr \"\"\r\n\r\n"
+                                         "msgid \"#*1\"\r\nmsgstr \"\"\r\n\r\n"
+                                         "msgid \"a\"\r\nmsgstr \"\"\r\n\r\n");
 }
 
 TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
@@ -367,8 +370,8 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     list.SaveToFile(Temp("same.po"), true);
     TPoEntryList same;
     ASSERT_EQ(same.LoadFromFile(Temp("same.po")), 0);
-    EXPECT_EQ(same.FindEntry("")->MsgStr, list.FindEntry("")->MsgStr);
-    EXPECT_TRUE(same.FindEntry("")->MsgStr.startsWith("Project-Id-Version: demo 1.0\n"
+    EXPECT_EQ(same.FindEntry("")->Translation(), list.FindEntry("")->Translation());
+    EXPECT_TRUE(same.FindEntry("")->Translation().startsWith("Project-Id-Version: demo 1.0\n"
                                                       "Report-Msgid-Bugs-To:"));
 
     list.SetHeader(hiLanguage, "de_AT");
@@ -377,8 +380,8 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     EXPECT_FALSE(list.HdChanged);
     TPoEntryList changed;
     ASSERT_EQ(changed.LoadFromFile(Temp("changed.po")), 0);
-    EXPECT_EQ(changed.FindEntry("")->MsgStr,
-              same.FindEntry("")->MsgStr.replace("Language: de\n", "Language: de_AT\n"));
+    EXPECT_EQ(changed.FindEntry("")->Translation(),
+              same.FindEntry("")->Translation().replace("Language: de\n", "Language: de_AT\n"));
     // In the file, only that line changed.
     QByteArray bytes = ReadBytes(Fixture("basic.po"));
     EXPECT_EQ(ReadBytes(Temp("changed.po")),
@@ -392,9 +395,9 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     TPoEntryList added;
     ASSERT_EQ(added.LoadFromFile(Temp("added.po")), 0);
     EXPECT_EQ(
-        added.FindEntry("")->MsgStr,
+        added.FindEntry("")->Translation(),
         same.FindEntry("")
-            ->MsgStr.replace("Language-Team: German <de@example.org>\n", "")
+            ->Translation().replace("Language-Team: German <de@example.org>\n", "")
             .replace("Language: de\n", "Language: de_AT\n")
             .replace("X-Poedit-Basepath", "X-Poedit-SourceCharset: UTF-8\nX-Poedit-Basepath"));
 }
@@ -420,8 +423,9 @@ TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
     WriteBytes(Temp("odd.po"), text);
     for (bool keeps : {true, false}) {
         TPoEntryList list;
-        list.SetKeepsSource(keeps);
-        ASSERT_EQ(list.LoadFromFile(Temp("odd.po")), 0);
+        TPoLoadOptions options;
+        options.KeepSource = keeps;
+        ASSERT_EQ(list.LoadFromFile(Temp("odd.po"), options), 0);
         list.SaveToFile(Temp("saved.po"), true);
         const QByteArray saved = ReadBytes(Temp("saved.po"));
         EXPECT_EQ(saved == text, keeps) << saved.toStdString();
@@ -429,7 +433,7 @@ TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
         ASSERT_EQ(again.LoadFromFile(Temp("saved.po")), 0);
         const TPoEntry* po = again.FindEntry("a");
         ASSERT_NE(po, nullptr);
-        EXPECT_EQ(po->MsgStr, "b");
+        EXPECT_EQ(po->Translation(), "b");
         EXPECT_TRUE(po->Fuzzy);
     }
 }
@@ -451,23 +455,25 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     ASSERT_EQ(whole.LoadFromFile(Temp("comments.po")), 0);
     for (int pieces : {1, 3}) {
         SCOPED_TRACE(pieces);
-        TPoEntryList lean;
-        lean.SetKeepsSource(false);
-        lean.SetKeepsComments(false);
-        ASSERT_EQ(lean.LoadFromFile(Temp("comments.po"), TPoSplit{pieces, 1}), 0);
+        TPoCatalogIndex lean;
+        TPoIndexOptions options;
+        options.Split = TPoSplit{pieces, 1};
+        options.KeepComments = false;
+        ASSERT_EQ(lean.LoadFromFile(Temp("comments.po"), options), 0);
         ASSERT_EQ(lean.TotalEntries(), whole.TotalEntries());
         int compared = 0;
         whole.ForEachEntry([&](const TPoEntry& full) {
+            if (full.IsObsolete()) return;
             const TPoEntry* po = lean.FindEntry(full.MsgId, full.MsgCtxt);
             ASSERT_NE(po, nullptr) << full.MsgId.toStdString();
-            EXPECT_EQ(po->MsgStr, full.MsgStr);
+            EXPECT_EQ(po->Translation(), full.Translation());
             EXPECT_EQ(po->Fuzzy, full.Fuzzy) << full.MsgId.toStdString();
             EXPECT_EQ(po->IdLine, full.IdLine);
             EXPECT_TRUE(po->UserCommentList.isEmpty() && po->AutoCommentList.isEmpty() &&
                         po->FlagCommentList.isEmpty() && po->HistCommentList.isEmpty());
             ++compared;
         });
-        EXPECT_EQ(compared, 32);
+        EXPECT_EQ(compared, 31);
         EXPECT_EQ(lean.GetHeader(hiContentType), whole.GetHeader(hiContentType));
     }
     EXPECT_TRUE(whole.FindEntry("id 1")->Fuzzy);
@@ -485,8 +491,9 @@ TEST_F(CatalogTest, ACommentEndingInACarriageReturnKeepsIt) {
         SCOPED_TRACE(text.toPercentEncoding().toStdString());
         WriteBytes(Temp("cr.po"), text);
         TPoEntryList list;
-        list.SetKeepsSource(false); // every entry goes through the writer
-        ASSERT_EQ(list.LoadFromFile(Temp("cr.po")), 0);
+        TPoLoadOptions options;
+        options.KeepSource = false; // every entry goes through the writer
+        ASSERT_EQ(list.LoadFromFile(Temp("cr.po"), options), 0);
         list.SaveToFile(Temp("saved.po"), true);
         TPoEntryList again;
         ASSERT_EQ(again.LoadFromFile(Temp("saved.po")), 0);
@@ -519,8 +526,8 @@ TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
         {"unchanged", [](TPoEntryList&) {}},
         {"translations",
          [](TPoEntryList& l) {
-             l.FindEntry("one %d")->MsgStr = "une %d";
-             l.FindEntry("two")->MsgStr = "deux";
+             l.FindEntry("one %d")->SetTranslation("une %d");
+             l.FindEntry("two")->SetTranslation("deux");
          }},
         {"flags",
          [](TPoEntryList& l) {
@@ -536,8 +543,9 @@ TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
         QByteArray saved[2];
         for (bool fromSource : {false, true}) {
             TPoEntryList list;
-            list.SetCommentsFromSource(fromSource);
-            ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+            TPoLoadOptions options;
+            options.CommentsFromSource = fromSource;
+            ASSERT_EQ(list.LoadFromFile(Temp("in.po"), options), 0);
             const TPoEntry* one = list.FindEntry("one %d");
             EXPECT_EQ(one->AutoCommentList.isEmpty(), fromSource);
             EXPECT_EQ(one->FlagCommentList, QStringList{"#, c-format"});
@@ -555,8 +563,9 @@ TEST_F(CatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
     // After a load that failed there are no bytes to take the comment lines from.
     WriteBytes(Temp("broken.po"), text + "msgstr \"lost\"\n");
     TPoEntryList broken;
-    broken.SetCommentsFromSource(true);
-    ASSERT_GT(broken.LoadFromFile(Temp("broken.po")), 0);
+    TPoLoadOptions options;
+    options.CommentsFromSource = true;
+    ASSERT_GT(broken.LoadFromFile(Temp("broken.po"), options), 0);
     EXPECT_THROW(broken.SaveToFile(Temp("broken-saved.po"), true), Exception);
     EXPECT_FALSE(QFile::exists(Temp("broken-saved.po")));
 }
@@ -586,7 +595,7 @@ TEST_F(CatalogTest, ReadAndWrittenInTheCharsetItsReadersUse) {
         TPoEntryList list;
         ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
         EXPECT_EQ(list.Charset(), c.charset);
-        EXPECT_EQ(list.FindEntry("Open")->MsgStr, c.open);
+        EXPECT_EQ(list.FindEntry("Open")->Translation(), c.open);
         list.SaveToFile(Temp("out.po"), true);
         TPoEntryList again;
         ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
@@ -615,7 +624,7 @@ TEST_F(CatalogTest, LegacyCharsetIsReadAndWrittenBack) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
     EXPECT_EQ(list.Charset(), "ISO-8859-2");
-    EXPECT_EQ(list.FindEntry("Close")->MsgStr, QString::fromUtf8("Zamknij okno żółw"));
+    EXPECT_EQ(list.FindEntry("Close")->Translation(), QString::fromUtf8("Zamknij okno żółw"));
     list.SaveToFile(Temp("out.po"), true);
     EXPECT_EQ(ReadBytes(Temp("out.po")), ReadBytes(Fixture("latin2.po")));
 }
@@ -634,13 +643,13 @@ TEST_F(CatalogTest, CharsetThatChangesAsciiCountsAsUnknown) {
         ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
         EXPECT_EQ(list.Charset(), "UTF-8");
         ASSERT_NE(list.FindEntry("a+b\\c"), nullptr);
-        EXPECT_EQ(list.FindEntry("a+b\\c")->MsgStr, QString::fromUtf8("x+y \xC3\xA4"));
-        list.FindEntry("a+b\\c")->MsgStr = QStringLiteral("z+w");
+        EXPECT_EQ(list.FindEntry("a+b\\c")->Translation(), QString::fromUtf8("x+y \xC3\xA4"));
+        list.FindEntry("a+b\\c")->SetTranslation(QStringLiteral("z+w"));
         list.SaveToFile(Temp("out.po"), true);
         EXPECT_TRUE(ReadBytes(Temp("out.po")).contains("msgid \"a+b\\\\c\"\nmsgstr \"z+w\""));
         TPoEntryList again;
         ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
-        EXPECT_EQ(again.FindEntry("a+b\\c")->MsgStr, "z+w");
+        EXPECT_EQ(again.FindEntry("a+b\\c")->Translation(), "z+w");
     }
 }
 
@@ -649,7 +658,7 @@ TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
     ASSERT_EQ(list.LoadFromFile(Fixture("latin2.po")), 0);
     QFile::copy(Fixture("latin2.po"), Temp("out.po"));
     const QByteArray before = ReadBytes(Temp("out.po"));
-    list.FindEntry("Size")->MsgStr = QString::fromUtf8("Größe €");
+    list.FindEntry("Size")->SetTranslation(QString::fromUtf8("Größe €"));
     try {
         list.SaveToFile(Temp("out.po"), true);
         FAIL() << "lossy save reported as success";

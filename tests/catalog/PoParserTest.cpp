@@ -38,7 +38,7 @@ TEST(TPoParser, KeywordsIgnoreLetterCase) {
                                "MSGID \"c\"\nMsgStr \"C\"\n");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].MsgId, "b");
-    EXPECT_EQ(entries[1].MsgStr, "B");
+    EXPECT_EQ(entries[1].Translation(), "B");
     EXPECT_EQ(entries[2].MsgId, "c");
     EXPECT_EQ(entries[2].IdLine, 7);
 }
@@ -58,7 +58,7 @@ TEST_P(IllegalLineTest, IsReportedWithItsLineNumber) {
         Parse(QString::fromUtf8(GetParam().text), parser);
         FAIL() << "accepted";
     } catch (const Exception& e) {
-        EXPECT_EQ(parser.CurrentLineNumber(), GetParam().line);
+        EXPECT_EQ(parser.ErrorLine(), GetParam().line);
         EXPECT_TRUE(e.Message().startsWith(QString("Exception ")));
         EXPECT_TRUE(e.Message().contains(QString("in line %1:\r\n").arg(GetParam().line)))
             << e.what();
@@ -74,7 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "msgstr[10] out of order: msgstr[1] expected."},
         IllegalCase{"MissingClosingQuote", "msgid \"a\nmsgstr \"\"\n", 1, "Illegal line: \"a"},
         IllegalCase{"BadHexEscape", "msgid \"a\"\nmsgstr \"\\xZZ\"\n", 2,
-                    "is not a valid hexadecimal number"}),
+                    "is not a valid hexadecimal number"},
+        // A missing msgstr is named at the msgid line of its entry, whatever line shows it.
+        IllegalCase{"MissingMsgstrBeforeAComment", "msgid \"a\"\n#: f.c:1\nmsgid \"b\"\nmsgstr \"\"\n",
+                    1, "The entry ends without a msgstr."},
+        IllegalCase{"MissingMsgstrBeforeTheNextId",
+                    "# c\nmsgid \"a\"\n\"a2\"\nmsgid \"b\"\nmsgstr \"\"\n", 2,
+                    "The entry ends without a msgstr."},
+        IllegalCase{"MissingMsgstrBeforeAContext",
+                    "msgid \"a\"\nmsgid_plural \"as\"\nmsgctxt \"c\"\nmsgid \"b\"\nmsgstr \"\"\n", 1,
+                    "The entry ends without a msgstr."},
+        IllegalCase{"MissingMsgstrAtTheEnd", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"a\"\n\"b\"\n", 4,
+                    "The entry ends without a msgstr."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TPoParser, BadEscapeNamesTheConversionError) {
@@ -128,12 +139,13 @@ TEST(TPoEntry, ChangingFuzzyTouchesOnlyTheFuzzyFlag) {
     EXPECT_EQ(Write(entries[3]), "#, fuzzy\r\nmsgid \"g\"\r\nmsgstr \"h\"\r\n\r\n");
 }
 
-TEST(TPoParser, PluralFormsAreJoinedByNul) {
+TEST(TPoParser, PluralFormsAreAList) {
     const auto entries = Parse("msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
                                "msgstr[1] \"Dateien\"\nmsgstr[2] \"\"\n");
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].MsgId, QString("file") + QChar(0) + "files");
-    EXPECT_EQ(entries[0].MsgStr, QString("Datei") + QChar(0) + "Dateien" + QChar(0));
+    EXPECT_EQ(entries[0].MsgId, "file");
+    EXPECT_EQ(entries[0].MsgIdPlural, std::optional<QString>("files"));
+    EXPECT_EQ(entries[0].Translations, QStringList({"Datei", "Dateien", ""}));
     const QByteArray once = Write(entries[0]);
     EXPECT_EQ(once, "msgid \"file\"\r\nmsgid_plural \"files\"\r\nmsgstr[0] \"Datei\"\r\n"
                     "msgstr[1] \"Dateien\"\r\nmsgstr[2] \"\"\r\n\r\n");
@@ -142,16 +154,18 @@ TEST(TPoParser, PluralFormsAreJoinedByNul) {
 
 TEST(TPoEntry, PluralWithoutTranslationGetsOneEmptyForm) {
     TPoEntry po;
-    po.MsgId = QString("one") + QChar(0) + "many";
+    po.MsgId = "one";
+    po.MsgIdPlural = "many";
     EXPECT_EQ(Write(po), "msgid \"one\"\r\nmsgid_plural \"many\"\r\nmsgstr[0] \"\"\r\n\r\n");
 }
 
-TEST(IsEmptyTranslation, OnlyNulSeparatorsCountAsEmpty) {
-    EXPECT_TRUE(IsEmptyTranslation(u""));
-    EXPECT_TRUE(IsEmptyTranslation(QString(QChar(0))));
-    EXPECT_TRUE(IsEmptyTranslation(QString(2, QChar(0))));
-    EXPECT_FALSE(IsEmptyTranslation(QString(QChar(0)) + "x"));
-    EXPECT_FALSE(IsEmptyTranslation(u" "));
+TEST(TPoEntry, OnlyEmptyFormsCountAsUntranslated) {
+    TPoEntry po;
+    EXPECT_FALSE(po.HasTranslation());
+    for (const QStringList& forms : {QStringList{""}, QStringList{"", ""}})
+        EXPECT_FALSE((po.Translations = forms, po.HasTranslation()));
+    for (const QStringList& forms : {QStringList{"", "x"}, QStringList{" "}})
+        EXPECT_TRUE((po.Translations = forms, po.HasTranslation()));
     const auto entries = Parse("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_FALSE(entries[0].HasTranslation());
@@ -171,9 +185,9 @@ TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
     ASSERT_EQ(marked.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(marked[i].MsgId, plain[i].MsgId);
-        EXPECT_EQ(marked[i].MsgStr, plain[i].MsgStr);
+        EXPECT_EQ(marked[i].Translations, plain[i].Translations);
     }
-    EXPECT_EQ(plain[1].MsgStr, "d");
+    EXPECT_EQ(plain[1].Translation(), "d");
 }
 
 TEST(TPoParser, CommentsBeforeAnEmptyLineBelongToTheNextEntry) {
@@ -182,7 +196,7 @@ TEST(TPoParser, CommentsBeforeAnEmptyLineBelongToTheNextEntry) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].IsHeader());
     EXPECT_EQ(entries[0].UserCommentList, QStringList({"# a lone comment", "# translator"}));
-    EXPECT_EQ(entries[0].MsgStr, "Language: de\n");
+    EXPECT_EQ(entries[0].Translation(), "Language: de\n");
 }
 
 TEST(TPoParser, ContextsAreReadAndWrittenBack) {
@@ -216,23 +230,26 @@ TEST(TPoParser, EntriesWithoutBlankLinesBetweenThemStaySeparate) {
               "msgstr[1] \"Zs\"\n");
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[0].MsgId, "Open");
-    EXPECT_EQ(entries[0].MsgStr, "Auf");
+    EXPECT_EQ(entries[0].Translation(), "Auf");
     EXPECT_EQ(entries[1].MsgId, "Close");
     EXPECT_EQ(entries[1].UserCommentList, QStringList());
     EXPECT_EQ(entries[2].UserCommentList, QStringList{"# note"});
     EXPECT_EQ(entries[2].MsgCtxt, QString("m"));
     EXPECT_EQ(entries[3].HistCommentList, QStringList({"#~ msgid \"o\"", "#~ msgstr \"p\""}));
     EXPECT_EQ(entries[4].HistCommentList.size(), 3);
-    EXPECT_EQ(entries[5].MsgId, QString("z") + QChar(0) + "zs");
-    EXPECT_EQ(entries[5].MsgStr, QString("Z") + QChar(0) + "Zs");
+    EXPECT_EQ(entries[5].MsgId, "z");
+    EXPECT_EQ(entries[5].MsgIdPlural, std::optional<QString>("zs"));
+    EXPECT_EQ(entries[5].Translations, QStringList({"Z", "Zs"}));
 }
 
-TEST(TPoParser, ObsoleteEntriesAreNumberedAndWrittenFromTheirLines) {
+TEST(TPoParser, ObsoleteEntriesAreOfTheirKindAndWrittenFromTheirLines) {
     const auto entries = Parse("#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
                                "#, fuzzy\n#~ msgid \"older\"\n#~ msgstr \"aelter\"\n");
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].MsgId, "#*1");
-    EXPECT_EQ(entries[1].MsgId, "#*2");
+    for (const TPoEntry& po : entries) {
+        EXPECT_EQ(po.Kind, ekObsolete);
+        EXPECT_EQ(po.MsgId, "");
+    }
     EXPECT_TRUE(entries[1].Fuzzy);
     EXPECT_EQ(Write(entries[0]), "#~ msgid \"old\"\r\n#~ msgstr \"alt\"\r\n\r\n");
     EXPECT_EQ(Write(entries[1]), "#, fuzzy\r\n#~ msgid \"older\"\r\n#~ msgstr \"aelter\"\r\n\r\n");

@@ -34,7 +34,8 @@ std::string Filler(const char* prefix, int count) {
 
 // Everything a load gives, in file order, as one text to compare; with numbered false,
 // without the entries' positions among those stored, and only of the entries shown.
-std::string Dump(const TPoEntryList& list, bool numbered = true,
+template <typename Catalog>
+std::string Dump(const Catalog& list, bool numbered = true,
                  bool (*shown)(const TPoEntry&) = nullptr) {
     std::string out;
     list.ForEachEntry([&](const TPoEntry& po) {
@@ -43,7 +44,9 @@ std::string Dump(const TPoEntryList& list, bool numbered = true,
             out += std::to_string(po.IdEntry) + "/" + std::to_string(po.SourceIndex) + " ";
         out += "line " + std::to_string(po.IdLine) + " ";
         if (po.MsgCtxt) out += "[" + po.MsgCtxt->toStdString() + "]";
-        out += po.MsgId.toStdString() + "=" + po.MsgStr.toStdString();
+        out += "kind " + std::to_string(int(po.Kind)) + " " + po.MsgId.toStdString();
+        if (po.MsgIdPlural) out += "/" + po.MsgIdPlural->toStdString();
+        out += "=" + po.Translations.join("|").toStdString();
         out += po.Fuzzy ? " fuzzy" : "";
         for (const QStringList* lines :
              {&po.UserCommentList, &po.AutoCommentList, &po.HistCommentList, &po.FlagCommentList})
@@ -58,7 +61,7 @@ bool KeepsB(const TPoEntry& po) {
     return po.MsgId.startsWith(u'b');
 }
 bool KeptWithB(const TPoEntry& po) {
-    return po.IsHeader() || IsObsoleteId(po.MsgId) || KeepsB(po);
+    return po.IsHeader() || po.IsObsolete() || KeepsB(po);
 }
 
 struct Outcome {
@@ -76,23 +79,30 @@ struct Outcome {
 Outcome Load(const QString& path, TPoSplit split, bool onlyB = false) {
     Outcome outcome;
     TPoEntryList list;
-    if (onlyB) {
-        list.SetKeepOnly(KeepsB);
-        list.SetKeepsSource(false);
-    }
+    TPoCatalogIndex index;
     std::atomic<qint64> progress{0};
     split.Progress = &progress;
     try {
-        outcome.line = list.LoadFromFile(path, split);
+        if (onlyB) {
+            TPoIndexOptions options;
+            options.Split = split;
+            options.KeepOnly = KeepsB;
+            outcome.line = index.LoadFromFile(path, options);
+            outcome.error = index.LoadError().toStdString();
+        } else {
+            TPoLoadOptions options;
+            options.Split = split;
+            outcome.line = list.LoadFromFile(path, options);
+            outcome.error = list.LoadError().toStdString();
+        }
         outcome.progress = progress.load();
-        outcome.error = list.LoadError().toStdString();
     } catch (const Exception& e) {
         outcome.error = "thrown: " + e.Message().toStdString();
         return outcome;
     }
-    outcome.entries = Dump(list, !onlyB);
-    outcome.kept = Dump(list, false, KeptWithB);
-    outcome.lineBreak = list.LineBreak();
+    outcome.entries = onlyB ? Dump(index, false) : Dump(list, true);
+    outcome.kept = onlyB ? Dump(index, false, KeptWithB) : Dump(list, false, KeptWithB);
+    outcome.lineBreak = onlyB ? QString() : list.LineBreak();
     if (outcome.line == 0 && !onlyB) {
         const QString copy = path + ".saved";
         list.SaveToFile(copy, true);
@@ -106,7 +116,7 @@ Outcome Load(const QString& path, TPoSplit split, bool onlyB = false) {
 struct PiecesCase {
     const char* name;
     std::string body; // follows Header
-    qint32 line;      // where the load stops; 0: it loads; -1: a duplicate is thrown
+    qint32 line;      // where the load stops; 0: it loads; -1: at a second definition
 };
 
 void PrintTo(const PiecesCase& c, std::ostream* os) {
@@ -127,8 +137,8 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
 
     const Outcome whole = Load(path, TPoSplit{1});
     if (c.line < 0) {
-        EXPECT_EQ(whole.error.rfind("thrown: This list of translations cannot handle", 0), 0u)
-            << whole.error;
+        EXPECT_GT(whole.line, 0);
+        EXPECT_EQ(whole.error.rfind("duplicate message definition of", 0), 0u) << whole.error;
     } else {
         EXPECT_EQ(whole.line, c.line) << whole.error;
     }
@@ -187,9 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n\n" +
                        Filler("c", 10),
                    0},
-        // Obsolete entries are numbered from the start of the file, whatever piece holds them.
+        // Obsolete entries in every piece, beside real ids that begin with "#".
         PiecesCase{"ObsoleteEntriesInEveryPiece",
-                   Filler("a", 8) + "#~ msgid \"o1\"\n#~ msgstr \"p\"\n\n" + Filler("b", 8) +
+                   Filler("a", 8) + "#~ msgid \"o1\"\n#~ msgstr \"p\"\n\n" +
+                       "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n" + Filler("b", 8) +
                        "#~ msgid \"o2\"\n#~ msgstr \"q\"\n\n" + Filler("c", 8) +
                        "#~ msgid \"o3\"\n#~ msgstr \"r\"\n\n" + Filler("d", 8) + "# the end\n",
                    0},
@@ -212,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n\n" + Filler("a", 30), 7},
         PiecesCase{"ErrorInTheMiddle",
                    Filler("a", 15) + "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n\n" + Filler("b", 15),
-                   66},
+                   65},
         PiecesCase{"ErrorNearTheEnd",
                    Filler("a", 29) + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"x\"\n\n" +
                        Filler("b", 1),
                    123},
-        PiecesCase{"EntryWithoutTranslationAtTheEnd", Filler("a", 30) + "msgid \"z\"\n", 126},
+        PiecesCase{"EntryWithoutTranslationAtTheEnd", Filler("a", 30) + "msgid \"z\"\n", 125},
         PiecesCase{"TwoErrorsTheFirstCounts",
                    Filler("a", 10) + "msgid \"e\"\n# c\nmsgstr \"b\"\n\n" + Filler("b", 10) +
                        "msgstr \"lost\"\n\n" + Filler("c", 10),
-                   46},
+                   45},
         PiecesCase{"InvalidBytesInALaterPiece",
                    Filler("a", 25) + "msgid \"q\"\nmsgstr \"\xC3(\"\n\n" + Filler("b", 5), 106},
         // A duplicate is found when its second entry is reached, before a later error.
@@ -229,9 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Filler("a", 5) + Filler("b", 20) + Filler("a", 5) + "msgid \"x\"\n", -1},
         PiecesCase{"DuplicateOfAKeptIdInAnotherPiece",
                    Filler("b", 5) + Filler("a", 20) + Filler("b", 5), -1},
-        PiecesCase{"ObsoleteNumberAsARealId",
-                   Filler("a", 10) + "#~ msgid \"o\"\n#~ msgstr \"p\"\n\n" + Filler("b", 10) +
-                       "msgid \"#*1\"\nmsgstr \"x\"\n\n" + Filler("c", 10),
+        PiecesCase{"ADuplicateBeforeAnError",
+                   Filler("a", 10) + Filler("b", 10) + Filler("a", 3) + "msgstr \"x\"\n\n" +
+                       Filler("c", 10),
                    -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -239,7 +250,7 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
     const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
     class Counter : public TPoPieceReceiver {
     public:
-        void Entry(TPoEntry& po, qsizetype start, bool) override {
+        void Entry(TPoEntry& po, qsizetype start) override {
             Starts.push_back(start);
             Ids.push_back(po.MsgId);
         }
@@ -301,11 +312,11 @@ TEST(PoPieces, AnEntryIsReadAgainWhereItBegins) {
          {static_cast<const TPoBytes*>(&held), static_cast<const TPoBytes*>(&read)}) {
         const TPoEntry first = ReadEntryAt(*source, "UTF-8", longAt);
         EXPECT_EQ(first.MsgId, "long");
-        EXPECT_EQ(first.MsgStr.size(), 400000);
+        EXPECT_EQ(first.Translation().size(), 400000);
         const TPoEntry last = ReadEntryAt(*source, "UTF-8", endAt);
         EXPECT_EQ(last.MsgCtxt, QString("c"));
         EXPECT_EQ(last.MsgId, "end");
-        EXPECT_EQ(last.MsgStr.size(), 200000);
+        EXPECT_EQ(last.Translation().size(), 200000);
     }
 }
 
@@ -354,9 +365,9 @@ TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
         add(id);
     ids.insert(ids.end(), unique.end() - 5, unique.end());
     const QByteArray repeated = QByteArray::fromStdString(text);
-    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids), QString("e3"));
+    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids)->MsgId, QString("e3"));
     std::reverse(ids.begin(), ids.end());
-    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids), QString("e3"));
+    EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids)->MsgId, QString("e3"));
 }
 
 // A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says
@@ -370,14 +381,13 @@ TEST(PoPieces, ACatalogThatKeepsNoBytesReadsAPipe) {
         QFile pipe(path);
         if (pipe.open(QIODevice::WriteOnly)) pipe.write(bytes);
     });
-    TPoEntryList list;
-    list.SetKeepsSource(false);
+    TPoCatalogIndex list;
     const qint32 line = list.LoadFromFile(path);
     writer.join();
     EXPECT_EQ(line, 0);
     EXPECT_EQ(list.TotalEntries(), 50);
     ASSERT_NE(list.FindEntry("a49"), nullptr);
-    EXPECT_EQ(list.FindEntry("a49")->MsgStr, "t-a49");
+    EXPECT_EQ(list.FindEntry("a49")->Translation(), "t-a49");
 }
 
 } // namespace

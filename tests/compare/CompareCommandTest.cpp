@@ -139,10 +139,10 @@ TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
         const TPoEntry* now = merged.FindEntry(po->MsgId);
         ASSERT_NE(now, nullptr);
         if (listed.contains(po->MsgId)) {
-            EXPECT_EQ(now->MsgStr, comp.FindEntry(po->MsgId)->MsgStr);
+            EXPECT_EQ(now->Translation(), comp.FindEntry(po->MsgId)->Translation());
             EXPECT_FALSE(now->Fuzzy);
         } else {
-            EXPECT_EQ(now->MsgStr, po->MsgStr);
+            EXPECT_EQ(now->Translation(), po->Translation());
             EXPECT_EQ(now->Fuzzy, po->Fuzzy);
         }
     }
@@ -300,11 +300,11 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
         EXPECT_EQ(now->UserCommentList, po->UserCommentList);
         EXPECT_EQ(now->AutoCommentList, po->AutoCommentList);
         if (listed.contains(po->MsgId)) {
-            EXPECT_EQ(now->MsgStr, newer.FindEntry(po->MsgId)->MsgStr) << po->MsgId.toStdString();
+            EXPECT_EQ(now->Translation(), newer.FindEntry(po->MsgId)->Translation()) << po->MsgId.toStdString();
             EXPECT_FALSE(now->Fuzzy);
             ++changed;
         } else {
-            EXPECT_EQ(now->MsgStr, po->MsgStr) << po->MsgId.toStdString();
+            EXPECT_EQ(now->Translation(), po->Translation()) << po->MsgId.toStdString();
             EXPECT_EQ(now->Fuzzy, po->Fuzzy);
             EXPECT_EQ(now->FlagCommentList, po->FlagCommentList);
         }

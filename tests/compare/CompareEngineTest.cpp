@@ -31,7 +31,7 @@ QStringList Ids(const TCompareEngine& engine) {
 
 QString Translation(const TPoEntryList& list, const QString& id) {
     const TPoEntry* po = list.FindEntry(id);
-    return po ? po->MsgStr : QStringLiteral("<missing>");
+    return po ? po->Translation() : QStringLiteral("<missing>");
 }
 
 class CompareEngineTest : public testing::Test {
@@ -242,14 +242,14 @@ TEST_F(CompareEngineTest, CopyClearsFuzzyAndUndoRestoresOnlyTheText) {
     LoadAt("Elder");
     engine.bbCopyIdClick();
     ASSERT_NE(engine.PeRef(), nullptr);
-    EXPECT_EQ(engine.PeRef()->MsgStr, "Holunder");
+    EXPECT_EQ(engine.PeRef()->Translation(), "Holunder");
     EXPECT_FALSE(engine.PeRef()->Fuzzy);
     EXPECT_EQ(engine.View().meRefColor, clRefChanged);
     EXPECT_TRUE(engine.View().bbUndo);
     EXPECT_EQ(engine.LastMsg(), "Holunder alt");
 
     engine.bbUndoClick();
-    EXPECT_EQ(engine.PeRef()->MsgStr, "Holunder alt");
+    EXPECT_EQ(engine.PeRef()->Translation(), "Holunder alt");
     EXPECT_FALSE(engine.PeRef()->Fuzzy) << "undo does not bring the flag back";
     EXPECT_EQ(engine.MarkAt(2), 0);
     EXPECT_EQ(engine.View().meRefColor, clRefPlain);
@@ -322,7 +322,7 @@ TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
     EXPECT_TRUE(engine.View().bbSaveChanges);
     engine.bbSaveChangesClick("Zeile eins\r\nZeile zwei");
     ASSERT_NE(engine.PeRef(), nullptr);
-    EXPECT_EQ(engine.PeRef()->MsgStr, "Zeile eins\nZeile zwei");
+    EXPECT_EQ(engine.PeRef()->Translation(), "Zeile eins\nZeile zwei");
     EXPECT_FALSE(engine.PeRef()->Fuzzy);
     EXPECT_EQ(engine.LastMsg(), "Holunder alt");
     EXPECT_EQ(engine.MarkAt(2), 1);

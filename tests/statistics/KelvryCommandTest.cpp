@@ -275,7 +275,7 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
                   shippedFirstFormEmpty = 0;
         for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
             if (po->IsHeader() || IsObsoleteId(po->MsgId)) continue;
-            const bool firstEmpty = po->MsgStr.isEmpty() || po->MsgStr.startsWith(QChar(0));
+            const bool firstEmpty = po->Translation().isEmpty() || po->Translation().startsWith(QChar(0));
             if (firstEmpty && po->HasTranslation()) ++firstFormEmptyButTranslated;
             if (firstEmpty && po->HasTranslation() && !po->Fuzzy) ++shippedFirstFormEmpty;
             if (firstEmpty && po->Fuzzy) ++fuzzyFirstFormEmpty;
