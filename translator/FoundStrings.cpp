@@ -13,7 +13,7 @@ void TFoundStringList::AddString(const QString& text, int kind,
     if (text.isEmpty()) return;
     const int row = int(FRows.size());
     beginInsertRows(QModelIndex(), row, row);
-    FRows.push_back(TFoundString{text, kind, plural, std::nullopt, false});
+    FRows.push_back(TFoundString{text, kind, std::nullopt, false, false, plural});
     endInsertRows();
 }
 

@@ -14,12 +14,12 @@ enum TStringKind { skForm = 0, skSource = 1 };
 struct TFoundString {
     QString Template; // the decoded text: the message id the catalog is asked for
     int Kind = skSource;
-    // The plural text of a plural call (the message's msgid_plural). Its translations are
-    // shown, all forms, but never written into the copy: the call's literals stay.
-    std::optional<QString> Plural;
     std::optional<QString> Translation;
     bool Checked = false;
     bool Fuzzy = false; // the translation is marked fuzzy: no translator has confirmed it
+    // The plural text of a plural call (the message's msgid_plural). Its translations are
+    // shown, all forms, but never written into the copy: the call's literals stay.
+    std::optional<QString> Plural;
 };
 
 class TFoundStringList : public QAbstractTableModel {

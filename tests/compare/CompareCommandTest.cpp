@@ -18,7 +18,7 @@ ProgramRun Tessaly(const QStringList& args) {
     return RunProgram(QStringLiteral(TESSALY_EXE), args);
 }
 
-const QString kOrange = QStringLiteral("Orange") + QChar(0) + QStringLiteral("Oranges");
+const QString kOrange = QStringLiteral("Orange");
 
 class CompareCommandTest : public testing::Test {
 protected:
@@ -59,18 +59,20 @@ TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
     EXPECT_EQ(ids, (QStringList{"Banana", "Cherry", "Elder", "Grape", "Lemon", kOrange}));
 
     const QJsonObject elder = different[2].toObject();
-    EXPECT_EQ(elder["edit"].toString(), "Holunder alt");
-    EXPECT_EQ(elder["comparison"].toString(), "Holunder");
+    EXPECT_EQ(elder["edit"].toArray(), QJsonArray{"Holunder alt"});
+    EXPECT_EQ(elder["comparison"].toArray(), QJsonArray{"Holunder"});
+    EXPECT_TRUE(elder["idPlural"].isNull());
     EXPECT_EQ(elder["editLine"].toInt(), 28);
     EXPECT_EQ(elder["comparisonLine"].toInt(), 26);
     EXPECT_TRUE(elder["editFuzzy"].toBool());
     EXPECT_FALSE(different[0].toObject()["editFuzzy"].toBool());
-    EXPECT_EQ(different[4].toObject()["comparison"].toString(), "Zitrone\nneu");
+    EXPECT_EQ(different[4].toObject()["comparison"].toArray(), QJsonArray{"Zitrone\nneu"});
+    // Plural forms as arrays, the plural id of its own: no NUL anywhere.
     const QJsonObject orange = different[5].toObject();
-    EXPECT_EQ(orange["edit"].toString(), QStringLiteral("Orange") + QChar(0) + "Orangen");
-    EXPECT_EQ(orange["comparison"].toString(),
-              QStringLiteral("Apfelsine") + QChar(0) + "Apfelsinen");
-    EXPECT_TRUE(run.out.contains("Orange\\u0000Orangen"));
+    EXPECT_EQ(orange["idPlural"].toString(), "Oranges");
+    EXPECT_EQ(orange["edit"].toArray(), (QJsonArray{"Orange", "Orangen"}));
+    EXPECT_EQ(orange["comparison"].toArray(), (QJsonArray{"Apfelsine", "Apfelsinen"}));
+    EXPECT_FALSE(run.out.contains("\\u0000"));
 }
 
 TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {

@@ -19,7 +19,9 @@
 
 namespace {
 
-const QString kOrange = QStringLiteral("Orange") + QChar(0) + QStringLiteral("Oranges");
+// A plural entry: listed by its id, shown with its plural id below it.
+const QString kOrange = QStringLiteral("Orange");
+const QString kOrangeShown = QStringLiteral("Orange\r\nPlural: Oranges");
 const QStringList kListed = {"Banana", "Cherry", "Elder", "Grape", "Lemon", kOrange};
 
 QStringList Ids(const TCompareEngine& engine) {
@@ -29,9 +31,10 @@ QStringList Ids(const TCompareEngine& engine) {
     return ids;
 }
 
-QString Translation(const TPoEntryList& list, const QString& id) {
+// Every form, "|" between them.
+template <typename Catalog> QString Translation(const Catalog& list, const QString& id) {
     const TPoEntry* po = list.FindEntry(id);
-    return po ? po->Translation() : QStringLiteral("<missing>");
+    return po ? po->Translations.join(u'|') : QStringLiteral("<missing>");
 }
 
 class CompareEngineTest : public testing::Test {
@@ -101,9 +104,7 @@ TEST_F(CompareEngineTest, ShowsBothTranslationsWithLineNumbersAndLook) {
         {"Grape", "traube", "Traube", "Line number: 34", "Line number: 33", clRefPlain, false},
         {"Lemon", "Zitrone", "Zitrone\r\nneu", "Line number: 45", "Line number: 44", clRefPlain,
          false},
-        {kOrange, QStringLiteral("Orange") + QChar(0) + "Orangen",
-         QStringLiteral("Apfelsine") + QChar(0) + "Apfelsinen", "Line number: 51",
-         "Line number: 52", clRefPlain, false},
+        {kOrange, "Orange", "Apfelsine", "Line number: 51", "Line number: 52", clRefPlain, false},
     };
     ASSERT_TRUE(engine.LoadFiles(true));
     for (int i = 0; i < 6; ++i) {
@@ -112,7 +113,8 @@ TEST_F(CompareEngineTest, ShowsBothTranslationsWithLineNumbersAndLook) {
         if (i > 0) engine.bbDownClick();
         const TCompareView& v = engine.View();
         EXPECT_EQ(v.laEntry, QString("Entry %1 of 6 different strings").arg(i + 1));
-        EXPECT_EQ(v.meID, row.id);
+        EXPECT_EQ(v.meID, row.id == kOrange ? kOrangeShown : row.id);
+        EXPECT_EQ(v.FormCount, row.id == kOrange ? 2 : 1);
         EXPECT_EQ(v.meRef, row.ref);
         EXPECT_EQ(v.meEdit, row.edit);
         EXPECT_EQ(v.laRefLine, row.refLine);
@@ -124,6 +126,30 @@ TEST_F(CompareEngineTest, ShowsBothTranslationsWithLineNumbersAndLook) {
         ASSERT_NE(engine.PeRef(), nullptr);
         EXPECT_EQ(engine.PeRef()->MsgId, row.id);
     }
+    // The plural entry's second form, on its own.
+    EXPECT_TRUE(engine.SelectForm(1));
+    EXPECT_EQ(engine.View().Form, 1);
+    EXPECT_EQ(engine.View().meRef, "Orangen");
+    EXPECT_EQ(engine.View().meEdit, "Apfelsinen");
+    EXPECT_FALSE(engine.SelectForm(2));
+}
+
+// A hand edit of a plural entry changes the form shown and keeps the others and their number;
+// the save writes every form.
+TEST_F(CompareEngineTest, HandEditOfAPluralFormKeepsTheOtherForms) {
+    ASSERT_TRUE(engine.LoadFiles(true));
+    engine.bbLastClick();
+    ASSERT_EQ(engine.IdAt(engine.IdIndex()), kOrange);
+    ASSERT_TRUE(engine.SelectForm(1));
+    ASSERT_TRUE(engine.bbSaveChangesClick("Orangen!"));
+    EXPECT_EQ(Translation(engine.RefList(), kOrange), "Orange|Orangen!");
+    EXPECT_EQ(engine.View().Form, 1);
+    EXPECT_EQ(engine.View().meRef, "Orangen!");
+    engine.SaveEditFile();
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(engine.EditFile), 0);
+    EXPECT_EQ(Translation(saved, kOrange), "Orange|Orangen!");
+    EXPECT_EQ(saved.FindEntry(kOrange)->MsgIdPlural, std::optional<QString>("Oranges"));
 }
 
 struct NavCase {
@@ -246,7 +272,7 @@ TEST_F(CompareEngineTest, CopyClearsFuzzyAndUndoRestoresOnlyTheText) {
     EXPECT_FALSE(engine.PeRef()->Fuzzy);
     EXPECT_EQ(engine.View().meRefColor, clRefChanged);
     EXPECT_TRUE(engine.View().bbUndo);
-    EXPECT_EQ(engine.LastMsg(), "Holunder alt");
+    EXPECT_EQ(engine.LastMsg(), QStringList{"Holunder alt"});
 
     engine.bbUndoClick();
     EXPECT_EQ(engine.PeRef()->Translation(), "Holunder alt");
@@ -301,19 +327,17 @@ TEST_F(CompareEngineTest, CopyAllMarksEveryIdAndUndoReachesOnlyTheLast) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(engine.MarkAt(i), 1) << i;
     EXPECT_EQ(engine.IdIndex(), 5);
-    EXPECT_EQ(engine.View().meID, kOrange);
+    EXPECT_EQ(engine.View().meID, kOrangeShown);
     EXPECT_EQ(engine.View().laEntry, "Entry 6 of 6 different strings");
     EXPECT_TRUE(engine.View().bbUndo);
 
     engine.bbUndoClick();
-    EXPECT_EQ(Translation(engine.RefList(), kOrange),
-              QStringLiteral("Orange") + QChar(0) + "Orangen");
+    EXPECT_EQ(Translation(engine.RefList(), kOrange), "Orange|Orangen");
     EXPECT_EQ(engine.MarkAt(5), 0);
     for (const char* id : {"Banana", "Cherry", "Elder", "Grape", "Lemon"})
         EXPECT_EQ(Translation(engine.RefList(), id), Translation(engine.EdList(), id)) << id;
     // The all-empty plural of the comparison never replaced a translation.
-    EXPECT_EQ(Translation(engine.RefList(), "Kiwi" + QString(QChar(0)) + "Kiwis"),
-              QStringLiteral("Kiwi") + QChar(0) + "Kiwis");
+    EXPECT_EQ(Translation(engine.RefList(), "Kiwi"), "Kiwi|Kiwis");
 }
 
 TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
@@ -324,7 +348,7 @@ TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
     ASSERT_NE(engine.PeRef(), nullptr);
     EXPECT_EQ(engine.PeRef()->Translation(), "Zeile eins\nZeile zwei");
     EXPECT_FALSE(engine.PeRef()->Fuzzy);
-    EXPECT_EQ(engine.LastMsg(), "Holunder alt");
+    EXPECT_EQ(engine.LastMsg(), QStringList{"Holunder alt"});
     EXPECT_EQ(engine.MarkAt(2), 1);
     const TCompareView& v = engine.View();
     EXPECT_EQ(v.meRef, "Zeile eins\r\nZeile zwei");

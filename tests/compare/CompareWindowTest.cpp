@@ -52,7 +52,7 @@ const QStringList kListed = {"About Calculator",
                              "Copy the result\nand close the window",
                              "Division by zero is not allowed.",
                              "Memory recall",
-                             QStringLiteral("One digit") + QChar(0) + "%d digits",
+                             "One digit",
                              "Square root"};
 
 // Answers the next dialogs in turn; each answer sets up the one after it before it acts.

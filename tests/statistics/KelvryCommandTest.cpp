@@ -274,8 +274,8 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
         qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0,
                   shippedFirstFormEmpty = 0;
         for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-            if (po->IsHeader() || IsObsoleteId(po->MsgId)) continue;
-            const bool firstEmpty = po->Translation().isEmpty() || po->Translation().startsWith(QChar(0));
+            if (po->IsHeader() || po->IsObsolete()) continue;
+            const bool firstEmpty = po->Translation().isEmpty();
             if (firstEmpty && po->HasTranslation()) ++firstFormEmptyButTranslated;
             if (firstEmpty && po->HasTranslation() && !po->Fuzzy) ++shippedFirstFormEmpty;
             if (firstEmpty && po->Fuzzy) ++fuzzyFirstFormEmpty;

@@ -43,11 +43,11 @@ TEST(LiteralForms, FormBodies) {
         {u"При", "''#1055#1088#1080"},
     };
     for (const auto& c : cases) {
-        const TFoundString row{"x", skForm, U(c.translation), true};
+        const TFoundString row{"x", skForm, U(c.translation), true, false, {}};
         EXPECT_EQ(ReplacementLiteral(row, nullptr), QString::fromLatin1(c.literal)) << c.literal;
     }
-    EXPECT_EQ(SearchLiteral(TFoundString{"Don't", skForm, {}, true}), "'Don''t'");
-    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true}), "'a'+sLineBreak+'b'");
+    EXPECT_EQ(SearchLiteral(TFoundString{"Don't", skForm, {}, true, false, {}}), "'Don''t'");
+    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true, false, {}}), "'a'+sLineBreak+'b'");
 }
 
 // --- Translation lookup --------------------------------------------------------------------
@@ -62,18 +62,24 @@ TEST(FindTranslations, ChecksTheRowsTheCatalogTranslates) {
                   "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
                   "msgstr[1] \"Dateien\"\n\n"
                   "msgid \"dir\"\nmsgid_plural \"dirs\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
-    TPoEntryList catalog;
+    TPoCatalogIndex catalog;
     ASSERT_EQ(catalog.LoadFromFile(po), 0);
 
     TFoundStringList list;
-    for (const char16_t* t : {u"Open", u"open", u"Empty", u"file␀files", u"dir␀dirs", u"None"})
+    for (const char16_t* t : {u"Open", u"open", u"Empty"})
         list.AddString(U(t), skSource);
+    list.AddString("file", skSource, QString("files"));
+    list.AddString("dir", skSource, QString("dirs"));
+    list.AddString("None", skSource);
     list.SetChecked(5, true); // a check set by hand before the lookup is reset
     FindTranslations(list, catalog);
 
     EXPECT_EQ(list.Row(0).Translation, std::optional<QString>(U(u"Öffnen")));
     EXPECT_TRUE(list.Row(0).Checked);
-    EXPECT_EQ(list.Row(3).Translation, std::optional<QString>(U(u"Datei␀Dateien")));
+    // Every form of a plural call, none shown as a NUL.
+    EXPECT_EQ(list.Row(3).Translation, std::optional<QString>("Datei | Dateien"));
+    EXPECT_EQ(list.data(list.index(3, TFoundStringList::colTemplate)).toString(),
+              "file (plural: files)");
     EXPECT_TRUE(list.Row(3).Checked);
     for (int i : {1, 2, 4, 5}) {
         EXPECT_FALSE(list.Row(i).Translation.has_value()) << i;
