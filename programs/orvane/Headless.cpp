@@ -72,6 +72,8 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
                  row.Translation ? QJsonValue(*row.Translation) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("checked"), row.Checked},
                 {QStringLiteral("fuzzy"), row.Fuzzy},
+                {QStringLiteral("plural"),
+                 row.Plural ? QJsonValue(*row.Plural) : QJsonValue(QJsonValue::Null)},
             });
         }
         out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
@@ -83,7 +85,9 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
             << (row.Checked ? QStringLiteral("[x]")
                 : row.Fuzzy ? QStringLiteral("[~]")
                             : QStringLiteral("[ ]"))
-            << '\t' << OneLine(row.Template) << '\t' << OneLine(row.Translation.value_or(QString()))
+            << '\t'
+            << OneLine(strings.data(strings.index(int(i), TFoundStringList::colTemplate)).toString())
+            << '\t' << OneLine(row.Translation.value_or(QString()))
             << '\n';
     }
 }

@@ -92,10 +92,6 @@ TEST_F(CompareCatalogTest, HeaderCopyChangesOnlyTheFieldsAndTheSaveKeepsPermissi
         .replace("\"Last-Translator: Old Translator <old@example.org>\\n\"\n", "")
         .replace("German <old-team@example.org>", "Deutsch <team@example.org>")
         .replace("\"Language: de\\n\"", "\"Language: de_DE\\n\"");
-    // Entries whose id begins with "##" are saved last.
-    const QByteArray hidden = "msgid \"##Hidden\"\nmsgstr \"versteckt\"\n\n";
-    ASSERT_TRUE(expected.contains(hidden));
-    expected.replace(hidden, "").append("\n" + hidden);
     EXPECT_EQ(ReadBytes(editPath).toStdString(), expected.toStdString());
     EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
     struct stat st {};

@@ -36,7 +36,7 @@ protected:
 TEST_F(CompareCommandTest, DiffPrintsListedIdsOneALine) {
     const ProgramRun run = Tessaly({"--diff", editPath, compPath});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Banana\nCherry\nElder\nGrape\nLemon\nOrange\\0Oranges\n");
+    EXPECT_EQ(run.out, "Banana\nCherry\nElder\nGrape\nLemon\nOrange\n");
     EXPECT_TRUE(run.err.isEmpty());
 }
 

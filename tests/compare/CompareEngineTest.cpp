@@ -68,7 +68,7 @@ protected:
 
 TEST_F(CompareEngineTest, ListsOnlyIdsWhoseComparisonTranslationDiffers) {
     // Not listed: same text (Apple), empty comparison translation (Date), fuzzy in the
-    // comparison (Fig), "##" (Hidden), a plural with all forms empty (Kiwi), ids in one file
+    // comparison (Fig), a plural with all forms empty (Kiwi), ids in one file
     // only (Mango, Nut). Listed: a case difference (Grape), an untranslated entry (Cherry) and
     // a fuzzy one (Elder) of the edited file.
     ASSERT_TRUE(engine.LoadFiles(true));
@@ -615,10 +615,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "is a folder"},
         LoadFailure{"CompFolder", "edit.po", "folder", "Error reading po files!", true, false, 0,
                     "is a folder"},
-        LoadFailure{"EditDuplicate", "duplicate.po", "comp.po", "Error reading po files!", true,
-                    true, 0, "This list of translations cannot handle MsgId duplicates."},
-        LoadFailure{"CompDuplicate", "edit.po", "duplicate.po", "Error reading po files!", true,
-                    false, 0, "This list of translations cannot handle MsgId duplicates."}),
+        // A second definition stops the load at its line, as a syntax error does.
+        LoadFailure{"EditDuplicate", "duplicate.po", "comp.po", "Error in line 8 of edit file!",
+                    false, true, 8,
+                    "duplicate message definition of \"One\"; the first definition is in line 5"},
+        LoadFailure{"CompDuplicate", "edit.po", "duplicate.po",
+                    "Error in line 8 of comparison file!", false, false, 8,
+                    "duplicate message definition of \"One\"; the first definition is in line 5"}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(CompareEngineTest, CatalogThatFailedToLoadIsNeverWrittenOver) {

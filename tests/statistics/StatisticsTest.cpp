@@ -38,11 +38,11 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     EXPECT_EQ(s.Translated, 7);
     EXPECT_EQ(s.NotTranslated, 3);
     EXPECT_EQ(s.Fuzzy, 2);
-    const QString ids = "OneTwoThreeFour %dFivefile" + QString(QChar(0)) + "filesSevenEightdir" +
-                        QString(QChar(0)) + "dirsTen";
+    // Ids, plural ids and every form, nothing between the forms.
+    const QString ids = "OneTwoThreeFour %dFivefilefilesSevenEightdirdirsTen";
     EXPECT_EQ(s.TemplateChars, ids.size());
     const QString strs =
-        QString::fromUtf8("EinsZweiDrei?Vier %dFünfDatei") + QChar(0) + "DateienSieben" + QChar(0);
+        QString::fromUtf8("EinsZweiDrei?Vier %dFünfDateiDateienSieben");
     EXPECT_EQ(s.TranslationChars, strs.size());
     EXPECT_EQ(s.Header[hiLanguage], "de");
     EXPECT_EQ(s.Header[hiProjectId], "demo 1.0");
@@ -80,8 +80,8 @@ TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
         {Fixture("error-line-8.po"),
          Fixture("error-line-8.po") + ": line 8: msgstr without msgid."},
         {Fixture("duplicate.po"), Fixture("duplicate.po") +
-                                      ": This list of translations cannot handle MsgId duplicates. "
-                                      "Please remove the duplicate of \"a\"."},
+                                      ": line 4: duplicate message definition of \"a\"; the "
+                                      "first definition is in line 1"},
     };
     for (const Case& c : cases) {
         const TCountResult result = CountCatalogFile(c.path);
@@ -126,8 +126,8 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
         {"same id, other contexts", header + "msgid \"d\"\nmsgstr \"1\"\n\n" + filler +
                                         "msgctxt \"\"\nmsgid \"d\"\nmsgstr \"2\"\n\n" +
                                         "msgctxt \"m\"\nmsgid \"d\"\nmsgstr \"3\"\n\n"},
-        {"an id like an obsolete one",
-         header + obsolete + filler + "msgid \"#*1\"\nmsgstr \"x\"\n\n", true},
+        {"ids like obsolete ones and headings",
+         header + obsolete + filler + "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

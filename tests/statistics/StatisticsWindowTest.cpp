@@ -174,7 +174,7 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     EXPECT_EQ(form->PoFile, ten);
     EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
     // UTF-16 code units, the NUL between plural forms included.
-    EXPECT_EQ(form->laNumChars->text(), "Template = 53\nTranslation = 44");
+    EXPECT_EQ(form->laNumChars->text(), "Template = 51\nTranslation = 42");
     EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: demo 1.0", "Language: de",
                                          "Content-Type: text/plain; charset=UTF-8"}));
     for (const QLabel* label : {form->laEntries, form->laNumTrans, form->laNumNoTrans,
@@ -201,7 +201,7 @@ TEST_F(StatisticsWindowTest, GermanTexts) {
     EXPECT_EQ(form->gbStat->title(), "Statistik");
     EXPECT_EQ(form->lvHeader->headerItem()->text(1), "Wert");
     EXPECT_EQ(form->bbOpenPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
-    EXPECT_EQ(form->laNumChars->text(), QString::fromUtf8("Vorlage = 53\nÜbersetzung = 44"));
+    EXPECT_EQ(form->laNumChars->text(), QString::fromUtf8("Vorlage = 51\nÜbersetzung = 42"));
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({dir.filePath("x.pot")}); }),
               QString::fromUtf8("In dieses Programm können nur po-Dateien gezogen werden!"));
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-de").isEmpty());
@@ -219,7 +219,7 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     const QString bad = Write("bad.po", ErrorLine12);
     Start({good});
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }),
-              bad + ": line 12: A second msgid before the msgstr.");
+              bad + ": line 11: The entry ends without a msgstr.");
     EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
     EXPECT_EQ(form->laNumChars->text(), "");
     EXPECT_EQ(HeaderRows().size(), 3);
@@ -260,7 +260,7 @@ TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
     // The window says what the command mode says: one loading code for both.
     const QString dup = Write("dup.po", ReadFixture("duplicate.po"));
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({dup}); }), CountCatalogFile(dup).Error);
-    EXPECT_TRUE(CountCatalogFile(dup).Error.startsWith(dup + ": This list of translations"));
+    EXPECT_TRUE(CountCatalogFile(dup).Error.startsWith(dup + ": line 4: duplicate message"));
     EXPECT_EQ(Counts()[0], "");
     const QString gone = dir.filePath("gone.po");
     AddToComboHistory(form->edTranslation, gone);

@@ -35,7 +35,7 @@ const char* const MainWinRows = "D\t[x]\tAddress book\tAdressbuch\n"
                                 "P\t[x]\tAddress book\tAdressbuch\n"
                                 "P\t[x]\tSave all addresses\tAlle Adressen speichern\n"
                                 "P\t[x]\tError: nothing to quit\tFehler: nichts zu beenden\n"
-                                "P\t[x]\t%d address\\0%d addresses\t%d Adresse\\0%d Adressen\n"
+                                "P\t[x]\t%d address (plural: %d addresses)\t%d Adresse | %d Adressen\n"
                                 "P\t[x]\tNothing to save\tNichts zu speichern\n"
                                 "P\t[ ]\tSaved → disk\t\n"
                                 "P\t[ ]\tLine one\\r\\nLine two\t\n"
@@ -54,7 +54,7 @@ TEST(Headless, ListAsJson) {
     const ProgramRun r =
         RunOrvane({"--list", "--json", Fixture("de/orvane.po"), Fixture("MainWin.pas")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(R"("%d address\u0000%d addresses")"));
+    EXPECT_FALSE(r.out.contains(R"(\u0000)"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError);
@@ -64,13 +64,15 @@ TEST(Headless, ListAsJson) {
                                                {"template", "Address book"},
                                                {"translation", "Adressbuch"},
                                                {"checked", true},
-                                               {"fuzzy", false}}));
+                                               {"fuzzy", false},
+                                               {"plural", QJsonValue::Null}}));
     const QJsonObject none = rows[1].toObject();
     EXPECT_TRUE(none["translation"].isNull());
     EXPECT_FALSE(none["checked"].toBool());
     EXPECT_EQ(rows[9].toObject()["template"].toString(),
               "Could not save the address book:\nthe disk is full");
-    EXPECT_EQ(rows[16].toObject()["template"].toString(), U(u"%d address␀%d addresses"));
+    EXPECT_EQ(rows[16].toObject()["template"].toString(), "%d address");
+    EXPECT_EQ(rows[16].toObject()["plural"].toString(), "%d addresses");
     EXPECT_EQ(rows[8].toObject()["kind"].toString(), "P");
 }
 

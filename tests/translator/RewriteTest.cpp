@@ -113,7 +113,10 @@ protected:
     }
     void Rows(std::initializer_list<RowSpec> rows) {
         for (const RowSpec& r : rows) {
-            list.AddString(U(r.templ), r.kind);
+            // "id␀plural": the row of a plural call.
+            const QStringList parts = U(r.templ).split(QChar(0));
+            list.AddString(parts[0], r.kind,
+                           parts.size() > 1 ? std::optional<QString>(parts[1]) : std::nullopt);
             const qsizetype i = list.Count() - 1;
             if (r.translation) list.SetTranslation(i, U(r.translation));
             list.SetChecked(i, r.checked);

@@ -45,9 +45,12 @@ inline std::vector<Row> Rows(const TFoundStringList& list) {
     return rows;
 }
 
+// The template of each row; a plural row's as "id␀plural" (a NUL there), as the tables write it.
 inline std::vector<QString> Templates(const TFoundStringList& list) {
     std::vector<QString> t;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        t.push_back(list.Row(i).Template);
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const TFoundString& row = list.Row(i);
+        t.push_back(row.Plural ? row.Template + QChar(0) + *row.Plural : row.Template);
+    }
     return t;
 }
