@@ -165,6 +165,11 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     meRef = MakeMemo("meRef", pnMain, {10, 160, 361, 61}, false);
     meEdit = MakeMemo("meEdit", pnMain, {385, 160, 361, 61}, true);
     meEdit->setFocusPolicy(Qt::NoFocus);
+    cbForm = new QComboBox(pnMain);
+    cbForm->setObjectName(QStringLiteral("cbForm"));
+    cbForm->setToolTip(Translate("Plural form shown of both translations"));
+    cbForm->setGeometry(201, 137, 170, 21);
+    cbForm->hide();
 
     const struct {
         TKvButton** button;
@@ -297,6 +302,12 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
     connect(meRef, &QPlainTextEdit::textChanged, this, &TfrmMain::meRefChange);
+    connect(cbForm, &QComboBox::activated, this, [this](int form) {
+        // A hand edit of the form shown is kept before another form is shown.
+        if (Engine.View().bbSaveChanges) Engine.bbSaveChangesClick(meRef->toPlainText());
+        Engine.SelectForm(form);
+        ShowView();
+    });
 
     FormCreate(args);
 
@@ -689,6 +700,13 @@ void TfrmMain::ShowView() {
     meRef->setFont(font);
     laRefLine->setText(v.laRefLine);
     laEdLine->setText(v.laEdLine);
+    if (cbForm->count() != v.FormCount) {
+        cbForm->clear();
+        for (int i = 0; i < v.FormCount; ++i)
+            cbForm->addItem(Format(Translate("Form %d (msgstr[%d])"), i + 1, i));
+    }
+    cbForm->setCurrentIndex(v.Form);
+    cbForm->setVisible(v.FormCount > 1);
     FShowing = false;
 
     // The commands on the current entry wait for one to be shown.

@@ -58,6 +58,8 @@ public:
     QFrame* pnTools;
     QLabel *laEditFile, *Label5, *laEntry, *Label1, *laRefLine, *laEdLine, *Label3, *Label4;
     QComboBox *cbEdit, *cbComp;
+    // The form of a plural entry the two translation memos show; hidden for other entries.
+    QComboBox* cbForm;
     QPlainTextEdit *meID, *meRef, *meEdit;
     TKvButton *bbEditFile, *bbCopyName, *bbComp, *bbHeader, *bbUndo, *bbSaveChanges, *bbCopyAll,
         *bbCopyId, *bbCopyAndNext, *bbDown, *bbUp, *bbMDn, *bbMUp, *bbLast, *bbFirst, *bbReload,

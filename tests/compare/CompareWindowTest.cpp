@@ -584,6 +584,39 @@ TEST_F(CompareWindowTest, AboutAndHelp) {
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
 }
 
+// A plural entry shows one form at a time in both memos; a hand edit changes the form shown
+// and never the number of forms, and the form chooser is hidden for other entries.
+TEST_F(CompareWindowTest, PluralFormsAreShownAndEditedOneByOne) {
+    Start({edit, comp});
+    EXPECT_FALSE(form->cbForm->isVisibleTo(form.get()));
+    form->bbFirst->click();
+    for (int i = 0; i < kListed.indexOf("One digit"); ++i)
+        form->bbDown->click();
+    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
+    ASSERT_TRUE(form->cbForm->isVisibleTo(form.get()));
+    EXPECT_EQ(form->cbForm->count(), 2);
+    EXPECT_GE(form->cbForm->width(), form->cbForm->sizeHint().width());
+    EXPECT_EQ(form->meRef->toPlainText(), "Eine Ziffer");
+    EXPECT_EQ(form->meEdit->toPlainText(), "Eine Stelle");
+    EXPECT_FALSE(form->meRef->toPlainText().contains(QChar(0)));
+
+    form->cbForm->setCurrentIndex(1);
+    emit form->cbForm->activated(1);
+    EXPECT_EQ(form->meRef->toPlainText(), "%d Ziffern");
+    EXPECT_EQ(form->meEdit->toPlainText(), "%d Stellen");
+    form->meRef->setPlainText("%d Ziffern!");
+    ASSERT_TRUE(form->bbSaveChanges->isEnabled());
+    form->bbSaveChanges->click();
+    const TPoEntry* po = form->Engine.PeRef();
+    ASSERT_NE(po, nullptr);
+    EXPECT_EQ(po->Translations, QStringList({"Eine Ziffer", "%d Ziffern!"}));
+    EXPECT_EQ(form->cbForm->currentIndex(), 1);
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-plural").isEmpty());
+
+    form->bbDown->click();
+    EXPECT_FALSE(form->cbForm->isVisibleTo(form.get()));
+}
+
 // The window with a fuzzy, a changed and a plain entry, the differing words marked, and the
 // pop-up menu; in English and in German.
 void Photograph(CompareWindowTest& test, TfrmMain& form, const QString& lang) {
