@@ -731,10 +731,20 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     TPoLayout entryLayout = layout;
     entryLayout.OwnLines = ownLines(strBegin) || ownLines(firstKeyword);
 
+    // New lines end as the entry's own lines do.
+    QString lineBreak = FLineBreak;
+    for (const QByteArrayView line : lines)
+        if (line.endsWith('\n')) {
+            lineBreak = line.endsWith("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+            break;
+        }
+    // The file's last line may lack its end; the line that replaces it lacks it too.
+    const bool lastWithoutEnd = strEnd == lines.size() && !lines.back().endsWith('\n');
+
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
-        TPoStream stream(buffer, FCharset, FLineBreak);
+        TPoStream stream(buffer, FCharset, lineBreak);
         const QStringList flags = po.FlagLines();
         const bool flagsChanged = flags != read.FlagCommentList;
         // New flag lines stand where gettext puts them: before the previous-id lines and the
@@ -755,8 +765,12 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
         stream.Flush();
     }
     QByteArray bytes = buffer.data();
+    if (lastWithoutEnd) bytes.chop(lineBreak.size());
+    // Read again, the entry must be what a writer of it writes.
+    TPoEntry expected = po;
+    expected.FlagCommentList = po.FlagLines();
     TPoEntry check;
-    if (!ReadSource(po, bytes, check) || !check.SameContent(po)) return {};
+    if (!ReadSource(po, bytes, check) || !check.SameContent(expected)) return {};
     return bytes;
 }
 

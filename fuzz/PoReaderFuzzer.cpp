@@ -9,17 +9,18 @@
 namespace {
 // A load that keeps only some entries keeps these (and the header entry, always).
 bool KeptEntry(const TPoEntry& po) {
-    return IsObsoleteId(po.MsgId) || po.Translation().size() % 2 == 0;
+    return po.IsObsolete() || po.Translation().size() % 2 == 0;
 }
 
 // What a load gives, as one text: its stop, its error and its entries in file order (with
 // keptOnly, only those KeptEntry); empty when it threw one of our errors (a duplicate id, a
 // file that cannot be read).
-QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QString& thrown,
+template <typename Catalog, typename Options>
+QString LoadOutcome(Catalog& list, const QString& path, Options options, QString& thrown,
                     bool keptOnly = false) {
     QString outcome;
     try {
-        const qint32 line = list.LoadFromFile(path, split);
+        const qint32 line = list.LoadFromFile(path, options);
         if (line > 0 && list.LoadError().isEmpty())
             FuzzFailure("a load stopped at a line without a reason");
         outcome = QString::number(line) + u' ' + list.LoadError();
@@ -29,7 +30,9 @@ QString LoadOutcome(TPoEntryList& list, const QString& path, TPoSplit split, QSt
     }
     list.ForEachEntry([&](const TPoEntry& po) {
         if (keptOnly && !po.IsHeader() && !KeptEntry(po)) return;
-        outcome += u'\n' + QString::number(po.IdLine) + u' ' + po.Identity() + u'=' + po.Translation() +
+        outcome += u'\n' + QString::number(po.Kind) + u' ' + QString::number(po.IdLine) + u' ' +
+                   po.Identity() + u'/' + po.MsgIdPlural.value_or(QStringLiteral("-")) + u'=' +
+                   po.Translations.join(u'|') +
                    (po.Fuzzy ? QStringLiteral("~") : QString()) + po.FlagLines().join(u'|') +
                    po.UserCommentList.join(u'|') + po.AutoCommentList.join(u'|') +
                    po.HistCommentList.join(u'|');
@@ -42,30 +45,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);
     QString thrownInPieces, thrown;
     TPoEntryList pieces;
-    const QString inPieces = LoadOutcome(pieces, path, TPoSplit{3, 1}, thrownInPieces);
+    const QString inPieces = LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{3, 1}}, thrownInPieces);
     TPoEntryList list;
-    const QString whole = LoadOutcome(list, path, TPoSplit{1}, thrown);
+    const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown);
     if (inPieces != whole || thrownInPieces != thrown)
         FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
     // Keeping only some entries changes nothing else: the same stop, error and entries kept.
     // Without its bytes, the catalog is read from the file in pieces of at most 512 bytes.
     QString thrownKeeping;
-    TPoEntryList keeping;
-    keeping.SetKeepOnly(KeptEntry);
-    keeping.SetKeepsSource(false);
-    const QString kept = LoadOutcome(keeping, path, TPoSplit{2, 1, 512}, thrownKeeping);
+    TPoCatalogIndex keeping;
+    TPoIndexOptions options;
+    options.Split = TPoSplit{2, 1, 512};
+    options.KeepOnly = KeptEntry;
+    const QString kept = LoadOutcome(keeping, path, options, thrownKeeping);
     QString thrownAgain;
-    if (kept != LoadOutcome(list, path, TPoSplit{1}, thrownAgain, true) || thrownKeeping != thrown)
+    if (kept != LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrownAgain, true) ||
+        thrownKeeping != thrown)
         FuzzFailure("a load keeping some entries reads otherwise", kept + thrownKeeping);
     if (!thrown.isEmpty()) return 0;
     qsizetype walked = 0;
     for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-        if (list.FindEntry(po->MsgId, po->MsgCtxt) == nullptr)
+        if (list.FindEntry(po->MsgId, po->MsgCtxt) != po)
             FuzzFailure("an entry of the walk is not found by its id", po->MsgId);
+        if (po->IsObsolete()) FuzzFailure("an obsolete entry is walked by an id");
         ++walked;
     }
+    // Every message and the header are walked; obsolete entries have no id to walk by.
     qsizetype stored = 0;
-    list.ForEachEntry([&](const TPoEntry&) { ++stored; });
+    list.ForEachEntry([&](const TPoEntry& po) { stored += po.IsObsolete() ? 0 : 1; });
     if (walked != stored) FuzzFailure("the walk and the stored entries differ in number");
     return 0;
 }

@@ -18,14 +18,37 @@ QByteArray ReadAll(const QString& path) {
 
 // The file a catalog saves after some of its translations and flags changed, or why the save
 // failed.
+// The entries in file order.
+std::vector<const TPoEntry*> InOrder(const TPoEntryList& list) {
+    std::vector<const TPoEntry*> entries;
+    list.ForEachEntry([&](const TPoEntry& po) { entries.push_back(&po); });
+    return entries;
+}
+
+// The changed entries, as a writer of them writes them, are what the saved file holds.
+void CheckReadBack(const TPoEntryList& changed, const QString& saved) {
+    TPoEntryList again;
+    if (again.LoadFromFile(saved) > 0) FuzzFailure("a changed catalog saved does not load");
+    const std::vector<const TPoEntry*> want = InOrder(changed), got = InOrder(again);
+    if (want.size() != got.size()) FuzzFailure("a changed catalog saved holds other entries");
+    for (size_t i = 0; i < want.size(); ++i) {
+        TPoEntry expected = *want[i];
+        expected.FlagCommentList = expected.FlagLines();
+        if (!got[i]->SameContent(expected))
+            FuzzFailure("a changed entry was saved otherwise", want[i]->MsgId);
+    }
+}
+
 QByteArray ChangedAndSaved(const QString& path, bool commentsFromSource, const QString& out) {
     TPoEntryList list;
-    list.SetCommentsFromSource(commentsFromSource);
-    if (list.LoadFromFile(path) > 0) FuzzFailure("a catalog that loaded once did not load again");
+    TPoLoadOptions options;
+    options.CommentsFromSource = commentsFromSource;
+    if (list.LoadFromFile(path, options) > 0)
+        FuzzFailure("a catalog that loaded once did not load again");
     int n = 0;
     list.ForEachEntry([&](TPoEntry& po) {
-        if (po.IsHeader()) return;
-        if (++n % 2 == 0 && po.HasTranslation()) po.Translation() += QStringLiteral("x");
+        if (po.Kind != ekMessage) return;
+        if (++n % 2 == 0 && po.HasTranslation()) po.Translations.last() += QStringLiteral("x");
         if (n % 3 == 0) po.Fuzzy = !po.Fuzzy;
     });
     try {
@@ -33,6 +56,7 @@ QByteArray ChangedAndSaved(const QString& path, bool commentsFromSource, const Q
     } catch (const Exception& e) {
         return "failed: " + e.Message().toUtf8();
     }
+    if (!commentsFromSource) CheckReadBack(list, out);
     return ReadAll(out);
 }
 
@@ -59,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (again.TotalEntries() != list.TotalEntries())
         FuzzFailure("the copy holds another number of entries");
-    list.ForEachEntry([&](const TPoEntry& po) {
-        const TPoEntry* copy = again.FindEntry(po.MsgId, po.MsgCtxt);
-        if (!copy || !copy->SameContent(po))
-            FuzzFailure("an entry changed on its way through a save", po.MsgId);
-    });
+    const std::vector<const TPoEntry*> read = InOrder(list), copied = InOrder(again);
+    if (read.size() != copied.size()) FuzzFailure("the copy holds another number of entries");
+    for (size_t i = 0; i < read.size(); ++i)
+        if (!copied[i]->SameContent(*read[i]))
+            FuzzFailure("an entry changed on its way through a save", read[i]->MsgId);
     try {
         again.SaveToFile(second, true);
     } catch (const Exception& e) {

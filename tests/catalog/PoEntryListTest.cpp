@@ -333,6 +333,52 @@ TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     EXPECT_EQ(ReadBytes(Temp("out.po")), ReadBytes(Fixture("no-header.po")));
 }
 
+// A changed entry keeps every line but those of what changed: its translation is written in the
+// layout the file uses, its flag line changes only when the fuzzy flag does, and the file's end
+// stays as it was.
+TEST_F(CatalogTest, AChangedEntryKeepsItsOtherLines) {
+    const struct {
+        const char* name;
+        QByteArray before;
+        std::function<void(TPoEntry&)> change;
+        QByteArray after;
+    } cases[] = {
+        {"FuzzyFlagTakenOutOfOthers",
+         "#: a.c:1\n#, fuzzy, c-format\nmsgid \"x %d\"\nmsgstr \"y %d\"\n",
+         [](TPoEntry& po) {
+             po.SetTranslation("z %d");
+             po.Fuzzy = false;
+         },
+         "#: a.c:1\n#, c-format\nmsgid \"x %d\"\nmsgstr \"z %d\"\n"},
+        {"FuzzyFlagAddedBeforeThePreviousId",
+         "# note\n#: a.c:1\n#| msgid \"w\"\nmsgid \"x\"\nmsgstr \"y\"\n\n\n",
+         [](TPoEntry& po) { po.Fuzzy = true; },
+         "# note\n#: a.c:1\n#, fuzzy\n#| msgid \"w\"\nmsgid \"x\"\nmsgstr \"y\"\n\n\n"},
+        {"TextOfSeveralLinesOnLinesOfItsOwn",
+         "msgid \"\"\n\"one\\n\"\n\"two\"\nmsgstr \"\"\n\"eins\\n\"\n\"zwei\"\n",
+         [](TPoEntry& po) { po.SetTranslation("Zeile eins\nZeile zwei"); },
+         "msgid \"\"\n\"one\\n\"\n\"two\"\nmsgstr \"\"\n\"Zeile eins\\n\"\n\"Zeile zwei\"\n"},
+        {"OnePluralFormChanged",
+         "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"D\"\nmsgstr[1] \"Ds\"\r\n\r\n",
+         [](TPoEntry& po) { po.Translations[1] = "Dateien"; },
+         "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"D\"\nmsgstr[1] \"Dateien\"\n\r\n"},
+        {"CrLfLinesAndNoLineEndAtTheEnd", "msgid \"x\"\r\nmsgstr \"y\"",
+         [](TPoEntry& po) { po.SetTranslation("z"); }, "msgid \"x\"\r\nmsgstr \"z\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray other = "msgid \"other\"\nmsgstr \"andere\"\n\n";
+        WriteBytes(Temp("in.po"), other + c.before);
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
+        TPoEntry* po = nullptr;
+        list.ForEachEntry([&](TPoEntry& e) { po = &e; });
+        c.change(*po);
+        list.SaveToFile(Temp("out.po"), true);
+        EXPECT_EQ(ReadBytes(Temp("out.po")).toStdString(), (other + c.after).toStdString());
+    }
+}
+
 TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
     const QByteArray lf = "# note \n#\n#. extracted\nmsgid \"a\"\nmsgstr \"b\"\n\n";
     QByteArray crLf = lf;

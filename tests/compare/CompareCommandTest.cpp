@@ -316,4 +316,44 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
         EXPECT_EQ(merged.GetHeader(TPoHeaderIds(h)), before.GetHeader(TPoHeaderIds(h)));
 }
 
+// Ids that begin with "#" are ordinary ids beside real obsolete entries: listed, merged where
+// they stand and saved; the merge changes only the translation lines it copies, the end of the
+// file and an id on one long line included.
+TEST_F(CompareCommandTest, MergeChangesOnlyTheTranslationLinesOfIdsOfEveryShape) {
+    const QByteArray longId = "A very long message id that stands on one line although it is much "
+                              "longer than seventy-nine columns";
+    const auto catalog = [&](const char* one, const char* note, const char* install,
+                             const char* longText, const char* last) {
+        return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
+               "msgid \"#*1\"\nmsgstr \"" + QByteArray(one) + "\"\n\n"
+               "msgid \"#*note\"\nmsgstr \"" + note + "\"\n\n"
+               "#. a Markdown heading\nmsgid \"## Install\"\nmsgstr \"" + install + "\"\n\n"
+               "msgid \"" + longId + "\"\nmsgstr \"" + longText + "\"\n\n"
+               "#~ msgid \"older\"\n#~ msgstr \"aelter\"\n\n"
+               "msgid \"last\"\nmsgstr \"" + last + "\"\n";
+    };
+    const QByteArray before = catalog("eins", "", "Installieren", "kurz", "letzte");
+    const QByteArray review =
+        catalog("Eins!", "Notiz", "Installation", "lang \xC3\xBC" "bersetzt", "Letzte");
+    WriteBytes(editPath, before);
+    WriteBytes(compPath, review);
+
+    const ProgramRun diff = Tessaly({"--diff", editPath, compPath});
+    EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString();
+    EXPECT_EQ(diff.out, "## Install\n#*1\n#*note\n" + QString::fromUtf8(longId) + "\nlast\n");
+    const ProgramRun json = Tessaly({"--diff", "--json", editPath, compPath});
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["entries"].toInt(), 5) << "the header and obsolete entries are not entries";
+    EXPECT_EQ(doc["different"].toArray().size(), 5);
+
+    const ProgramRun merge = Tessaly({"--merge", editPath, compPath});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_EQ(ReadBytes(editPath), review);
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), before);
+
+    // Identical now: nothing left to list.
+    EXPECT_EQ(Tessaly({"--diff", editPath, compPath}).out, "");
+}
+
 } // namespace
