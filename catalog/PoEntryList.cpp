@@ -306,52 +306,6 @@ void TPoEntryList::UpdateHeader(TPoEntry& pe) {
     HdChanged = false;
 }
 
-QByteArray ReadCatalogBytes(const QString& filename) {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(
-            Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
-    QByteArray source;
-    if (!file.isSequential() && file.size() >= (qint64(1) << 20)) {
-        source = QByteArray(file.size(), Qt::Uninitialized);
-        PrepareLargeBuffer(source.data(), size_t(source.size()));
-        qsizetype done = 0;
-        while (done < source.size()) {
-            const qint64 n = file.read(source.data() + done, source.size() - done);
-            if (n <= 0) break;
-            done += n;
-        }
-        source.truncate(done);
-        if (file.error() == QFileDevice::NoError) source += file.readAll();
-    } else {
-        source = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(Format(Translate("Error reading file: %s"), file.errorString()));
-    return source;
-}
-
-TPoSourceFile::TPoSourceFile(const QString& filename) {
-    if (TPoFileBytes::Suits(filename)) {
-        FFile = std::make_unique<TPoFileBytes>(filename);
-    } else {
-        FHeld = ReadCatalogBytes(filename);
-    }
-}
-
-qsizetype TPoSourceFile::Size() const {
-    return FFile ? FFile->Size() : FHeld.size();
-}
-
-QByteArray TPoSourceFile::Read(qsizetype from, qsizetype to) const {
-    if (FFile) return FFile->Read(from, to);
-    return QByteArray::fromRawData(FHeld.constData() + from, to - from);
-}
-
-void TPoSourceFile::CheckUnchanged() const {
-    if (FFile) FFile->CheckUnchanged();
-}
-
 QString DuplicateIdMessage(const QString& msgId) {
     return Format(Translate("This list of translations cannot handle MsgId duplicates. Please "
                             "remove the duplicate of \"%s\"."),

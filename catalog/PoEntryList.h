@@ -3,6 +3,8 @@
 // search key), walked in the key order of Collation.h, loaded from and saved to PO files
 // in the charset their header declares.
 
+#include "catalog/PoBytes.h"
+#include "catalog/PoDuplicates.h"
 #include "catalog/PoEntryStore.h"
 #include "catalog/PoParser.h"
 #include "catalog/PoPieces.h"
@@ -20,25 +22,6 @@
 
 class QIODevice;
 
-// The bytes of a catalog file, read whole; EInOutError when it cannot be read.
-QByteArray ReadCatalogBytes(const QString& filename);
-
-// A catalog file's bytes for a reading that keeps none of them: a regular file is read where
-// the threads reading its pieces ask, a piece at a time (TPoSplit::MaxPieceBytes), so that it
-// is never held whole; anything else (a pipe) is read whole at once. CheckUnchanged() after the
-// reading refuses a regular file that another program changed meanwhile. EInOutError when it cannot
-// be opened or read.
-class TPoSourceFile : public TPoBytes {
-public:
-    explicit TPoSourceFile(const QString& filename);
-    qsizetype Size() const override;
-    QByteArray Read(qsizetype from, qsizetype to) const override;
-    void CheckUnchanged() const;
-
-private:
-    std::unique_ptr<TPoFileBytes> FFile;
-    QByteArray FHeld;
-};
 // Why a catalog cannot hold a second entry of the same id and context.
 QString DuplicateIdMessage(const QString& msgId);
 

@@ -246,8 +246,8 @@ TPoLineReader::TPoLineReader(QByteArrayView bytes)
     : FBytes(bytes), FCharsetName(UsableCharsetName(
                          DetectPoCharset(bytes.first(std::min(bytes.size(), PoCharsetProbe))))) {}
 
-TPoLineReader::TPoLineReader(QByteArrayView bytes, const QString& charsetName)
-    : FBytes(bytes), FCharsetName(charsetName) {}
+TPoLineReader::TPoLineReader(QByteArrayView bytes, const QString& charsetName, qsizetype base)
+    : FBytes(bytes), FCharsetName(charsetName), FBase(base) {}
 
 // Decodes the next block of whole lines. Every charset a PO file may use keeps the line
 // feed byte as it is and never uses it inside a character, so blocks end at line feeds.

@@ -81,14 +81,15 @@ bool FlagLineHasFuzzy(QStringView line);
 class TPoLineReader {
 public:
     explicit TPoLineReader(QByteArrayView bytes);
-    // For a part of a file whose charset is already known: the name CharsetName() gave.
-    TPoLineReader(QByteArrayView bytes, const QString& charsetName);
+    // For a part of a file whose charset is already known: the name CharsetName() gave. base is
+    // where the part begins in the file: LineStart() counts from the file's start.
+    TPoLineReader(QByteArrayView bytes, const QString& charsetName, qsizetype base = 0);
     bool AtEnd();
     // The next line without its line end; the view is valid until the next call. A line
     // holding bytes that are not valid in the charset throws EConvertError.
     QStringView ReadLine();
     // The offset in the bytes of the line last read.
-    qsizetype LineStart() const { return FLineStart; }
+    qsizetype LineStart() const { return FBase + FLineStart; }
     QString CharsetName() const { return FCharsetName; }
     // The line end of the first line read: "\n" or "\r\n" ("\r\n" until one was read).
     QString LineBreak() const { return FLineBreak; }
@@ -98,6 +99,7 @@ private:
 
     QByteArrayView FBytes;
     QString FCharsetName;
+    qsizetype FBase = 0;
     qsizetype FDecoded = 0; // bytes decoded so far, always whole lines
     QString FBuffer;        // the lines of the last decoded block
     qsizetype FPos = 0;

@@ -3,9 +3,10 @@
 // lines that most likely end an entry; each piece is read by its own TPoParser, so every
 // entry goes through the one grammar. The pieces are joined in file order, and the join
 // checks that each piece ended where a reading of the whole file would have ended an entry;
-// where one did not, the file is read again as one piece. So entries and the line and reason
-// of an error are those of a reading from the first line to the last.
+// where one did not, the pieces on both sides of it are read again as one. So entries and the
+// line and reason of an error are those of a reading from the first line to the last.
 
+#include "catalog/PoBytes.h"
 #include "catalog/PoParser.h"
 
 #include <QByteArrayView>
@@ -49,55 +50,6 @@ struct TPoSplit {
     std::atomic<qint64>* Progress = nullptr;
 };
 
-// The bytes of a catalog as the reading in pieces takes them: held whole, or read from the
-// file as each piece is read, so that a catalog whose bytes are not kept is never held whole.
-class TPoBytes {
-public:
-    virtual ~TPoBytes() = default;
-    virtual qsizetype Size() const = 0;
-    // The bytes from..to (to is at most Size()); EInOutError when they cannot be read.
-    virtual QByteArray Read(qsizetype from, qsizetype to) const = 0;
-};
-
-class TPoHeldBytes : public TPoBytes {
-public:
-    explicit TPoHeldBytes(QByteArrayView bytes) : FBytes(bytes) {}
-    qsizetype Size() const override { return FBytes.size(); }
-    QByteArray Read(qsizetype from, qsizetype to) const override {
-        return QByteArray::fromRawData(FBytes.data() + from, to - from);
-    }
-
-private:
-    QByteArrayView FBytes;
-};
-
-// A file read where it is asked, by several threads at once. Its size is taken when it is
-// opened; CheckUnchanged() throws unless it still has that size and time of change, so that a
-// reading can refuse a file another program wrote meanwhile. EInOutError when it cannot be
-// opened, read, or was cut short.
-class TPoFileBytes : public TPoBytes {
-public:
-    // True when filename is a regular file: the size of anything else (a pipe) does not tell
-    // how much it holds, and it cannot be read where asked.
-    static bool Suits(const QString& filename);
-    explicit TPoFileBytes(const QString& filename);
-    ~TPoFileBytes() override;
-    TPoFileBytes(const TPoFileBytes&) = delete;
-    TPoFileBytes& operator=(const TPoFileBytes&) = delete;
-    qsizetype Size() const override { return FSize; }
-    QByteArray Read(qsizetype from, qsizetype to) const override;
-    void CheckUnchanged() const;
-
-private:
-    int FHandle = -1;
-    qsizetype FSize = 0;
-    qint64 FChangeTime = 0; // nanoseconds
-};
-
-// The charset of the catalog whose bytes these are (TPoLineReader's CharsetName()), from
-// its first bytes.
-QString CatalogCharset(const TPoBytes& bytes);
-
 // Adds the way a reading has gone through its bytes to a progress counter in steps of about
 // a mebibyte, so that threads reading side by side do not contend for the counter.
 class TPoProgress {
@@ -125,8 +77,8 @@ private:
 QString StopReasonOf(const QString& exceptionMessage);
 
 // Reads the bytes (charset: TPoLineReader's CharsetName() of the whole file). newReceiver
-// is called once per piece before the reading starts, and again if the file has to be read
-// as one piece after all; receivers holds the receivers of the pieces returned. Entries
+// is called once per piece before the reading starts, and again for each piece read again
+// with its neighbour; receivers holds the receivers of the pieces returned. Entries
 // after the first stop may have been handed to later pieces' receivers: a reader of the
 // result stops at the first piece with a StopLine. An exception other than a parse error
 // (out of memory) is thrown again on the calling thread.
@@ -144,39 +96,3 @@ ReadPoPieces(QByteArrayView bytes, const QString& charset,
 // The identity parts of the one entry that begins at start (for comparing two entries
 // found by hash).
 TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start);
-
-// What the check for duplicate ids needs of a message that is not held in memory: a hash of its
-// identity, where its lines begin and its msgid line. Size_t is 64 bits wide here, so equal
-// hashes nearly always mean equal identities; each match is still compared in full. Obsolete
-// entries have no identity and no mark.
-struct TPoIdMark {
-    size_t Hash = 0;
-    qsizetype Start = 0;
-    qint32 Line = 0;
-};
-
-size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
-// The mark of a message handed to a piece's receiver; its line is the piece's until JoinMarks
-// makes it the file's.
-TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start);
-// The marks of the pieces read, up to the first that stopped, in file order, with the file's
-// lines. marksOf(i) is piece i's marks, which it takes.
-std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
-                                 const std::function<std::vector<TPoIdMark>&(size_t)>& marksOf);
-
-// A second definition of a message: its id and context, the msgid line of the second and of
-// the first.
-struct TPoDuplicate {
-    QString MsgId;
-    std::optional<QString> MsgCtxt;
-    qint32 Line = 0;
-    qint32 FirstLine = 0;
-    qsizetype Start = 0; // where the second definition's lines begin in the file
-};
-// Why a catalog cannot hold the second definition, as gettext names it.
-QString DuplicateMessage(const TPoDuplicate& duplicate);
-// The first message, in file order, whose id and context an earlier one has; none when every
-// identity is single. The same entry a load finds when it stores the entries one by one. The
-// marks are sorted in place, on every core when there are many.
-std::optional<TPoDuplicate> FirstDuplicate(const TPoBytes& bytes, const QString& charset,
-                                           std::vector<TPoIdMark> ids);

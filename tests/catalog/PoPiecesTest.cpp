@@ -288,6 +288,39 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
         EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
 }
 
+// A split that falls inside an entry (a blank line between its msgid and its msgstr) is
+// mended by reading the two pieces around it again as one: the others keep what they read.
+TEST(PoPieces, APieceThatBeganInsideAnEntryIsReadAgainWithItsNeighbour) {
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += "msgid \"a" + std::to_string(i) + "\"\n\"more\"\n\nmsgstr \"t\"\n\n";
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(body);
+    class Counter : public TPoPieceReceiver {
+    public:
+        void Entry(TPoEntry& po, qsizetype) override { Ids.push_back(po.MsgId); }
+        QStringList Ids;
+    };
+    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+    int made = 0;
+    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
+        bytes, "UTF-8",
+        [&] {
+            ++made;
+            return std::make_unique<Counter>();
+        },
+        receivers, TPoSplit{8, 1});
+    EXPECT_GT(size_t(made), pieces.size()) << "no split fell inside an entry";
+    EXPECT_GT(pieces.size(), 1u) << "the whole file was read again";
+    QStringList ids;
+    for (const auto& receiver : receivers)
+        ids += static_cast<const Counter&>(*receiver).Ids;
+    ASSERT_EQ(ids.size(), 401);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(ids[i + 1], "a" + QString::number(i) + "more");
+    for (const TPoPieceRead& piece : pieces)
+        EXPECT_EQ(piece.StopLine, 0);
+}
+
 // An entry is read again where it begins, from held bytes or from the file, however far its
 // lines reach past the first window read.
 TEST(PoPieces, AnEntryIsReadAgainWhereItBegins) {
