@@ -389,9 +389,8 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     FCommentsInSource = comments == TKeptComments::Flags;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        *bytes, charset,
-        [&] { return std::make_unique<TLoadedPiece>(comments, load.KeepOnly); }, receivers,
-        split);
+        *bytes, charset, [&] { return std::make_unique<TLoadedPiece>(comments, load.KeepOnly); },
+        receivers, split);
     // The entries let go are checked here, before anything is stored, so that the duplicate
     // reported is the first of the file, as when every entry is stored.
     std::optional<TPoDuplicate> duplicate;
@@ -651,8 +650,8 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
                                         QByteArrayView source, const TPoLayout& layout) const {
     if (po.IsObsolete() || po.Kind != read.Kind || po.MsgId != read.MsgId ||
         po.MsgIdPlural != read.MsgIdPlural || po.MsgCtxt != read.MsgCtxt ||
-        po.UserCommentList != read.UserCommentList ||
-        po.AutoCommentList != read.AutoCommentList || po.HistCommentList != read.HistCommentList)
+        po.UserCommentList != read.UserCommentList || po.AutoCommentList != read.AutoCommentList ||
+        po.HistCommentList != read.HistCommentList)
         return {};
     const QList<QByteArrayView> lines = ByteLines(source);
     qsizetype strBegin = -1, strEnd = -1, firstFlag = -1, firstKeyword = -1, firstPrevious = -1;
@@ -664,8 +663,8 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
             strEnd = i;
         if (firstFlag < 0 && text.startsWith("#,")) firstFlag = i;
         if (firstPrevious < 0 && text.startsWith("#|")) firstPrevious = i;
-        if (firstKeyword < 0 && (StartsWithKeywordBytes(text, "msgctxt") ||
-                                 StartsWithKeywordBytes(text, "msgid")))
+        if (firstKeyword < 0 &&
+            (StartsWithKeywordBytes(text, "msgctxt") || StartsWithKeywordBytes(text, "msgid")))
             firstKeyword = i;
     }
     if (strBegin < 0 || firstKeyword < 0) return {};
@@ -703,7 +702,7 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
         const bool flagsChanged = flags != read.FlagCommentList;
         // New flag lines stand where gettext puts them: before the previous-id lines and the
         // keywords.
-        const qsizetype flagsAt = firstFlag >= 0        ? firstFlag
+        const qsizetype flagsAt = firstFlag >= 0       ? firstFlag
                                   : firstPrevious >= 0 ? std::min(firstPrevious, firstKeyword)
                                                        : firstKeyword;
         for (qsizetype i = 0; i < strBegin; ++i) {
@@ -853,8 +852,8 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             writeLines(rewritten);
         } else {
             // The file's last entry keeps the end it had.
-            const bool blankAfter = !last || source.isEmpty() || source.endsWith("\n\n") ||
-                                    source.endsWith("\n\r\n");
+            const bool blankAfter =
+                !last || source.isEmpty() || source.endsWith("\n\n") || source.endsWith("\n\r\n");
             po->WriteToStream(stream, true, blankAfter);
         }
     }

@@ -28,7 +28,7 @@ public:
     TPoEntryKind Kind = ekMessage;
     qint32 IdEntry = -1;
     qint32 IdLine = 0;
-    QString MsgId;              // the singular id of a plural entry
+    QString MsgId; // the singular id of a plural entry
     std::optional<QString> MsgIdPlural;
     // The translations, one per form: msgstr[0], msgstr[1], ... of a plural entry, the one
     // msgstr of any other. Empty is read as one empty form.

@@ -32,10 +32,9 @@ QString LoadOutcome(Catalog& list, const QString& path, Options options, QString
         if (keptOnly && !po.IsHeader() && !KeptEntry(po)) return;
         outcome += u'\n' + QString::number(po.Kind) + u' ' + QString::number(po.IdLine) + u' ' +
                    po.Identity() + u'/' + po.MsgIdPlural.value_or(QStringLiteral("-")) + u'=' +
-                   po.Translations.join(u'|') +
-                   (po.Fuzzy ? QStringLiteral("~") : QString()) + po.FlagLines().join(u'|') +
-                   po.UserCommentList.join(u'|') + po.AutoCommentList.join(u'|') +
-                   po.HistCommentList.join(u'|');
+                   po.Translations.join(u'|') + (po.Fuzzy ? QStringLiteral("~") : QString()) +
+                   po.FlagLines().join(u'|') + po.UserCommentList.join(u'|') +
+                   po.AutoCommentList.join(u'|') + po.HistCommentList.join(u'|');
     });
     return outcome;
 }
@@ -45,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);
     QString thrownInPieces, thrown;
     TPoEntryList pieces;
-    const QString inPieces = LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{3, 1}}, thrownInPieces);
+    const QString inPieces =
+        LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{3, 1}}, thrownInPieces);
     TPoEntryList list;
     const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown);
     if (inPieces != whole || thrownInPieces != thrown)

@@ -24,10 +24,10 @@ void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList, 
         const bool translated = po && po->HasTranslation();
         const bool fuzzy = translated && po->Fuzzy;
         // Every form of a plural call's translation, to be read, not written.
-        const QString translation =
-            translated && row.Plural ? po->Forms().join(QStringLiteral(" | "))
-            : translated             ? po->Translation()
-                                     : QString();
+        const QString translation = translated && row.Plural
+                                        ? po->Forms().join(QStringLiteral(" | "))
+                                    : translated ? po->Translation()
+                                                 : QString();
         strings.SetTranslation(i, translated ? std::optional<QString>(translation) : std::nullopt);
         strings.SetFuzzy(i, fuzzy);
         strings.SetChecked(i, translated && (!fuzzy || includeFuzzy));

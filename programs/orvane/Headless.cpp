@@ -86,9 +86,9 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
                 : row.Fuzzy ? QStringLiteral("[~]")
                             : QStringLiteral("[ ]"))
             << '\t'
-            << OneLine(strings.data(strings.index(int(i), TFoundStringList::colTemplate)).toString())
-            << '\t' << OneLine(row.Translation.value_or(QString()))
-            << '\n';
+            << OneLine(
+                   strings.data(strings.index(int(i), TFoundStringList::colTemplate)).toString())
+            << '\t' << OneLine(row.Translation.value_or(QString())) << '\n';
     }
 }
 

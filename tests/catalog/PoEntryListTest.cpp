@@ -322,8 +322,8 @@ TEST_F(CatalogTest, SaveInFileOrderAndInKeyOrder) {
     // The header comes first, then the keys in collation order, then the obsolete entries.
     EXPECT_EQ(fileOrder.first(), "0:");
     EXPECT_EQ(SavedIds(Temp("sorted.po")),
-              QStringList({"", "\nUsage: demo [options]\n", QString::fromUtf8("Äpfel"),
-                           "apple %d", "Open", "Zebra", "#~"}));
+              QStringList({"", "\nUsage: demo [options]\n", QString::fromUtf8("Äpfel"), "apple %d",
+                           "Open", "Zebra", "#~"}));
 }
 
 TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
@@ -418,7 +418,7 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     ASSERT_EQ(same.LoadFromFile(Temp("same.po")), 0);
     EXPECT_EQ(same.FindEntry("")->Translation(), list.FindEntry("")->Translation());
     EXPECT_TRUE(same.FindEntry("")->Translation().startsWith("Project-Id-Version: demo 1.0\n"
-                                                      "Report-Msgid-Bugs-To:"));
+                                                             "Report-Msgid-Bugs-To:"));
 
     list.SetHeader(hiLanguage, "de_AT");
     EXPECT_TRUE(list.HdChanged);
@@ -443,7 +443,8 @@ TEST_F(CatalogTest, HeaderChangeSetsFieldsWhereTheyStand) {
     EXPECT_EQ(
         added.FindEntry("")->Translation(),
         same.FindEntry("")
-            ->Translation().replace("Language-Team: German <de@example.org>\n", "")
+            ->Translation()
+            .replace("Language-Team: German <de@example.org>\n", "")
             .replace("Language: de\n", "Language: de_AT\n")
             .replace("X-Poedit-Basepath", "X-Poedit-SourceCharset: UTF-8\nX-Poedit-Basepath"));
 }

@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Obsolete entries in every piece, beside real ids that begin with "#".
         PiecesCase{"ObsoleteEntriesInEveryPiece",
                    Filler("a", 8) + "#~ msgid \"o1\"\n#~ msgstr \"p\"\n\n" +
-                       "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n" + Filler("b", 8) +
-                       "#~ msgid \"o2\"\n#~ msgstr \"q\"\n\n" + Filler("c", 8) +
+                       "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n" +
+                       Filler("b", 8) + "#~ msgid \"o2\"\n#~ msgstr \"q\"\n\n" + Filler("c", 8) +
                        "#~ msgid \"o3\"\n#~ msgstr \"r\"\n\n" + Filler("d", 8) + "# the end\n",
                    0},
         // A blank line inside an entry, after a string line and before a keyword: it looks

@@ -302,7 +302,8 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
         EXPECT_EQ(now->UserCommentList, po->UserCommentList);
         EXPECT_EQ(now->AutoCommentList, po->AutoCommentList);
         if (listed.contains(po->MsgId)) {
-            EXPECT_EQ(now->Translation(), newer.FindEntry(po->MsgId)->Translation()) << po->MsgId.toStdString();
+            EXPECT_EQ(now->Translation(), newer.FindEntry(po->MsgId)->Translation())
+                << po->MsgId.toStdString();
             EXPECT_FALSE(now->Fuzzy);
             ++changed;
         } else {
@@ -326,16 +327,27 @@ TEST_F(CompareCommandTest, MergeChangesOnlyTheTranslationLinesOfIdsOfEveryShape)
                              const char* longText, const char* last) {
         return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
-               "msgid \"#*1\"\nmsgstr \"" + QByteArray(one) + "\"\n\n"
-               "msgid \"#*note\"\nmsgstr \"" + note + "\"\n\n"
-               "#. a Markdown heading\nmsgid \"## Install\"\nmsgstr \"" + install + "\"\n\n"
-               "msgid \"" + longId + "\"\nmsgstr \"" + longText + "\"\n\n"
+               "msgid \"#*1\"\nmsgstr \"" +
+               QByteArray(one) +
+               "\"\n\n"
+               "msgid \"#*note\"\nmsgstr \"" +
+               note +
+               "\"\n\n"
+               "#. a Markdown heading\nmsgid \"## Install\"\nmsgstr \"" +
+               install +
+               "\"\n\n"
+               "msgid \"" +
+               longId + "\"\nmsgstr \"" + longText +
+               "\"\n\n"
                "#~ msgid \"older\"\n#~ msgstr \"aelter\"\n\n"
-               "msgid \"last\"\nmsgstr \"" + last + "\"\n";
+               "msgid \"last\"\nmsgstr \"" +
+               last + "\"\n";
     };
     const QByteArray before = catalog("eins", "", "Installieren", "kurz", "letzte");
-    const QByteArray review =
-        catalog("Eins!", "Notiz", "Installation", "lang \xC3\xBC" "bersetzt", "Letzte");
+    const QByteArray review = catalog("Eins!", "Notiz", "Installation",
+                                      "lang \xC3\xBC"
+                                      "bersetzt",
+                                      "Letzte");
     WriteBytes(editPath, before);
     WriteBytes(compPath, review);
 

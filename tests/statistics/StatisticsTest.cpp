@@ -41,8 +41,7 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     // Ids, plural ids and every form, nothing between the forms.
     const QString ids = "OneTwoThreeFour %dFivefilefilesSevenEightdirdirsTen";
     EXPECT_EQ(s.TemplateChars, ids.size());
-    const QString strs =
-        QString::fromUtf8("EinsZweiDrei?Vier %dFünfDateiDateienSieben");
+    const QString strs = QString::fromUtf8("EinsZweiDrei?Vier %dFünfDateiDateienSieben");
     EXPECT_EQ(s.TranslationChars, strs.size());
     EXPECT_EQ(s.Header[hiLanguage], "de");
     EXPECT_EQ(s.Header[hiProjectId], "demo 1.0");
@@ -127,7 +126,8 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
                                         "msgctxt \"\"\nmsgid \"d\"\nmsgstr \"2\"\n\n" +
                                         "msgctxt \"m\"\nmsgid \"d\"\nmsgstr \"3\"\n\n"},
         {"ids like obsolete ones and headings",
-         header + obsolete + filler + "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n"},
+         header + obsolete + filler +
+             "msgid \"#*1\"\nmsgstr \"x\"\n\nmsgid \"## b\"\nmsgstr \"\"\n\n"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -47,7 +47,8 @@ TEST(LiteralForms, FormBodies) {
         EXPECT_EQ(ReplacementLiteral(row, nullptr), QString::fromLatin1(c.literal)) << c.literal;
     }
     EXPECT_EQ(SearchLiteral(TFoundString{"Don't", skForm, {}, true, false, {}}), "'Don''t'");
-    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true, false, {}}), "'a'+sLineBreak+'b'");
+    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true, false, {}}),
+              "'a'+sLineBreak+'b'");
 }
 
 // --- Translation lookup --------------------------------------------------------------------
