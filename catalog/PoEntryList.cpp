@@ -172,9 +172,9 @@ TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::A
     if (po.MsgIdPlural) copy.MsgIdPlural = Exact(*po.MsgIdPlural);
     // A message has at least its one form; other entries none.
     if (po.Kind != ekObsolete) {
-        copy.Translations.reserve(po.Translations.size());
-        for (const QString& form : po.Translations)
-            copy.Translations.append(Exact(form));
+        copy.Translations.resize(po.Translations.size());
+        for (qsizetype i = 0; i < po.Translations.size(); ++i)
+            copy.Translations[i] = Exact(po.Translations[i]);
     }
     if (po.MsgCtxt) copy.MsgCtxt = Exact(*po.MsgCtxt);
     copy.Merged = po.Merged;

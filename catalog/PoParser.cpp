@@ -90,21 +90,55 @@ void TPoEntry::Clear() {
     IdLine = 0;
     MsgId.clear();
     MsgIdPlural.reset();
-    Translations.clear();
+    Translations = TPoForms();
     MsgCtxt.reset();
     Merged = false;
     Fuzzy = false;
     SourceIndex = -1;
 }
 
-bool TPoEntry::HasTranslation() const {
-    return std::any_of(Translations.begin(), Translations.end(),
-                       [](const QString& form) { return !form.isEmpty(); });
+TPoForms& TPoForms::operator=(const TPoForms& other) {
+    if (this == &other) return *this;
+    FFirst = other.FFirst;
+    FMore = other.FMore ? std::make_unique<QStringList>(*other.FMore) : nullptr;
+    return *this;
 }
 
-QStringList TPoEntry::Forms() const {
-    if (Translations.isEmpty()) return QStringList{QString()};
-    return Translations;
+TPoForms& TPoForms::operator=(const QStringList& forms) {
+    FFirst = forms.value(0);
+    FMore = forms.size() > 1 ? std::make_unique<QStringList>(forms.sliced(1)) : nullptr;
+    return *this;
+}
+
+void TPoForms::resize(qsizetype n) {
+    if (n <= 1) {
+        FMore.reset();
+        return;
+    }
+    if (!FMore) FMore = std::make_unique<QStringList>();
+    FMore->resize(n - 1);
+}
+
+void TPoForms::Reset() {
+    FFirst.truncate(0);
+    FMore.reset();
+}
+
+QStringList TPoForms::ToList() const {
+    QStringList forms{FFirst};
+    if (FMore) forms += *FMore;
+    return forms;
+}
+
+bool TPoForms::operator==(const TPoForms& other) const {
+    if (FFirst != other.FFirst || size() != other.size()) return false;
+    return !FMore || *FMore == *other.FMore;
+}
+
+bool TPoEntry::HasTranslation() const {
+    for (const QString& form : Translations)
+        if (!form.isEmpty()) return true;
+    return false;
 }
 
 QString TPoEntry::Identity() const {
@@ -113,7 +147,7 @@ QString TPoEntry::Identity() const {
 
 bool TPoEntry::SameContent(const TPoEntry& other) const {
     return Kind == other.Kind && MsgId == other.MsgId && MsgIdPlural == other.MsgIdPlural &&
-           MsgCtxt == other.MsgCtxt && Forms() == other.Forms() && Fuzzy == other.Fuzzy &&
+           MsgCtxt == other.MsgCtxt && Translations == other.Translations && Fuzzy == other.Fuzzy &&
            FlagCommentList == other.FlagCommentList && UserCommentList == other.UserCommentList &&
            AutoCommentList == other.AutoCommentList && HistCommentList == other.HistCommentList;
 }
@@ -332,9 +366,7 @@ void TPoParser::ClearKeepingCapacity(TPoEntry& po) {
     po.IdLine = 0;
     po.MsgId.truncate(0);
     po.MsgIdPlural.reset();
-    // The first form keeps its buffer too.
-    po.Translations.resize(std::min<qsizetype>(po.Translations.size(), 1));
-    if (!po.Translations.isEmpty()) po.Translations[0].truncate(0);
+    po.Translations.Reset();
     po.MsgCtxt.reset();
     po.Merged = false;
     po.Fuzzy = false;

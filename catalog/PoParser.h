@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
 // What an entry is. The kind is the entry's own field, so that an id is any text a catalog
@@ -17,6 +19,62 @@ enum TPoEntryKind {
     ekMessage,  // msgid and msgstr lines
     ekHeader,   // the message with an empty id and no context: the catalog's header
     ekObsolete, // "#~" lines, or comment lines after the last entry, that belong to no message
+};
+
+// The translations of an entry, one per form: msgstr[0], msgstr[1], ... of a plural entry, the
+// one msgstr of any other. There is always at least one form. Nearly every entry has one, held
+// inline; a catalog has hundreds of thousands of entries, and a list would allocate for each.
+class TPoForms {
+public:
+    TPoForms() = default;
+    // From a list of forms; an empty list is one empty form.
+    TPoForms(const QStringList& forms) { *this = forms; }
+    TPoForms(std::initializer_list<QString> forms) : TPoForms(QStringList(forms)) {}
+    TPoForms(const TPoForms& other) { *this = other; }
+    TPoForms(TPoForms&&) noexcept = default;
+    TPoForms& operator=(const TPoForms& other);
+    TPoForms& operator=(TPoForms&&) noexcept = default;
+    TPoForms& operator=(const QStringList& forms);
+
+    qsizetype size() const { return 1 + (FMore ? FMore->size() : 0); }
+    QString& operator[](qsizetype i) { return i == 0 ? FFirst : (*FMore)[i - 1]; }
+    const QString& operator[](qsizetype i) const { return i == 0 ? FFirst : (*FMore)[i - 1]; }
+    QString value(qsizetype i) const { return i >= 0 && i < size() ? (*this)[i] : QString(); }
+    QString& last() { return (*this)[size() - 1]; }
+    // n forms (at least one): new ones empty, forms beyond n dropped.
+    void resize(qsizetype n);
+    // One empty form; the first keeps its buffer, for a parser that fills one entry after
+    // another.
+    void Reset();
+    QStringList ToList() const;
+    template <typename Separator> QString join(Separator separator) const {
+        return ToList().join(separator);
+    }
+    bool operator==(const TPoForms& other) const;
+    bool operator==(const QStringList& forms) const { return ToList() == forms; }
+
+    class const_iterator {
+    public:
+        const_iterator(const TPoForms& forms, qsizetype i) : FForms(&forms), FIndex(i) {}
+        const QString& operator*() const { return (*FForms)[FIndex]; }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
+
+    private:
+        const TPoForms* FForms;
+        qsizetype FIndex;
+    };
+    using iterator = const_iterator;
+    using value_type = QString;
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    QString FFirst;
+    std::unique_ptr<QStringList> FMore; // the forms after the first, when there are any
 };
 
 class TPoEntry {
@@ -30,9 +88,7 @@ public:
     qint32 IdLine = 0;
     QString MsgId; // the singular id of a plural entry
     std::optional<QString> MsgIdPlural;
-    // The translations, one per form: msgstr[0], msgstr[1], ... of a plural entry, the one
-    // msgstr of any other. Empty is read as one empty form.
-    QStringList Translations;
+    TPoForms Translations;
     // The message context; none is not the same as an empty one, as in compiled catalogs.
     std::optional<QString> MsgCtxt;
     bool Merged = false;
@@ -50,11 +106,11 @@ public:
     bool IsPlural() const { return MsgIdPlural.has_value(); }
     // The first form: the whole translation of an entry without plural forms, the header's
     // text of the header entry.
-    QString Translation() const { return Translations.value(0); }
+    QString Translation() const { return Translations[0]; }
     void SetTranslation(const QString& text) { Translations = QStringList{text}; }
-    // The forms as many as the entry has: one for an entry without plural forms, at least
-    // one for a plural entry.
-    QStringList Forms() const;
+    // The forms as a list: one for an entry without plural forms, at least one for a plural
+    // entry.
+    QStringList Forms() const { return Translations.ToList(); }
     // What identifies the entry in a catalog: its id, preceded by its context and the
     // byte 0x04 when it has one, as compiled catalogs store it.
     QString Identity() const;
