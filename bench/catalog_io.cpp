@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
         TPoEntryList list;
         QElapsedTimer timer;
         timer.start();
-        const qint32 line = list.LoadFromFile(in);
+        // As Tessaly, the one program that saves a catalog, loads it: the comment lines stay
+        // in the file's bytes the catalog keeps for its save.
+        TPoLoadOptions options;
+        options.CommentsFromSource = true;
+        const qint32 line = list.LoadFromFile(in, options);
         bestLoad = std::min(bestLoad, timer.nsecsElapsed() / 1e9);
         if (line != 0) {
             std::fprintf(stderr, "error in line %d\n", line);

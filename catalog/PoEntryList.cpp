@@ -328,7 +328,10 @@ public:
     TLoadedPiece(TKeptComments comments, const std::function<bool(const TPoEntry&)>& keepOnly)
         : FComments(comments), FKeepOnly(keepOnly) {}
     void Entry(TPoEntry& po, qsizetype start) override {
-        if (FKeepOnly && !po.IsObsolete()) {
+        if (FKeepOnly) {
+            // An obsolete entry is never looked up: a catalog that keeps only some entries has
+            // no use for one.
+            if (po.IsObsolete()) return;
             Ids.push_back(PieceIdMark(po, start));
             if (!po.IsHeader() && !FKeepOnly(po)) return;
         }
@@ -639,9 +642,13 @@ bool IsBlankBytes(QByteArrayView line) {
 bool TPoEntryList::SourceWraps() const {
     // The writers of catalogs that wrap keep every line within 79 columns.
     constexpr qsizetype WrappedWidth = 80;
-    for (const QByteArrayView line : ByteLines(FSource)) {
-        const QByteArrayView text = TrimmedStart(line);
-        if (line.size() > WrappedWidth + 2 && !text.startsWith('#')) return false;
+    const QByteArrayView source(FSource);
+    for (qsizetype at = 0; at < source.size();) {
+        const qsizetype nl = source.indexOf('\n', at);
+        const qsizetype next = nl < 0 ? source.size() : nl + 1;
+        const QByteArrayView line = source.sliced(at, next - at);
+        if (line.size() > WrappedWidth + 2 && !TrimmedStart(line).startsWith('#')) return false;
+        at = next;
     }
     return true;
 }

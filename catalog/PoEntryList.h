@@ -44,7 +44,8 @@ struct TPoIndexOptions {
     bool KeepComments = true;
     // Asked of every message as it is read, on the threads that read, so it may only read what
     // nothing changes meanwhile; a message it refuses is still checked for a duplicate id,
-    // then let go. The header entry and obsolete entries are always kept. Empty: all are kept.
+    // then let go. The header entry is always kept, obsolete entries never. Empty: all are
+    // kept.
     std::function<bool(const TPoEntry&)> KeepOnly;
 };
 

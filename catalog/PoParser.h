@@ -15,7 +15,7 @@
 
 // What an entry is. The kind is the entry's own field, so that an id is any text a catalog
 // may hold.
-enum TPoEntryKind {
+enum TPoEntryKind : quint8 {
     ekMessage,  // msgid and msgstr lines
     ekHeader,   // the message with an empty id and no context: the catalog's header
     ekObsolete, // "#~" lines, or comment lines after the last entry, that belong to no message
@@ -83,7 +83,6 @@ public:
     QStringList AutoCommentList; // "#.", "#:", "#|" and other comment lines
     QStringList HistCommentList; // "#~" lines of an obsolete entry
     QStringList FlagCommentList; // "#," lines, kept as read
-    TPoEntryKind Kind = ekMessage;
     qint32 IdEntry = -1;
     qint32 IdLine = 0;
     QString MsgId; // the singular id of a plural entry
@@ -91,6 +90,9 @@ public:
     TPoForms Translations;
     // The message context; none is not the same as an empty one, as in compiled catalogs.
     std::optional<QString> MsgCtxt;
+    // Beside the flags, where it takes no room of its own: a catalog has hundreds of
+    // thousands of entries.
+    TPoEntryKind Kind = ekMessage;
     bool Merged = false;
     bool Fuzzy = false;
     // Position of the entry in the catalog that loaded it, which keeps the lines it was

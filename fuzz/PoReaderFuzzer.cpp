@@ -7,9 +7,10 @@
 #include "platform/Exception.h"
 
 namespace {
-// A load that keeps only some entries keeps these (and the header entry, always).
+// A load that keeps only some entries keeps these (and the header entry, always; obsolete
+// entries never).
 bool KeptEntry(const TPoEntry& po) {
-    return po.IsObsolete() || po.Translation().size() % 2 == 0;
+    return !po.IsObsolete() && po.Translation().size() % 2 == 0;
 }
 
 // What a load gives, as one text: its stop, its error and its entries in file order (with

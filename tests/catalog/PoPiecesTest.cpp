@@ -56,12 +56,12 @@ std::string Dump(const Catalog& list, bool numbered = true,
     return out;
 }
 
-// What a load that keeps only the b ids keeps: those, the header and the obsolete entries.
+// What a load that keeps only the b ids keeps: those and the header.
 bool KeepsB(const TPoEntry& po) {
     return po.MsgId.startsWith(u'b');
 }
 bool KeptWithB(const TPoEntry& po) {
-    return po.IsHeader() || po.IsObsolete() || KeepsB(po);
+    return po.IsHeader() || (!po.IsObsolete() && KeepsB(po));
 }
 
 struct Outcome {
