@@ -55,6 +55,32 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
               QString("Template = %1\r\nTranslation = %2").arg(ids.size()).arg(strs.size()));
 }
 
+// Ids that begin with "#" are counted as any other, next to obsolete entries, which are not;
+// read whole or in pieces.
+TEST(CountEntries, IdsThatBeginWithAHashAreCountedObsoleteEntriesAreNot) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hash.po");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
+               "msgid \"#*1\"\nmsgstr \"eins\"\n\n"
+               "msgid \"#*note\"\nmsgstr \"\"\n\n"
+               "#~ msgid \"older\"\n#~ msgstr \"aelter\"\n\n"
+               "msgid \"##\"\nmsgstr \"x\"\n\n"
+               "#, fuzzy\nmsgid \"## Install\"\nmsgstr \"Installieren\"\n");
+    file.close();
+    for (const TPoSplit& split : {TPoSplit{1}, TPoSplit{3, 1, 40}}) {
+        const TCountResult result = CountCatalogFile(path, split);
+        ASSERT_TRUE(result.Stats) << result.Error.toStdString();
+        EXPECT_EQ(result.Stats->Entries, 4);
+        EXPECT_EQ(result.Stats->Translated, 3);
+        EXPECT_EQ(result.Stats->NotTranslated, 1);
+        EXPECT_EQ(result.Stats->Fuzzy, 1);
+        EXPECT_EQ(result.Stats->TemplateChars, QString("#*1#*note#### Install").size());
+    }
+}
+
 TEST(CountEntries, ThirdsAndAnEmptyCatalog) {
     const TCountResult three = CountCatalogFile(Fixture("three.po"));
     ASSERT_TRUE(three.Stats);
