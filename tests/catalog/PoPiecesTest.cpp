@@ -246,26 +246,35 @@ INSTANTIATE_TEST_SUITE_P(
                    -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
-    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
-    class Counter : public TPoPieceReceiver {
-    public:
-        void Entry(TPoEntry& po, qsizetype start) override {
-            Starts.push_back(start);
-            Ids.push_back(po.MsgId);
-        }
-        std::vector<qsizetype> Starts;
-        QStringList Ids;
-    };
-    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
-    int made = 0;
-    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
+// The ids and starts of the entries a piece was handed.
+class Counter : public TPoPieceReceiver {
+public:
+    void Entry(TPoEntry& po, qsizetype start) override {
+        Starts.push_back(start);
+        Ids.push_back(po.MsgId);
+    }
+    std::vector<qsizetype> Starts;
+    QStringList Ids;
+};
+
+// Reads the bytes in pieces into Counters; made counts the receivers asked for.
+std::vector<TPoPieceRead> ReadCounted(const QByteArray& bytes, TPoSplit split,
+                                      std::vector<std::unique_ptr<TPoPieceReceiver>>& receivers,
+                                      int& made) {
+    return ReadPoPieces(
         bytes, "UTF-8",
         [&] {
             ++made;
             return std::make_unique<Counter>();
         },
-        receivers, TPoSplit{4, 1});
+        receivers, split);
+}
+
+TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
+    std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+    int made = 0;
+    const std::vector<TPoPieceRead> pieces = ReadCounted(bytes, TPoSplit{4, 1}, receivers, made);
     ASSERT_EQ(pieces.size(), 4u);
     EXPECT_EQ(made, 4) << "read again as one piece";
     QStringList ids;
@@ -295,20 +304,9 @@ TEST(PoPieces, APieceThatBeganInsideAnEntryIsReadAgainWithItsNeighbour) {
     for (int i = 0; i < 400; ++i)
         body += "msgid \"a" + std::to_string(i) + "\"\n\"more\"\n\nmsgstr \"t\"\n\n";
     const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(body);
-    class Counter : public TPoPieceReceiver {
-    public:
-        void Entry(TPoEntry& po, qsizetype) override { Ids.push_back(po.MsgId); }
-        QStringList Ids;
-    };
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     int made = 0;
-    const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        bytes, "UTF-8",
-        [&] {
-            ++made;
-            return std::make_unique<Counter>();
-        },
-        receivers, TPoSplit{8, 1});
+    const std::vector<TPoPieceRead> pieces = ReadCounted(bytes, TPoSplit{8, 1}, receivers, made);
     EXPECT_GT(size_t(made), pieces.size()) << "no split fell inside an entry";
     EXPECT_GT(pieces.size(), 1u) << "the whole file was read again";
     QStringList ids;
