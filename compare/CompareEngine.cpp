@@ -239,7 +239,8 @@ bool TCompareEngine::Differs(const TPoEntry& c) const {
     if (!c.HasTranslation() || c.Fuzzy) return false;
     const TPoEntry* e = FRefList.FindEntry(c.MsgId, c.MsgCtxt);
     // A translation of other forms than the entry has is not one for it.
-    return e && e->Kind == ekMessage && e->IsPlural() == c.IsPlural() && e->Forms() != c.Forms();
+    return e && e->Kind == ekMessage && e->IsPlural() == c.IsPlural() &&
+           e->Translations != c.Translations;
 }
 
 void TCompareEngine::ShowEntry(int Index) {
@@ -353,7 +354,7 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     // An all-empty plural translation is no translation and never replaces one.
     if (!FPeRef || !c || !c->HasTranslation() || FPeRef->IsPlural() != c->IsPlural()) return false;
     FLastMsg = FPeRef->Forms();
-    FPeRef->Translations = c->Forms();
+    FPeRef->Translations = c->Translations;
     FPeRef->Fuzzy = false;
     FIdList[size_t(Index)].Mark = 1;
     MarkChanged();
