@@ -388,16 +388,15 @@ TCopyResult TCompareEngine::bbCopyAllClick() {
 
 void TCompareEngine::meRefChange() {
     // With no entry shown there is nothing the edited text could be stored into.
-    if (HasEntry() && FPeRef) FView.bbSaveChanges = true;
+    if (FormEditable()) FView.bbSaveChanges = true;
 }
 
 bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
-    if (!HasEntry() || !FPeRef) return false;
+    // Only the form shown, and only one the entry has: a form the comparison catalog has
+    // beyond them is shown, but a hand edit never changes the number of forms.
+    if (!FormEditable()) return false;
     FLastMsg = FPeRef->Forms();
-    QStringList forms = FLastMsg;
-    // Only the form shown: the entry keeps as many forms as it has.
-    if (FForm < forms.size()) forms[FForm] = WithoutCrLf(memoText);
-    FPeRef->Translations = forms;
+    FPeRef->Translations[FForm] = WithoutCrLf(memoText);
     FPeRef->Fuzzy = false;
     FIdList[size_t(FIdIndex)].Mark = 1;
     MarkChanged();

@@ -192,6 +192,8 @@ public:
     bool CatalogsLoaded() const { return !FLoadedEditFile.isEmpty() && FCompLoaded; }
     // An entry of the list is shown, so the commands on the current entry have one to act on.
     bool EntryShown() const { return HasEntry() && FPeRef; }
+    // The form shown is one the edited entry has, so a hand edit can go into it.
+    bool FormEditable() const { return EntryShown() && FForm < FPeRef->Translations.size(); }
 
     // For tests: replaces the file steps of a save (nullptr restores the real ones).
     void SetFileOperations(TFileOperations* operations);

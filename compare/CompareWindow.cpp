@@ -718,7 +718,7 @@ void TfrmMain::ShowView() {
     bbSaveChanges->setEnabled(entry && v.bbSaveChanges);
     bbHeader->setEnabled(Engine.CatalogsLoaded());
     bbSave->setEnabled(v.bbSave);
-    meRef->setReadOnly(!entry);
+    meRef->setReadOnly(!Engine.FormEditable());
 }
 
 void TfrmMain::meRefChange() {

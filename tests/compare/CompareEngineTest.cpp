@@ -152,6 +152,27 @@ TEST_F(CompareEngineTest, HandEditOfAPluralFormKeepsTheOtherForms) {
     EXPECT_EQ(saved.FindEntry(kOrange)->MsgIdPlural, std::optional<QString>("Oranges"));
 }
 
+// A form the comparison catalog has beyond the edited entry's forms is shown, but a hand edit
+// of it changes nothing: the entry keeps the number of forms it has.
+TEST_F(CompareEngineTest, AFormTheEditedEntryLacksIsShownButNeverAdded) {
+    const QByteArray head = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                            "msgid \"file\"\nmsgid_plural \"files\"\n";
+    WriteBytes(editPath, head + "msgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n");
+    WriteBytes(compPath, head + "msgstr[0] \"plik\"\nmsgstr[1] \"pliki\"\nmsgstr[2] \"plików\"\n");
+    ASSERT_TRUE(engine.LoadFiles(true));
+    ASSERT_EQ(engine.IdCount(), 1);
+    EXPECT_EQ(engine.View().FormCount, 3);
+    ASSERT_TRUE(engine.SelectForm(2));
+    EXPECT_EQ(engine.View().meRef, "");
+    EXPECT_EQ(engine.View().meEdit, QString::fromUtf8("plików"));
+    EXPECT_FALSE(engine.FormEditable());
+    engine.meRefChange();
+    EXPECT_FALSE(engine.View().bbSaveChanges);
+    EXPECT_FALSE(engine.bbSaveChangesClick("neu"));
+    EXPECT_EQ(Translation(engine.RefList(), "file"), "Datei|Dateien");
+    EXPECT_FALSE(engine.Changed());
+}
+
 struct NavCase {
     const char* name;
     int count;
