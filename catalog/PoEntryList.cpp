@@ -170,7 +170,7 @@ TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::A
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
     if (po.MsgIdPlural) copy.MsgIdPlural = Exact(*po.MsgIdPlural);
-    // A message has at least its one form; other entries none.
+    // An obsolete entry has no translation of its own: its lines are all it is.
     if (po.Kind != ekObsolete) {
         copy.Translations.resize(po.Translations.size());
         for (qsizetype i = 0; i < po.Translations.size(); ++i)
