@@ -124,7 +124,9 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPie
     }
     progress.Finish(piece.End);
     pieces[i] = piece;
-    pieces.erase(pieces.begin() + qsizetype(i) + 1, pieces.begin() + qsizetype(next));
+    // Only a joined reading, which runs alone, changes the vector other readings write into.
+    if (next > i + 1)
+        pieces.erase(pieces.begin() + qsizetype(i) + 1, pieces.begin() + qsizetype(next));
 }
 
 // The first piece, up to the first stop, that does not begin where a reading of the whole
