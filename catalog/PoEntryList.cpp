@@ -157,14 +157,34 @@ QStringList Exact(const QStringList& lines) {
 // Which comment lines a stored entry holds.
 enum class TKeptComments { All, Flags, None };
 
-TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::All) {
+// The flag lines of a catalog's entries are nearly always one of a few lists ("#, c-format",
+// "#, fuzzy"): entries with the same lines share one list.
+class TSharedFlags {
+public:
+    QStringList Of(const QStringList& lines) {
+        if (lines.isEmpty()) return {};
+        for (const QStringList& known : FKnown)
+            if (known == lines) return known;
+        QStringList copy = Exact(lines);
+        if (FKnown.size() < 32) FKnown.push_back(copy);
+        return copy;
+    }
+
+private:
+    std::vector<QStringList> FKnown;
+};
+
+TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::All,
+                   TSharedFlags* sharedFlags = nullptr) {
     TPoEntry copy;
     if (comments == TKeptComments::All) {
         copy.UserCommentList = Exact(po.UserCommentList);
         copy.AutoCommentList = Exact(po.AutoCommentList);
         copy.HistCommentList = Exact(po.HistCommentList);
     }
-    if (comments != TKeptComments::None) copy.FlagCommentList = Exact(po.FlagCommentList);
+    if (comments != TKeptComments::None)
+        copy.FlagCommentList =
+            sharedFlags ? sharedFlags->Of(po.FlagCommentList) : Exact(po.FlagCommentList);
     copy.Kind = po.Kind;
     copy.IdEntry = po.IdEntry;
     copy.IdLine = po.IdLine;
@@ -335,7 +355,7 @@ public:
             Ids.push_back(PieceIdMark(po, start));
             if (!po.IsHeader() && !FKeepOnly(po)) return;
         }
-        Entries.push_back(ExactCopy(po, FComments));
+        Entries.push_back(ExactCopy(po, FComments, &FFlags));
         Starts.push_back(start);
     }
     // Made on the thread that reads the piece, where the catalog keeps them.
@@ -345,6 +365,7 @@ public:
 
 private:
     TKeptComments FComments;
+    TSharedFlags FFlags;
     const std::function<bool(const TPoEntry&)>& FKeepOnly;
 };
 } // namespace
