@@ -189,7 +189,7 @@ TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::A
     copy.IdEntry = po.IdEntry;
     copy.IdLine = po.IdLine;
     copy.MsgId = Exact(po.MsgId);
-    if (po.MsgIdPlural) copy.MsgIdPlural = Exact(*po.MsgIdPlural);
+    if (po.MsgIdPlural) copy.MsgIdPlural = TPoOptionalText(Exact(*po.MsgIdPlural));
     // An obsolete entry has no translation of its own: its lines are all it is.
     if (po.Kind != ekObsolete) {
         copy.Translations.resize(po.Translations.size());

@@ -21,6 +21,43 @@ enum TPoEntryKind : quint8 {
     ekObsolete, // "#~" lines, or comment lines after the last entry, that belong to no message
 };
 
+// A text an entry may lack, as std::optional<QString> is, held behind a pointer: the plural id
+// stands in few entries, and an optional text would take room in every one.
+class TPoOptionalText {
+public:
+    TPoOptionalText() = default;
+    TPoOptionalText(const QString& text) : FText(std::make_unique<QString>(text)) {}
+    TPoOptionalText(const TPoOptionalText& other) { *this = other; }
+    TPoOptionalText(TPoOptionalText&&) noexcept = default;
+    TPoOptionalText& operator=(const TPoOptionalText& other) {
+        if (this != &other) FText = other.FText ? std::make_unique<QString>(*other.FText) : nullptr;
+        return *this;
+    }
+    TPoOptionalText& operator=(TPoOptionalText&&) noexcept = default;
+
+    bool has_value() const { return bool(FText); }
+    explicit operator bool() const { return has_value(); }
+    QString& operator*() { return *FText; }
+    const QString& operator*() const { return *FText; }
+    const QString* operator->() const { return FText.get(); }
+    QString value_or(const QString& otherwise) const { return FText ? *FText : otherwise; }
+    // An empty text, kept.
+    QString& emplace() {
+        FText = std::make_unique<QString>();
+        return *FText;
+    }
+    void reset() { FText.reset(); }
+    bool operator==(const TPoOptionalText& other) const {
+        return FText ? other.FText && *FText == *other.FText : !other.FText;
+    }
+    bool operator==(const std::optional<QString>& other) const {
+        return FText ? other && *FText == *other : !other;
+    }
+
+private:
+    std::unique_ptr<QString> FText;
+};
+
 // The translations of an entry, one per form: msgstr[0], msgstr[1], ... of a plural entry, the
 // one msgstr of any other. There is always at least one form. Nearly every entry has one, held
 // inline; a catalog has hundreds of thousands of entries, and a list would allocate for each.
@@ -86,7 +123,7 @@ public:
     qint32 IdEntry = -1;
     qint32 IdLine = 0;
     QString MsgId; // the singular id of a plural entry
-    std::optional<QString> MsgIdPlural;
+    TPoOptionalText MsgIdPlural;
     TPoForms Translations;
     // The message context; none is not the same as an empty one, as in compiled catalogs.
     std::optional<QString> MsgCtxt;

@@ -156,7 +156,7 @@ TEST(TPoParser, PluralFormsAreAList) {
 TEST(TPoEntry, PluralWithoutTranslationGetsOneEmptyForm) {
     TPoEntry po;
     po.MsgId = "one";
-    po.MsgIdPlural = "many";
+    po.MsgIdPlural = QString("many");
     EXPECT_EQ(Write(po), "msgid \"one\"\r\nmsgid_plural \"many\"\r\nmsgstr[0] \"\"\r\n\r\n");
 }
 
