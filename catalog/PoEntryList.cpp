@@ -643,15 +643,22 @@ bool StartsWithKeywordBytes(QByteArrayView line, QByteArrayView keyword) {
            line.first(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
-// The lines of bytes, each with its line end.
-QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
-    QList<QByteArrayView> lines;
+// Visits the lines of bytes, each with its line end, until visit returns false.
+template <typename Visit> void ForEachByteLine(QByteArrayView bytes, Visit&& visit) {
     for (qsizetype at = 0; at < bytes.size();) {
         const qsizetype nl = bytes.indexOf('\n', at);
         const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
-        lines.append(bytes.sliced(at, next - at));
+        if (!visit(bytes.sliced(at, next - at))) return;
         at = next;
     }
+}
+
+QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
+    QList<QByteArrayView> lines;
+    ForEachByteLine(bytes, [&](QByteArrayView line) {
+        lines.append(line);
+        return true;
+    });
     return lines;
 }
 
@@ -663,15 +670,12 @@ bool IsBlankBytes(QByteArrayView line) {
 bool TPoEntryList::SourceWraps() const {
     // The writers of catalogs that wrap keep every line within 79 columns.
     constexpr qsizetype WrappedWidth = 80;
-    const QByteArrayView source(FSource);
-    for (qsizetype at = 0; at < source.size();) {
-        const qsizetype nl = source.indexOf('\n', at);
-        const qsizetype next = nl < 0 ? source.size() : nl + 1;
-        const QByteArrayView line = source.sliced(at, next - at);
-        if (line.size() > WrappedWidth + 2 && !TrimmedStart(line).startsWith('#')) return false;
-        at = next;
-    }
-    return true;
+    bool wraps = true;
+    ForEachByteLine(FSource, [&](QByteArrayView line) {
+        wraps = line.size() <= WrappedWidth + 2 || TrimmedStart(line).startsWith('#');
+        return wraps;
+    });
+    return wraps;
 }
 
 QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read,
@@ -722,11 +726,11 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     // The file's last line may lack its end; the line that replaces it lacks it too.
     const bool lastWithoutEnd = strEnd == lines.size() && !lines.back().endsWith('\n');
 
+    const QStringList flags = po.FlagLines();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         TPoStream stream(buffer, FCharset, lineBreak);
-        const QStringList flags = po.FlagLines();
         const bool flagsChanged = flags != read.FlagCommentList;
         // New flag lines stand where gettext puts them: before the previous-id lines and the
         // keywords.
@@ -749,7 +753,7 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     if (lastWithoutEnd) bytes.chop(lineBreak.size());
     // Read again, the entry must be what a writer of it writes.
     TPoEntry expected = po;
-    expected.FlagCommentList = po.FlagLines();
+    expected.FlagCommentList = flags;
     TPoEntry check;
     if (!ReadSource(po, bytes, check) || !check.SameContent(expected)) return {};
     return bytes;

@@ -225,9 +225,8 @@ void TPoEntry::WriteTranslations(TPoStream& str, TPoLayout layout) const {
         write(u"msgstr", Translation());
         return;
     }
-    const QStringList forms = Forms();
-    for (qsizetype i = 0; i < forms.size(); ++i)
-        write(QStringLiteral("msgstr[%1]").arg(i), forms[i]);
+    for (qsizetype i = 0; i < Translations.size(); ++i)
+        write(QStringLiteral("msgstr[%1]").arg(i), Translations[i]);
 }
 
 // ---------------------------------------------------------------- reading
@@ -391,6 +390,12 @@ void TPoParser::FailMissingMsgstr() {
     Fail(Translate("The entry ends without a msgstr."));
 }
 
+void TPoParser::ThrowAtLine(const Exception& e) {
+    if (FErrorLine == 0) FErrorLine = LineNumber;
+    throw Exception(
+        Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(), FErrorLine, e.Message()));
+}
+
 TPoEntry* TPoParser::Complete(TPoEntry& po) {
     if (po.Kind == ekMessage && po.MsgId.isEmpty() && !po.MsgCtxt && !po.MsgIdPlural)
         po.Kind = ekHeader;
@@ -441,9 +446,7 @@ TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
     try {
         ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
     } catch (const Exception& e) {
-        if (FErrorLine == 0) FErrorLine = LineNumber;
-        throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
-                               FErrorLine, e.Message()));
+        ThrowAtLine(e);
     }
     return result;
 }
@@ -453,12 +456,11 @@ TPoEntry* TPoParser::Finish() {
     FErrorLine = 0;
     if (!entryhasdata) return nullptr;
     entryhasdata = false;
-    if (FState == psCtxt || FState == psId || FState == psPlural) {
-        FErrorLine = FState == psCtxt || entry.IdLine == 0 ? LineNumber : entry.IdLine;
-        throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"),
-                               QStringLiteral("Exception"), FErrorLine,
-                               FState == psCtxt ? Translate("msgctxt without msgid.")
-                                                : Translate("The entry ends without a msgstr.")));
+    try {
+        if (FState == psId || FState == psPlural) FailMissingMsgstr();
+        if (FState == psCtxt) Fail(Translate("msgctxt without msgid."));
+    } catch (const Exception& e) {
+        ThrowAtLine(e);
     }
     // Comments after the last entry belong to none; like obsolete entries they are kept
     // and written back where they stand.
@@ -580,9 +582,8 @@ TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
             line = file.ReadLine();
         } catch (const Exception& e) {
             ++LineNumber;
-            FErrorLine = LineNumber;
-            throw Exception(Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(),
-                                   LineNumber, e.Message()));
+            FErrorLine = 0;
+            ThrowAtLine(e);
         }
         if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
         if (TPoEntry* po = AddLine(line, file.LineStart())) return po;

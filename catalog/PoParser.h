@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class Exception;
+
 // What an entry is. The kind is the entry's own field, so that an id is any text a catalog
 // may hold.
 enum TPoEntryKind : quint8 {
@@ -250,6 +252,8 @@ private:
     TPoEntry* Complete(TPoEntry& po);
     [[noreturn]] void Fail(const QString& message) const;
     [[noreturn]] void FailMissingMsgstr();
+    // e again, with the line it names: FErrorLine when set, else the line read.
+    [[noreturn]] void ThrowAtLine(const Exception& e);
 
     qint32 LineNumber = 0;
     qint32 FErrorLine = 0;

@@ -25,7 +25,7 @@ void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList, 
         const bool fuzzy = translated && po->Fuzzy;
         // Every form of a plural call's translation, to be read, not written.
         const QString translation = translated && row.Plural
-                                        ? po->Forms().join(QStringLiteral(" | "))
+                                        ? po->Translations.join(QStringLiteral(" | "))
                                     : translated ? po->Translation()
                                                  : QString();
         strings.SetTranslation(i, translated ? std::optional<QString>(translation) : std::nullopt);
