@@ -80,6 +80,10 @@ bool FlagLineHasFuzzy(QStringView line) {
 
 // ---------------------------------------------------------------- TPoEntry
 
+// A catalog holds hundreds of thousands of entries: what few of them use belongs behind a
+// pointer, not in every entry.
+static_assert(sizeof(TPoEntry) <= 120, "an entry grew");
+
 void TPoEntry::Clear() {
     UserCommentList.clear();
     AutoCommentList.clear();

@@ -5,6 +5,7 @@
 #include "catalog/PoText.h"
 
 #include <QIODevice>
+#include <QSharedData>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -24,7 +25,7 @@ enum TPoEntryKind : quint8 {
 };
 
 // A text an entry may lack, as std::optional<QString> is, held behind a pointer: the plural id
-// stands in few entries, and an optional text would take room in every one.
+// and the context stand in few entries, and an optional text would take room in every one.
 class TPoOptionalText {
 public:
     TPoOptionalText() = default;
@@ -55,9 +56,63 @@ public:
     bool operator==(const std::optional<QString>& other) const {
         return FText ? other && *FText == *other : !other;
     }
+    bool operator==(const QString& other) const { return FText && *FText == other; }
+    operator std::optional<QString>() const {
+        return FText ? std::optional<QString>(*FText) : std::nullopt;
+    }
 
 private:
     std::unique_ptr<QString> FText;
+};
+
+// The comment lines of one kind of an entry, shared between copies until one changes. Most
+// entries have none of most kinds, and a list would take room in every entry of a catalog of
+// hundreds of thousands; an empty one is a null pointer.
+class TPoLines {
+public:
+    TPoLines() = default;
+    TPoLines(const QStringList& lines) {
+        if (!lines.isEmpty()) FData = new TData{{}, lines};
+    }
+
+    const QStringList& Lines() const { return FData ? FData->Lines : Empty(); }
+    operator const QStringList&() const { return Lines(); }
+    bool isEmpty() const { return Lines().isEmpty(); }
+    qsizetype size() const { return Lines().size(); }
+    const QString& operator[](qsizetype i) const { return Lines()[i]; }
+    QStringList::const_iterator begin() const { return Lines().begin(); }
+    QStringList::const_iterator end() const { return Lines().end(); }
+    QStringList first(qsizetype n) const { return Lines().first(n); }
+    QStringList sliced(qsizetype from) const { return Lines().sliced(from); }
+    template <typename Separator> QString join(Separator separator) const {
+        return Lines().join(separator);
+    }
+    void append(const QString& line) {
+        if (!FData) FData = new TData;
+        FData->Lines.append(line);
+    }
+    // Keeps the list's room when no copy shares it, for a parser that fills one entry after
+    // another.
+    void clear() {
+        if (FData && FData->ref.loadRelaxed() == 1)
+            FData->Lines.clear();
+        else
+            FData.reset();
+    }
+    bool operator==(const TPoLines& other) const {
+        return FData == other.FData || Lines() == other.Lines();
+    }
+    bool operator==(const QStringList& other) const { return Lines() == other; }
+
+private:
+    struct TData : QSharedData {
+        QStringList Lines;
+    };
+    static const QStringList& Empty() {
+        static const QStringList empty;
+        return empty;
+    }
+    QSharedDataPointer<TData> FData;
 };
 
 // The translations of an entry, one per form: msgstr[0], msgstr[1], ... of a plural entry, the
@@ -118,17 +173,17 @@ private:
 
 class TPoEntry {
 public:
-    QStringList UserCommentList; // "# " lines and bare "#" lines
-    QStringList AutoCommentList; // "#.", "#:", "#|" and other comment lines
-    QStringList HistCommentList; // "#~" lines of an obsolete entry
-    QStringList FlagCommentList; // "#," lines, kept as read
+    TPoLines UserCommentList; // "# " lines and bare "#" lines
+    TPoLines AutoCommentList; // "#.", "#:", "#|" and other comment lines
+    TPoLines HistCommentList; // "#~" lines of an obsolete entry
+    TPoLines FlagCommentList; // "#," lines, kept as read
     qint32 IdEntry = -1;
     qint32 IdLine = 0;
     QString MsgId; // the singular id of a plural entry
     TPoOptionalText MsgIdPlural;
     TPoForms Translations;
     // The message context; none is not the same as an empty one, as in compiled catalogs.
-    std::optional<QString> MsgCtxt;
+    TPoOptionalText MsgCtxt;
     // Beside the flags, where it takes no room of its own: a catalog has hundreds of
     // thousands of entries.
     TPoEntryKind Kind = ekMessage;

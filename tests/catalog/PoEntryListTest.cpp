@@ -550,7 +550,8 @@ TEST_F(CatalogTest, ACommentEndingInACarriageReturnKeepsIt) {
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(read->UserCommentList, po.UserCommentList);
             EXPECT_EQ(read->AutoCommentList, po.AutoCommentList);
-            compared += int(!(po.UserCommentList + po.AutoCommentList).filter("\r").isEmpty());
+            compared += int(
+                !(po.UserCommentList.Lines() + po.AutoCommentList.Lines()).filter("\r").isEmpty());
         });
         EXPECT_GE(compared, 1) << "no comment ending in a CR was read";
     }

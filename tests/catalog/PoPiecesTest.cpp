@@ -48,7 +48,7 @@ std::string Dump(const Catalog& list, bool numbered = true,
         if (po.MsgIdPlural) out += "/" + po.MsgIdPlural->toStdString();
         out += "=" + po.Translations.join("|").toStdString();
         out += po.Fuzzy ? " fuzzy" : "";
-        for (const QStringList* lines :
+        for (const TPoLines* lines :
              {&po.UserCommentList, &po.AutoCommentList, &po.HistCommentList, &po.FlagCommentList})
             out += " {" + lines->join("|").toStdString() + "}";
         out += "\n";
