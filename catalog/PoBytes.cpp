@@ -71,11 +71,14 @@ QByteArray TPoFileBytes::Read(qsizetype from, qsizetype to) const {
     return bytes;
 }
 
-void TPoFileBytes::CheckUnchanged() const {
+bool TPoFileBytes::Unchanged() const {
     struct stat info {};
-    if (::fstat(FHandle, &info) != 0 || qsizetype(info.st_size) != FSize ||
-        ChangeTime(info) != FChangeTime)
-        ThrowReadError(ChangedWhileRead());
+    return ::fstat(FHandle, &info) == 0 && qsizetype(info.st_size) == FSize &&
+           ChangeTime(info) == FChangeTime;
+}
+
+void TPoFileBytes::CheckUnchanged() const {
+    if (!Unchanged()) ThrowReadError(ChangedWhileRead());
 }
 
 QByteArray ReadCatalogBytes(const QString& filename) {
@@ -103,7 +106,7 @@ QByteArray ReadCatalogBytes(const QString& filename) {
     return source;
 }
 
-TPoSourceFile::TPoSourceFile(const QString& filename) {
+TPoSourceFile::TPoSourceFile(const QString& filename) : FFileName(filename) {
     if (TPoFileBytes::Suits(filename)) {
         FFile = std::make_unique<TPoFileBytes>(filename);
     } else {
@@ -118,6 +121,10 @@ qsizetype TPoSourceFile::Size() const {
 QByteArray TPoSourceFile::Read(qsizetype from, qsizetype to) const {
     if (FFile) return FFile->Read(from, to);
     return QByteArray::fromRawData(FHeld.constData() + from, to - from);
+}
+
+bool TPoSourceFile::Unchanged() const {
+    return !FFile || FFile->Unchanged();
 }
 
 void TPoSourceFile::CheckUnchanged() const {

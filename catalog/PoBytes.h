@@ -45,6 +45,8 @@ public:
     TPoFileBytes& operator=(const TPoFileBytes&) = delete;
     qsizetype Size() const override { return FSize; }
     QByteArray Read(qsizetype from, qsizetype to) const override;
+    // Still the size and time of change it had when it was opened.
+    bool Unchanged() const;
     void CheckUnchanged() const;
 
 private:
@@ -68,11 +70,16 @@ QByteArray ReadCatalogBytes(const QString& filename);
 class TPoSourceFile : public TPoBytes {
 public:
     explicit TPoSourceFile(const QString& filename);
+    const QString& FileName() const { return FFileName; }
     qsizetype Size() const override;
     QByteArray Read(qsizetype from, qsizetype to) const override;
+    // False when another program changed the regular file since it was opened (written in
+    // place: a file replaced by a new one leaves this one as it was).
+    bool Unchanged() const;
     void CheckUnchanged() const;
 
 private:
+    QString FFileName;
     std::unique_ptr<TPoFileBytes> FFile;
     QByteArray FHeld;
 };

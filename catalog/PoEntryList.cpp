@@ -4,7 +4,6 @@
 #include "catalog/Soundex.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
-#include "platform/HugePages.h"
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
@@ -58,7 +57,7 @@ void TPoEntryList::Clear() {
     FHasHeaderEntry = false;
     FMessages = 0;
     FLoadError.clear();
-    FSource.clear();
+    FSource.reset();
     FSourceStarts.clear();
     FCommentsInSource = false;
 }
@@ -146,11 +145,11 @@ namespace {
 QString Exact(const QString& text) {
     return text.isEmpty() ? QString() : QString(text.constData(), text.size());
 }
-QStringList Exact(const QStringList& lines) {
+TPoLines Exact(const TPoLines& lines) {
     QStringList copy;
     if (!lines.isEmpty()) {
         copy.reserve(lines.size());
-        copy.append(lines);
+        copy.append(lines.Lines());
     }
     return copy;
 }
@@ -161,17 +160,17 @@ enum class TKeptComments { All, Flags, None };
 // "#, fuzzy"): entries with the same lines share one list.
 class TSharedFlags {
 public:
-    QStringList Of(const QStringList& lines) {
+    TPoLines Of(const TPoLines& lines) {
         if (lines.isEmpty()) return {};
-        for (const QStringList& known : FKnown)
+        for (const TPoLines& known : FKnown)
             if (known == lines) return known;
-        QStringList copy = Exact(lines);
+        TPoLines copy = Exact(lines);
         if (FKnown.size() < 32) FKnown.push_back(copy);
         return copy;
     }
 
 private:
-    std::vector<QStringList> FKnown;
+    std::vector<TPoLines> FKnown;
 };
 
 TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::All,
@@ -390,19 +389,10 @@ qint32 TPoCatalogIndex::LoadFromFile(const QString& filename, const TPoIndexOpti
 qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     Clear();
     const TPoSplit& split = load.Split;
-    // A catalog that keeps no bytes for its save reads its file a piece at a time, so that
-    // the file is never held whole beside the entries.
-    QByteArray source;
-    std::unique_ptr<TPoBytes> bytes;
-    TPoSourceFile* file = nullptr;
-    if (!load.KeepsSource) {
-        auto unkept = std::make_unique<TPoSourceFile>(filename);
-        file = unkept.get();
-        bytes = std::move(unkept);
-    } else {
-        source = ReadCatalogBytes(filename);
-        bytes = std::make_unique<TPoHeldBytes>(source);
-    }
+    // The file is read a piece at a time, so that it is never held whole beside the
+    // entries; a catalog that keeps its bytes for its save keeps the file open instead.
+    auto file = std::make_unique<TPoSourceFile>(filename);
+    const TPoSourceFile* bytes = file.get();
     const qsizetype sourceSize = bytes->Size();
     const QString charset = CatalogCharset(*bytes);
     FCharset = charset;
@@ -425,8 +415,7 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
         duplicate = FirstDuplicate(*bytes, charset, std::move(ids));
     }
     // Entries read from a file that changed meanwhile may be of two versions of it.
-    if (file) file->CheckUnchanged();
-    bytes.reset();
+    file->CheckUnchanged();
     std::vector<qsizetype> starts;
     qint32 result = 0;
     qint32 n = 0;
@@ -436,6 +425,7 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     for (const std::unique_ptr<TPoPieceReceiver>& piece : receivers)
         read += qsizetype(static_cast<TLoadedPiece&>(*piece).Entries.size());
     list.reserve(list.size() + read);
+    if (load.KeepsSource) starts.reserve(size_t(read) + 1);
     for (size_t i = 0; i < pieces.size() && result == 0; ++i) {
         TLoadedPiece& piece = static_cast<TLoadedPiece&>(*receivers[i]);
         std::deque<TPoEntry>& entries = FEntries.Adopt(std::move(piece.Entries));
@@ -480,22 +470,46 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     FDeclaredCharset = DeclaredCharset(FindEntry(QString()));
     FSoundActive = FLoaded;
     if (FLoaded && load.KeepsSource) {
-        starts.push_back(source.size());
+        starts.push_back(sourceSize);
         FSourceStarts = std::move(starts);
-        FSource = std::move(source);
+        FSource = std::move(file);
     }
     return result;
 }
 
-QByteArrayView TPoEntryList::SourceText(const TPoEntry& po) const {
+TPoEntryList::TSourceSpan TPoEntryList::SourceSpan(const TPoEntry& po) const {
     const qsizetype i = po.SourceIndex;
     // An entry copied from another catalog carries a position that is not its own here.
     if (i < 0 || i + 1 >= qsizetype(FSourceStarts.size()) || i >= qsizetype(FEntries.Size()) ||
         &FEntries[size_t(i)] != &po)
         return {};
-    return QByteArrayView(FSource).sliced(FSourceStarts[i],
-                                          FSourceStarts[i + 1] - FSourceStarts[i]);
+    return {FSourceStarts[i], FSourceStarts[i + 1]};
 }
+
+namespace {
+// The kept bytes of a catalog's file as a save asks for them: nearly always one entry after
+// the other, which is read in blocks; anything else is read as asked.
+class TSourceBlocks {
+public:
+    explicit TSourceBlocks(const TPoBytes& bytes) : FBytes(bytes) {}
+    QByteArrayView Read(qsizetype from, qsizetype to) {
+        const qsizetype blockEnd = FFrom + FBlock.size();
+        if (from < FFrom || to > blockEnd) {
+            const bool onward = FBlock.isEmpty() || (from >= FFrom && from <= blockEnd);
+            FFrom = from;
+            FBlock = FBytes.Read(
+                from, onward ? std::max(to, std::min(FBytes.Size(), from + BlockBytes)) : to);
+        }
+        return QByteArrayView(FBlock).sliced(from - FFrom, to - from);
+    }
+
+private:
+    static constexpr qsizetype BlockBytes = qsizetype(1) << 20;
+    const TPoBytes& FBytes;
+    QByteArray FBlock;
+    qsizetype FFrom = 0;
+};
+} // namespace
 
 namespace {
 // The lines of a text, each with its line end.
@@ -671,10 +685,14 @@ bool TPoEntryList::SourceWraps() const {
     // The writers of catalogs that wrap keep every line within 79 columns.
     constexpr qsizetype WrappedWidth = 80;
     bool wraps = true;
-    ForEachByteLine(FSource, [&](QByteArrayView line) {
-        wraps = line.size() <= WrappedWidth + 2 || TrimmedStart(line).startsWith('#');
-        return wraps;
-    });
+    // Entries begin at line starts, so that a line never stands in two of them.
+    TSourceBlocks blocks(*FSource);
+    for (size_t i = 0; wraps && i + 1 < FSourceStarts.size(); ++i)
+        ForEachByteLine(
+            blocks.Read(FSourceStarts[i], FSourceStarts[i + 1]), [&](QByteArrayView line) {
+                wraps = line.size() <= WrappedWidth + 2 || TrimmedStart(line).startsWith('#');
+                return wraps;
+            });
     return wraps;
 }
 
@@ -759,6 +777,15 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     return bytes;
 }
 
+void TPoEntryList::CheckSourceUnchanged() const {
+    // The unchanged entries are copied from the file as it was loaded; once another program
+    // has written into it, those bytes are gone, and a save would mix two versions.
+    if (FSource && !FSource->Unchanged())
+        throw EInOutError(Format(Translate("The file \"%s\" was changed by another program "
+                                           "after it was loaded: load it again to save it."),
+                                 FSource->FileName()));
+}
+
 void TPoEntryList::ThrowCommentsNotKept() {
     throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
 }
@@ -818,9 +845,12 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
 
     // Entries whose comment lines stayed in the file's bytes cannot be written without them.
     if (FCommentsInSource && FSourceStarts.empty()) ThrowCommentsNotKept();
+    CheckSourceUnchanged();
     TSafeSave file(filename, modeFrom);
     try {
         WriteBody(file.Device(), charset, body, header);
+        // Written in place meanwhile: what was copied may be of two versions of it.
+        CheckSourceUnchanged();
     } catch (const Exception& e) {
         // A failed write says why the system refused; a character the charset lacks says which.
         const QString reason = file.WriteError();
@@ -836,7 +866,9 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
     TPoStream stream(device, charset, FLineBreak);
     // Lines read in another charset than the one the catalog is now written in are
     // written anew.
-    const bool sourceUsable = !FSourceStarts.empty() && stream.CharsetName() == FCharset;
+    const bool sourceUsable = FSource && stream.CharsetName() == FCharset;
+    std::optional<TSourceBlocks> blocks;
+    if (FSource) blocks.emplace(*FSource);
     // Looked at only when an entry is written anew.
     std::optional<TPoLayout> fileLayout;
     const auto layout = [&]() -> TPoLayout {
@@ -845,7 +877,9 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
     };
     for (size_t i = 0; i < body.size(); ++i) {
         const TPoEntry* po = body[i];
-        const QByteArrayView own = SourceText(*po);
+        const TSourceSpan span = SourceSpan(*po);
+        const QByteArrayView own =
+            span.isEmpty() ? QByteArrayView() : blocks->Read(span.From, span.To);
         // The entry as its lines read, to see whether it is unchanged, and to take the
         // comment lines from that this catalog did not hold.
         TPoEntry read;

@@ -169,7 +169,16 @@ private:
     void BuildLookupIndexes() const;
     [[noreturn]] static void ThrowEmptySubList();
     [[noreturn]] static void ThrowCommentsNotKept();
-    QByteArrayView SourceText(const TPoEntry& po) const;
+    // EInOutError when the file the catalog keeps was written since it was loaded.
+    void CheckSourceUnchanged() const;
+    // Where the lines the entry was read from stand in the file; none for an entry that
+    // was not read by the last load.
+    struct TSourceSpan {
+        qsizetype From = 0;
+        qsizetype To = 0;
+        bool isEmpty() const { return To <= From; }
+    };
+    TSourceSpan SourceSpan(const TPoEntry& po) const;
     // The one entry source holds, read as the load read it; false when it does not read so.
     bool ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const;
     QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
@@ -210,9 +219,10 @@ private:
     QString FDeclaredCharset; // what the header declared when the catalog was read
     QString FLineBreak = QStringLiteral("\r\n");
 
-    // The file as read; entry i of the load was read from the bytes between FSourceStarts[i]
-    // and FSourceStarts[i + 1]. Kept only after a load without errors.
-    QByteArray FSource;
+    // The file as read, kept open rather than held, so that its bytes do not stand in memory
+    // beside the entries read from them; entry i of the load was read from the bytes between
+    // FSourceStarts[i] and FSourceStarts[i + 1]. Kept only after a load without errors.
+    std::unique_ptr<TPoSourceFile> FSource;
     std::vector<qsizetype> FSourceStarts;
     bool FCommentsInSource = false; // the last load left the comment lines in FSource
 };

@@ -5,12 +5,21 @@
 #include <cstring>
 #include <string>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+constexpr int LargeBufferBytes = 1 << 20;
+} // namespace
+
 void PreferHugePages(char** argv, long long minBytes) {
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // The pieces of a file a reading holds for a moment are megabytes each; glibc would
+    // otherwise raise its threshold after the first is freed and keep the later ones in its
+    // heap, where their room stays with the process beside the entries read.
+    mallopt(M_MMAP_THRESHOLD, LargeBufferBytes);
     long long named = 0;
     for (char** arg = argv + 1; *arg && named < minBytes; ++arg) {
         struct stat info {};

@@ -9,6 +9,7 @@
 // already there, when a sanitizer replaces the allocator, or when the new start fails.
 // The second start costs as much as a small catalog takes to read, so it is made only when
 // the files named by the arguments add up to at least minBytes.
+// Buffers of a mebibyte and more go back to the system when they are freed.
 // Call it first in main, before any thread or Qt object exists.
 void PreferHugePages(char** argv, long long minBytes = 16LL << 20);
 

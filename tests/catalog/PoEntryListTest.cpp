@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -715,6 +719,141 @@ TEST_F(CatalogTest, CharacterOutsideTheCharsetFailsTheSaveAndKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadBytes(Temp("out.po")), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.po"});
+}
+
+// The bytes of unchanged entries are copied from the file at the save, in blocks: a catalog
+// of several blocks, changed in the middle, is written in file order and in key order (the
+// file holds its ids backwards) with every other entry's lines as they were.
+TEST_F(CatalogTest, AFileOfManyBlocksIsCopiedInEitherOrder) {
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+                              "charset=UTF-8\\n\"\n\n";
+    QList<QByteArray> entries; // in key order
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(5, '0');
+        entries.append("#: src/file" + n + ".c:" + n + "\nmsgid \"id" + n + "\"\nmsgstr \"text " +
+                       n + "\"\n\n");
+    }
+    QByteArray file = header;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        file += entries[i];
+    ASSERT_GT(file.size(), 2 << 20);
+    WriteBytes(Temp("in.po"), file);
+    TPoEntryList list;
+    TPoLoadOptions options;
+    options.CommentsFromSource = true;
+    ASSERT_EQ(list.LoadFromFile(Temp("in.po"), options), 0);
+    for (const char* id : {"id00000", "id20000", "id39999"})
+        list.FindEntry(id)->SetTranslation("neu");
+    const auto changed = [](QByteArray lines) {
+        const qsizetype at = lines.indexOf("msgstr");
+        return lines.first(at) + "msgstr \"neu\"\n\n";
+    };
+    entries[0] = changed(entries[0]);
+    entries[20000] = changed(entries[20000]);
+    entries[39999] = changed(entries[39999]);
+    QByteArray inFileOrder = header, inKeyOrder = header;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        inKeyOrder += entries[i];
+        inFileOrder += entries[entries.size() - 1 - i];
+    }
+    list.SaveToFile(Temp("file-order.po"), true);
+    EXPECT_TRUE(ReadBytes(Temp("file-order.po")) == inFileOrder);
+    list.SaveToFile(Temp("key-order.po"), false);
+    EXPECT_TRUE(ReadBytes(Temp("key-order.po")) == inKeyOrder);
+}
+
+// A catalog keeps the file it was read from open and copies its unchanged entries from it
+// when it saves: a file replaced or removed meanwhile leaves those bytes as they were, one
+// written in place does not, and the save is then refused and writes nothing.
+TEST_F(CatalogTest, ASaveCopiesTheFileAsItWasLoaded) {
+    const QByteArray loaded = "# kept\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"\n";
+    const QByteArray saved = "# kept\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"e\"\n";
+    const QByteArray other = "msgid \"x\"\nmsgstr \"written meanwhile\"\n";
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> meanwhile;
+        bool saves;
+    } cases[] = {
+        {"ReplacedByANewFile",
+         [&](const QString& path) {
+             WriteBytes(path + ".new", other);
+             ASSERT_EQ(std::rename(QFile::encodeName(path + ".new").constData(),
+                                   QFile::encodeName(path).constData()),
+                       0);
+         },
+         true},
+        {"Removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, true},
+        {"WrittenInPlace",
+         [&](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write(other), other.size());
+         },
+         false},
+        {"WrittenInPlaceToTheSameSize",
+         [&](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write("# lost"), 6);
+             file.close();
+             // The same size and a change within the clock's last tick: only the time tells.
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = Temp(QByteArray(c.name).append(".po").constData());
+        WriteBytes(in, loaded);
+        TPoEntryList list;
+        TPoLoadOptions options;
+        options.CommentsFromSource = true;
+        ASSERT_EQ(list.LoadFromFile(in, options), 0);
+        list.FindEntry("c")->SetTranslation("e");
+        c.meanwhile(in);
+        const QByteArray before = QFile::exists(in) ? ReadBytes(in) : QByteArray();
+        for (const QString& target : {in + ".copy", in}) {
+            if (c.saves) {
+                list.SaveToFile(target, true);
+                EXPECT_EQ(ReadBytes(target), saved);
+                continue;
+            }
+            try {
+                list.SaveToFile(target, true);
+                ADD_FAILURE() << "a save from a file written meanwhile succeeded";
+            } catch (const EInOutError& e) {
+                EXPECT_TRUE(e.Message().contains("changed by another program")) << e.what();
+            }
+        }
+        if (!c.saves) {
+            EXPECT_FALSE(QFile::exists(in + ".copy"));
+            EXPECT_EQ(ReadBytes(in), before);
+        }
+    }
+}
+
+// A catalog read from a pipe holds its bytes, which it cannot read again, and saves as one
+// read from a file.
+TEST_F(CatalogTest, ACatalogReadFromAPipeSaves) {
+    const QString path = Temp("pipe.po");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray bytes =
+        "#: a.c:1\nmsgid \"a\"\nmsgstr \"b\"\n\n#~ msgid \"o\"\n#~ msgstr \"p\"\n";
+    std::thread writer([&] {
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly)) pipe.write(bytes);
+    });
+    TPoEntryList list;
+    TPoLoadOptions options;
+    options.CommentsFromSource = true;
+    const qint32 line = list.LoadFromFile(path, options);
+    writer.join();
+    ASSERT_EQ(line, 0);
+    list.FindEntry("a")->SetTranslation("c");
+    list.SaveToFile(Temp("out.po"), true);
+    EXPECT_EQ(ReadBytes(Temp("out.po")),
+              "#: a.c:1\nmsgid \"a\"\nmsgstr \"c\"\n\n#~ msgid \"o\"\n#~ msgstr \"p\"\n");
 }
 
 TEST_F(CatalogTest, SaveIntoAMissingFolderIsAnError) {
