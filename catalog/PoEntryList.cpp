@@ -59,6 +59,7 @@ void TPoEntryList::Clear() {
     FLoadError.clear();
     FSource.reset();
     FSourceStarts.clear();
+    FIdHashes = {};
     FCommentsInSource = false;
 }
 
@@ -383,7 +384,16 @@ qint32 TPoCatalogIndex::LoadFromFile(const QString& filename, const TPoIndexOpti
     load.KeepsSource = false;
     load.KeepsComments = options.KeepComments;
     load.KeepOnly = options.KeepOnly;
+    load.RemembersIds = options.RemembersIds;
     return FList.Load(filename, load);
+}
+
+bool TPoCatalogIndex::HeldMessage(const QString& msgId,
+                                  const std::optional<QString>& msgCtxt) const {
+    const TPoEntry* kept = FindEntry(msgId, msgCtxt);
+    if (kept) return !kept->IsHeader();
+    return std::binary_search(FList.FIdHashes.begin(), FList.FIdHashes.end(),
+                              IdentityHash(msgId, msgCtxt));
 }
 
 qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
@@ -412,6 +422,12 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
         std::vector<TPoIdMark> ids = JoinMarks(pieces, [&](size_t i) -> std::vector<TPoIdMark>& {
             return static_cast<TLoadedPiece&>(*receivers[i]).Ids;
         });
+        if (load.RemembersIds) {
+            FIdHashes.reserve(ids.size());
+            for (const TPoIdMark& mark : ids)
+                FIdHashes.push_back(mark.Hash);
+            std::sort(FIdHashes.begin(), FIdHashes.end());
+        }
         duplicate = FirstDuplicate(*bytes, charset, std::move(ids));
     }
     // Entries read from a file that changed meanwhile may be of two versions of it.
@@ -676,10 +692,20 @@ QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
     return lines;
 }
 
+bool EndsBlank(QByteArrayView bytes) {
+    return bytes.endsWith("\n\n") || bytes.endsWith("\n\r\n");
+}
+
 bool IsBlankBytes(QByteArrayView line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; });
 }
 } // namespace
+
+bool TPoEntryList::FileEndsBlank() const {
+    if (!FSource || FSource->Size() == 0) return true;
+    const qsizetype end = FSource->Size();
+    return EndsBlank(FSource->Read(std::max<qsizetype>(0, end - 3), end));
+}
 
 bool TPoEntryList::SourceWraps() const {
     // The writers of catalogs that wrap keep every line within 79 columns.
@@ -917,9 +943,10 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
                    !(rewritten = RewrittenEntry(*po, read, source, layout())).isEmpty()) {
             writeLines(rewritten);
         } else {
-            // The file's last entry keeps the end it had.
+            // The file's last entry keeps the end it had; an entry added after it ends as the
+            // file did.
             const bool blankAfter =
-                !last || source.isEmpty() || source.endsWith("\n\n") || source.endsWith("\n\r\n");
+                !last || (source.isEmpty() ? FileEndsBlank() : EndsBlank(source));
             po->WriteToStream(stream, true, blankAfter);
         }
     }

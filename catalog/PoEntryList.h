@@ -47,6 +47,9 @@ struct TPoIndexOptions {
     // then let go. The header entry is always kept, obsolete entries never. Empty: all are
     // kept.
     std::function<bool(const TPoEntry&)> KeepOnly;
+    // Keeps a hash of the context and id of every message read, kept or let go, for
+    // TPoCatalogIndex::HeldMessage: 8 bytes a message.
+    bool RemembersIds = false;
 };
 
 class TPoCatalogIndex;
@@ -124,6 +127,7 @@ private:
         bool KeepsComments = true;
         bool CommentsFromSource = false;
         std::function<bool(const TPoEntry&)> KeepOnly;
+        bool RemembersIds = false;
     };
     qint32 Load(const QString& filename, const TLoad& load);
 
@@ -188,6 +192,8 @@ private:
                               const TPoLayout& layout) const;
     // The layout of the file read: wrapped when no string line is longer than a wrapped one can be.
     bool SourceWraps() const;
+    // The file read ends with a blank line (or no file was read).
+    bool FileEndsBlank() const;
     void WriteBody(QIODevice& device, const QString& charset,
                    const std::vector<const TPoEntry*>& body, const TPoEntry* header) const;
 
@@ -225,6 +231,8 @@ private:
     std::unique_ptr<TPoSourceFile> FSource;
     std::vector<qsizetype> FSourceStarts;
     bool FCommentsInSource = false; // the last load left the comment lines in FSource
+    // The identity hashes of every message a load that keeps only some read, sorted.
+    std::vector<size_t> FIdHashes;
 };
 
 // A catalog that is only read: it may hold part of its file and no comments, and so has no
@@ -244,6 +252,11 @@ public:
         FList.ForEachEntry(std::forward<Visit>(visit));
     }
     qsizetype TotalEntries() const { return FList.TotalEntries(); }
+    // True when the file held a message of this id and context, kept or let go by KeepOnly
+    // (let go ones only when RemembersIds was set). Those let go are known by a 64-bit hash
+    // of both: a message the file lacks is taken for one it holds only when two hashes
+    // collide.
+    bool HeldMessage(const QString& msgId, const std::optional<QString>& msgCtxt) const;
     QString GetHeader(TPoHeaderIds Index) const { return FList.GetHeader(Index); }
     QString Charset() const { return FList.Charset(); }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -53,24 +54,106 @@ QString JsonArray(const QStringList& texts) {
     return out + u']';
 }
 
-void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
+QString JsonNumbers(const QList<int>& numbers) {
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        out += (i ? QStringLiteral(", ") : QString()) + QString::number(numbers[i]);
+    return out + u']';
+}
+
+// What identifies an entry, as every group of the JSON output begins its objects.
+QString JsonIdentity(const TPoEntry& po) {
+    return QStringLiteral("{\"id\": ") + JsonString(po.MsgId) + QStringLiteral(", \"idPlural\": ") +
+           (po.MsgIdPlural ? JsonString(*po.MsgIdPlural) : QStringLiteral("null")) +
+           QStringLiteral(", \"context\": ") +
+           (po.MsgCtxt ? JsonString(*po.MsgCtxt) : QStringLiteral("null"));
+}
+
+QString DifferentJson(const TCompareEngine& engine, int i) {
+    const TPoEntry* e = engine.RefList().FindEntry(engine.IdAt(i), engine.CtxtAt(i));
+    const TPoEntry* c = engine.EdList().FindEntry(engine.IdAt(i), engine.CtxtAt(i));
+    return JsonIdentity(*e) + QStringLiteral(", \"edit\": ") + JsonArray(e->Forms()) +
+           QStringLiteral(", \"comparison\": ") + JsonArray(c->Forms()) +
+           QStringLiteral(", \"differentForms\": ") + JsonNumbers(engine.DifferingForms(i)) +
+           QStringLiteral(", \"editLine\": ") + QString::number(e->IdLine) +
+           QStringLiteral(", \"comparisonLine\": ") + QString::number(c->IdLine) +
+           QStringLiteral(", \"editFuzzy\": ") +
+           (e->Fuzzy ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
+}
+
+QString OneSidedJson(const TPoEntry& po, const char* side) {
+    return JsonIdentity(po) + QStringLiteral(", \"%1\": ").arg(QLatin1String(side)) +
+           JsonArray(po.Forms()) + QStringLiteral(", \"%1Line\": ").arg(QLatin1String(side)) +
+           QString::number(po.IdLine) + QStringLiteral(", \"%1Fuzzy\": ").arg(QLatin1String(side)) +
+           (po.Fuzzy ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
+}
+
+void WriteJsonList(QTextStream& out, const char* name, const QStringList& objects) {
+    out << ",\n \"" << name << "\": [";
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        out << (i ? ",\n  " : "\n  ") << objects[i];
+    out << (objects.isEmpty() ? "]" : "\n ]");
+}
+
+QStringList DifferentObjects(const TCompareEngine& engine, const std::vector<int>& listed) {
+    QStringList objects;
+    for (int i : listed)
+        objects.append(DifferentJson(engine, i));
+    return objects;
+}
+
+QStringList OneSidedObjects(const std::vector<const TPoEntry*>& entries, const char* side) {
+    QStringList objects;
+    for (const TPoEntry* po : entries)
+        objects.append(OneSidedJson(*po, side));
+    return objects;
+}
+
+std::vector<int> AllListed(const TCompareEngine& engine) {
+    std::vector<int> listed(size_t(engine.IdCount()));
+    std::iota(listed.begin(), listed.end(), 0);
+    return listed;
+}
+
+void WriteFilesJson(const TCompareEngine& engine, QTextStream& out) {
     out << "{\"edit\": " << JsonString(engine.EditFile)
         << ", \"comparison\": " << JsonString(engine.CompFile)
-        << ", \"entries\": " << engine.RefList().TotalEntries() << ", \"different\": [";
-    for (int i = 0; i < engine.IdCount(); ++i) {
-        const QString& id = engine.IdAt(i);
-        const TPoEntry* e = engine.RefList().FindEntry(id, engine.CtxtAt(i));
-        const TPoEntry* c = engine.EdList().FindEntry(id, engine.CtxtAt(i));
-        const std::optional<QString>& context = engine.CtxtAt(i);
-        out << (i ? ",\n  " : "\n  ") << "{\"id\": " << JsonString(id) << ", \"idPlural\": "
-            << (e->MsgIdPlural ? JsonString(*e->MsgIdPlural) : QStringLiteral("null"))
-            << ", \"context\": " << (context ? JsonString(*context) : QStringLiteral("null"))
-            << ", \"edit\": " << JsonArray(e->Forms())
-            << ", \"comparison\": " << JsonArray(c->Forms()) << ", \"editLine\": " << e->IdLine
-            << ", \"comparisonLine\": " << c->IdLine
-            << ", \"editFuzzy\": " << (e->Fuzzy ? "true" : "false") << "}";
-    }
-    out << (engine.IdCount() ? "\n]}\n" : "]}\n");
+        << ", \"entries\": " << engine.RefList().TotalEntries();
+}
+
+void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
+    WriteFilesJson(engine, out);
+    WriteJsonList(out, "different", DifferentObjects(engine, AllListed(engine)));
+    WriteJsonList(out, "onlyInEdit", OneSidedObjects(engine.OnlyInEdit(), "edit"));
+    WriteJsonList(out, "onlyInComparison",
+                  OneSidedObjects(engine.OnlyInComparison(), "comparison"));
+    out << "}\n";
+}
+
+// An entry on one line of the text output, with its context when it has one.
+QString EntryLine(const QString& id, const std::optional<QString>& context) {
+    return context ? Format(Translate("%s (context: %s)"), OneLine(id), OneLine(*context))
+                   : OneLine(id);
+}
+
+void WriteGroup(QTextStream& out, const QString& title, const QStringList& lines) {
+    out << title << '\n';
+    for (const QString& line : lines)
+        out << "  " << line << '\n';
+}
+
+QStringList EntryLines(const std::vector<const TPoEntry*>& entries) {
+    QStringList lines;
+    for (const TPoEntry* po : entries)
+        lines.append(EntryLine(po->MsgId, po->MsgCtxt));
+    return lines;
+}
+
+QStringList ListedLines(const TCompareEngine& engine, const std::vector<int>& listed) {
+    QStringList lines;
+    for (int i : listed)
+        lines.append(EntryLine(engine.IdAt(i), engine.CtxtAt(i)));
+    return lines;
 }
 
 void WriteFailureJson(const TFileFailure& failure, QTextStream& out) {
@@ -79,43 +162,106 @@ void WriteFailureJson(const TFileFailure& failure, QTextStream& out) {
         << ", \"reason\": " << JsonString(failure.Reason) << "}\n";
 }
 
+int ReportLoadFailure(const TLoadResult& loaded, bool json, QTextStream& out, QTextStream& err) {
+    if (!json) return ReportFileError(TessalyCommandLine(), loaded.Failure.Message(), err);
+    WriteFailureJson(loaded.Failure, out);
+    return esFileError;
+}
+
 int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& err) {
     const TLoadResult loaded = engine.LoadFiles(true);
-    if (!loaded) {
-        if (!json) return ReportFileError(TessalyCommandLine(), loaded.Failure.Message(), err);
-        WriteFailureJson(loaded.Failure, out);
-        return esFileError;
-    }
+    if (!loaded) return ReportLoadFailure(loaded, json, out, err);
     if (json) {
         WriteDiffJson(engine, out);
-    } else {
-        for (int i = 0; i < engine.IdCount(); ++i)
-            out << OneLine(engine.IdAt(i)) << '\n';
+        return esDone;
     }
+    WriteGroup(out, Format(Translate("%u different translations"), engine.IdCount()),
+               ListedLines(engine, AllListed(engine)));
+    WriteGroup(out,
+               Format(Translate("%u only in %s"), int(engine.OnlyInEdit().size()),
+                      QFileInfo(engine.EditFile).fileName()),
+               EntryLines(engine.OnlyInEdit()));
+    WriteGroup(out,
+               Format(Translate("%u only in %s"), int(engine.OnlyInComparison().size()),
+                      QFileInfo(engine.CompFile).fileName()),
+               EntryLines(engine.OnlyInComparison()));
     return esDone;
 }
 
 int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& out,
              QTextStream& err) {
+    const bool json = cl.Has(QStringLiteral("json"));
+    const bool dryRun = cl.Has(QStringLiteral("dry-run"));
+    TMergeChoices choices;
+    choices.OnlyUntranslated = cl.Has(QStringLiteral("only-untranslated"));
+    choices.AddNew = cl.Has(QStringLiteral("add-new"));
+    engine.ListOnlyInEdit = false;
+    engine.KeepNewComments = choices.AddNew;
     const TLoadResult loaded = engine.LoadFiles(true);
-    if (!loaded) {
-        return ReportFileError(TessalyCommandLine(), loaded.Failure.Message(), err);
-    }
-    if (loaded.Differing == 0) {
-        out << Translate("No different strings found!") << Qt::endl;
+    if (!loaded) return ReportLoadFailure(loaded, json, out, err);
+    const bool project = cl.Has(QStringLiteral("project"));
+    const auto header = project ? engine.HeaderCopy(cl.Value(QStringLiteral("project")))
+                                : std::vector<std::pair<TPoHeaderIds, QString>>();
+    const TMergePlan plan = engine.PlanMerge(choices);
+    // Reported before anything changes: copying moves what the entries show.
+    const QStringList copied =
+        json ? DifferentObjects(engine, plan.Copies) : ListedLines(engine, plan.Copies);
+    const QStringList added =
+        json ? OneSidedObjects(plan.Additions, "comparison") : EntryLines(plan.Additions);
+    if (plan.IsEmpty()) {
+        // Nothing to copy leaves the file as it is, header and all.
+        if (!json) {
+            out << Translate("No different strings found!") << Qt::endl;
+            return esDone;
+        }
+        WriteFilesJson(engine, out);
+        out << ", \"dryRun\": " << (dryRun ? "true" : "false") << ",\n \"copied\": [],\n "
+            << "\"added\": [],\n \"header\": null}\n";
         return esDone;
     }
-    const int copied = engine.bbCopyAllClick().Copied;
-    if (cl.Has(QStringLiteral("project")) &&
-        !engine.CopyHeader(cl.Value(QStringLiteral("project")))) {
-        return ReportFileError(TessalyCommandLine(),
-                               Translate("The header data could not be copied."), err);
+    if (!dryRun) {
+        engine.ApplyMerge(plan);
+        if (project && !engine.CopyHeader(cl.Value(QStringLiteral("project"))))
+            return ReportFileError(TessalyCommandLine(),
+                                   Translate("The header data could not be copied."), err);
+        const TSaveResult saved = engine.bbSaveClick();
+        if (!saved) return ReportFileError(TessalyCommandLine(), saved.Error, err);
     }
-    const TSaveResult saved = engine.bbSaveClick();
-    if (!saved) {
-        return ReportFileError(TessalyCommandLine(), saved.Error, err);
+    if (json) {
+        WriteFilesJson(engine, out);
+        out << ", \"dryRun\": " << (dryRun ? "true" : "false");
+        WriteJsonList(out, "copied", copied);
+        WriteJsonList(out, "added", added);
+        out << ",\n \"header\": ";
+        if (header.empty()) {
+            out << "null";
+        } else {
+            out << '{';
+            for (size_t i = 0; i < header.size(); ++i)
+                out << (i ? ", " : "") << JsonString(PoHeaderKeys[header[i].first].chopped(1))
+                    << ": " << JsonString(header[i].second);
+            out << '}';
+        }
+        out << "}\n";
+        return esDone;
     }
-    out << Format(Translate("%u translations copied"), copied) << Qt::endl;
+    for (const QString& line : copied)
+        out << Format(Translate("copy: %s"), line) << '\n';
+    for (const QString& line : added)
+        out << Format(Translate("add: %s"), line) << '\n';
+    for (const auto& [field, value] : header)
+        out << Format(Translate("header: %s %s"), PoHeaderKeys[field], OneLine(value)) << '\n';
+    if (dryRun) {
+        out << Format(Translate("%u translations would be copied"), int(plan.Copies.size()))
+            << Qt::endl;
+        if (choices.AddNew)
+            out << Format(Translate("%u entries would be added"), int(plan.Additions.size()))
+                << Qt::endl;
+        return esDone;
+    }
+    out << Format(Translate("%u translations copied"), int(plan.Copies.size())) << Qt::endl;
+    if (choices.AddNew)
+        out << Format(Translate("%u entries added"), int(plan.Additions.size())) << Qt::endl;
     return esDone;
 }
 
@@ -173,10 +319,10 @@ const TProgramCommandLine& TessalyCommandLine() {
              QStringLiteral("EDITFILE COMPFILE"),
              2,
              2,
-             QT_TRANSLATE_NOOP("", "List the message ids whose translations differ, without a "
-                                   "window."),
+             QT_TRANSLATE_NOOP("", "List the message ids whose translations differ and those\n"
+                                   "only one catalog has, without a window."),
              {{QStringLiteral("json"), QString(),
-               QT_TRANSLATE_NOOP("", "the differing entries as one JSON object")}}},
+               QT_TRANSLATE_NOOP("", "the three groups as one JSON object")}}},
             {QStringLiteral("merge"),
              QStringLiteral("EDITFILE COMPFILE"),
              2,
@@ -185,7 +331,15 @@ const TProgramCommandLine& TessalyCommandLine() {
                  "", "Copy every differing translation from COMPFILE into EDITFILE and save\n"
                      "it; the old file stays as EDITFILE.bak."),
              {{QStringLiteral("project"), QStringLiteral("ID"),
-               QT_TRANSLATE_NOOP("", "also copy the header data, ID being the project id")}}},
+               QT_TRANSLATE_NOOP("", "also copy the header data, ID being the project id")},
+              {QStringLiteral("dry-run"), QString(),
+               QT_TRANSLATE_NOOP("", "print what would be copied and write nothing")},
+              {QStringLiteral("only-untranslated"), QString(),
+               QT_TRANSLATE_NOOP("", "copy only into entries that have no translation")},
+              {QStringLiteral("add-new"), QString(),
+               QT_TRANSLATE_NOOP("", "also add the entries only COMPFILE has, at the end")},
+              {QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "what was copied and added as one JSON object")}}},
         }};
     return program;
 }

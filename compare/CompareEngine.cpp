@@ -150,6 +150,8 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FView.laRefLine.clear();
     FView.laEdLine.clear();
     FIdList.clear();
+    FOnlyInEdit.clear();
+    FOnlyInComparison.clear();
     FIdIndex = 0;
     FForm = 0;
     FPeRef = nullptr; // the entries it pointed into are about to go
@@ -197,9 +199,13 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     // entries listed below: the others are checked as they are read and let go.
     // Of the comparison catalog only ids, translations, fuzzy flags and lines are shown or
     // copied.
+    // Those only it has are kept too, to be listed and perhaps added.
     TPoIndexOptions options;
-    options.KeepComments = false;
-    options.KeepOnly = [this](const TPoEntry& c) { return Differs(c); };
+    options.KeepComments = KeepNewComments;
+    options.RemembersIds = ListOnlyInEdit;
+    options.KeepOnly = [this](const TPoEntry& c) {
+        return Differs(c) || !FRefList.FindEntry(c.MsgId, c.MsgCtxt);
+    };
     const TFileFailure failure = LoadCatalog(FEdList, CompFile, options);
     if (!failure.IsEmpty()) {
         failed(failure, "Error in line %u of comparison file!");
@@ -219,10 +225,23 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FIdList.reserve(differing.size());
     for (const TPoEntry* e : differing)
         FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
+    if (ListOnlyInEdit) {
+        FRefList.ForEachEntry([&](const TPoEntry& e) {
+            if (e.Kind == ekMessage && !FEdList.HeldMessage(e.MsgId, e.MsgCtxt))
+                FOnlyInEdit.push_back(&e);
+        });
+        std::stable_sort(FOnlyInEdit.begin(), FOnlyInEdit.end(), TPoEntryList::KeyOrderLess);
+    }
+    FEdList.ForEachEntry([&](const TPoEntry& c) {
+        if (c.Kind == ekMessage && !FRefList.FindEntry(c.MsgId, c.MsgCtxt))
+            FOnlyInComparison.push_back(&c);
+    });
+    std::stable_sort(FOnlyInComparison.begin(), FOnlyInComparison.end(),
+                     TPoEntryList::KeyOrderLess);
 
     FIdIndex = 0;
     if (FIdList.empty())
-        FView.laEntry = Translate("No different strings found!");
+        FView.laEntry = Translate("No different strings found!") + OneSidedText();
     else
         ShowEntry(0);
     // Copies kept through a reload of the comparison file are still unsaved.
@@ -230,9 +249,18 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     SetEditFileCaption(true);
     result.Loaded = true;
     result.Differing = IdCount();
+    result.OnlyInEdit = int(FOnlyInEdit.size());
+    result.OnlyInComparison = int(FOnlyInComparison.size());
     result.Entries = FRefList.TotalEntries();
     result.Current = HasEntry() ? FIdIndex : -1;
     return result;
+}
+
+QString TCompareEngine::OneSidedText() const {
+    if (FOnlyInEdit.empty() && FOnlyInComparison.empty()) return {};
+    return QStringLiteral(" ") + Format(Translate("(only in the edited file: %u, only in the "
+                                                  "comparison file: %u)"),
+                                        int(FOnlyInEdit.size()), int(FOnlyInComparison.size()));
 }
 
 bool TCompareEngine::Differs(const TPoEntry& c) const {
@@ -244,7 +272,8 @@ bool TCompareEngine::Differs(const TPoEntry& c) const {
 }
 
 void TCompareEngine::ShowEntry(int Index) {
-    FView.laEntry = Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount());
+    FView.laEntry = Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
+                    OneSidedText();
     FView.meRef.clear();
     FView.meEdit.clear();
     FView.meRefWords.clear();
@@ -386,6 +415,49 @@ TCopyResult TCompareEngine::bbCopyAllClick() {
     return {copied, FIdIndex};
 }
 
+TMergePlan TCompareEngine::PlanMerge(const TMergeChoices& choices) const {
+    TMergePlan plan;
+    for (int i = 0; i < IdCount(); ++i) {
+        const TPoEntry* e = FRefList.FindEntry(IdAt(i), CtxtAt(i));
+        if (e && (!choices.OnlyUntranslated || !e->HasTranslation())) plan.Copies.push_back(i);
+    }
+    if (choices.AddNew) plan.Additions = FOnlyInComparison;
+    return plan;
+}
+
+int TCompareEngine::ApplyMerge(const TMergePlan& plan) {
+    int changed = 0;
+    for (int i : plan.Copies)
+        changed += CopyEntry(i, true) ? 1 : 0;
+    // Added entries follow every entry of the file, in the order listed.
+    qint32 next = 0;
+    FRefList.ForEachEntry([&](const TPoEntry& e) { next = std::max(next, e.IdEntry + 1); });
+    for (const TPoEntry* c : plan.Additions) {
+        TPoEntry added(*c);
+        added.IdEntry = next++;
+        added.SourceIndex = -1;
+        FRefList.AddEntry(added);
+        ++changed;
+    }
+    if (!plan.Additions.empty()) MarkChanged();
+    if (IdCount() > 0) {
+        FIdIndex = IdCount() - 1;
+        ShowEntry(FIdIndex);
+    }
+    return changed;
+}
+
+QList<int> TCompareEngine::DifferingForms(int i) const {
+    QList<int> forms;
+    const TPoEntry* e = FRefList.FindEntry(IdAt(i), CtxtAt(i));
+    const TPoEntry* c = FEdList.FindEntry(IdAt(i), CtxtAt(i));
+    if (!e || !c) return forms;
+    const qsizetype n = std::max(e->Translations.size(), c->Translations.size());
+    for (qsizetype form = 0; form < n; ++form)
+        if (e->Translations.value(form) != c->Translations.value(form)) forms.append(int(form));
+    return forms;
+}
+
 void TCompareEngine::meRefChange() {
     // With no entry shown there is nothing the edited text could be stored into.
     if (FormEditable()) FView.bbSaveChanges = true;
@@ -429,13 +501,20 @@ bool TCompareEngine::CopyHeader(const QString& project) {
     // saved: both must have been read without errors.
     if (FLoadedEditFile.isEmpty() || !FCompLoaded) return false;
     LastPrj = project;
-    FRefList.SetHeader(hiProjectId, LastPrj);
-    FRefList.SetHeader(hiRevisionDate, GetPoDateTime());
-    FRefList.SetHeader(hiLastTranslator, FEdList.GetHeader(hiLastTranslator));
-    FRefList.SetHeader(hiLanguageTeam, FEdList.GetHeader(hiLanguageTeam));
-    FRefList.SetHeader(hiLanguage, FEdList.GetHeader(hiLanguage));
+    for (const auto& [field, value] : HeaderCopy(project))
+        FRefList.SetHeader(field, value);
     MarkChanged();
     return true;
+}
+
+std::vector<std::pair<TPoHeaderIds, QString>>
+TCompareEngine::HeaderCopy(const QString& project) const {
+    if (FLoadedEditFile.isEmpty() || !FCompLoaded) return {};
+    return {{hiProjectId, project},
+            {hiRevisionDate, GetPoDateTime()},
+            {hiLastTranslator, FEdList.GetHeader(hiLastTranslator)},
+            {hiLanguageTeam, FEdList.GetHeader(hiLanguageTeam)},
+            {hiLanguage, FEdList.GetHeader(hiLanguage)}};
 }
 
 void TCompareEngine::SaveEditFile() {

@@ -57,7 +57,9 @@ struct TFileFailure {
 struct TLoadResult {
     bool Loaded = false; // the list of differing ids was built
     int Differing = 0;
-    qsizetype Entries = 0; // messages of the edited catalog: neither header nor obsolete ones
+    int OnlyInEdit = 0;       // messages the comparison catalog lacks
+    int OnlyInComparison = 0; // messages the edited catalog lacks
+    qsizetype Entries = 0;    // messages of the edited catalog: neither header nor obsolete ones
     int Current = -1;
     TFileFailure Failure;    // why a catalog could not be read
     bool SaveFailed = false; // the save asked for first failed, so nothing was loaded
@@ -68,6 +70,21 @@ struct TLoadResult {
 struct TCopyResult {
     int Copied = 0;
     int Current = -1;
+};
+
+// How a merge chooses: every listed translation, or only into entries without one; and
+// whether the messages only the comparison catalog has are added.
+struct TMergeChoices {
+    bool OnlyUntranslated = false;
+    bool AddNew = false;
+};
+
+// What a merge copies (positions in the list of differing ids) and adds (entries of the
+// comparison catalog), in the order of the lists.
+struct TMergePlan {
+    std::vector<int> Copies;
+    std::vector<const TPoEntry*> Additions;
+    bool IsEmpty() const { return Copies.empty() && Additions.empty(); }
 };
 
 // What a save did: empty Error when the file was written.
@@ -117,6 +134,12 @@ public:
     QString EditFile;
     QString CompFile;
     QString LastPrj; // project id last entered in the header copy
+    // A load lists the messages only the edited catalog has, which costs 8 bytes for every
+    // message of the comparison catalog; a merge has no use for them.
+    bool ListOnlyInEdit = true;
+    // A load keeps the comments of the messages only the comparison catalog has, for a merge
+    // that adds them.
+    bool KeepNewComments = false;
 
     // Loads the catalogs and lists the differing ids; with Full false only the comparison
     // catalog is read again and the edited one keeps its unsaved changes.
@@ -142,6 +165,9 @@ public:
     TCopyResult bbCopyIdClick();
     TCopyResult bbCopyAndNextClick();
     TCopyResult bbCopyAllClick();
+    TMergePlan PlanMerge(const TMergeChoices& choices) const;
+    // Copies and adds what the plan holds; the number of entries changed.
+    int ApplyMerge(const TMergePlan& plan);
 
     void meRefChange();
     // Shows another form of the current plural entry; false when it has no such form.
@@ -154,6 +180,9 @@ public:
     // Copies the header data: the project id given, the time of now, and translator, team
     // and language of the comparison catalog. False when the catalogs are not both loaded.
     bool CopyHeader(const QString& project);
+    // The header fields CopyHeader would set, with their new values; nothing when it would
+    // refuse.
+    std::vector<std::pair<TPoHeaderIds, QString>> HeaderCopy(const QString& project) const;
     // The title of the question for the project id: the file name and its folder's name,
     // which names the language, of the path typed in the list of edited files.
     static QString HeaderTitle(const QString& editPath);
@@ -181,6 +210,11 @@ public:
     // The message context of the id at i; entries are matched by context and id.
     const std::optional<QString>& CtxtAt(int i) const { return FIdList[size_t(i)].Ctxt; }
     int MarkAt(int i) const { return FIdList[size_t(i)].Mark; }
+    // The forms whose translations differ in the listed entry at i.
+    QList<int> DifferingForms(int i) const;
+    // The messages only one catalog has, in key order; valid until the next load.
+    const std::vector<const TPoEntry*>& OnlyInEdit() const { return FOnlyInEdit; }
+    const std::vector<const TPoEntry*>& OnlyInComparison() const { return FOnlyInComparison; }
     int IdIndex() const { return FIdIndex; }
     TPoEntry* PeRef() const { return FPeRef; }
     const QStringList& LastMsg() const { return FLastMsg; }
@@ -216,6 +250,8 @@ private:
     // True when the comparison catalog's entry c has a translation to offer for an entry of
     // the edited catalog that has another one: the ids listed are those of such entries.
     bool Differs(const TPoEntry& c) const;
+    // The counts of the messages only one catalog has, for the status line; empty when none.
+    QString OneSidedText() const;
 
     TCompareDialogs& FDialogs;
     TFileOperations FRealFileOperations;
@@ -224,6 +260,8 @@ private:
     TPoEntryList FRefList;
     TPoCatalogIndex FEdList;
     std::vector<TIdItem> FIdList;
+    std::vector<const TPoEntry*> FOnlyInEdit;
+    std::vector<const TPoEntry*> FOnlyInComparison;
     int FIdIndex = 0;
     int FForm = 0; // the form shown of a plural entry
     TPoEntry* FPeRef = nullptr;

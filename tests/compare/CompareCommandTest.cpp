@@ -1,4 +1,5 @@
 // The headless mode, run as the real program on files in a temporary folder.
+#include "tests/common/FileBytes.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/compare/CompareTestSupport.h"
 
@@ -33,11 +34,32 @@ protected:
     QString editPath, compPath;
 };
 
-TEST_F(CompareCommandTest, DiffPrintsListedIdsOneALine) {
+TEST_F(CompareCommandTest, DiffPrintsTheThreeGroupsWithTheirCounts) {
     const ProgramRun run = Tessaly({"--diff", editPath, compPath});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Banana\nCherry\nElder\nGrape\nLemon\nOrange\n");
+    EXPECT_EQ(run.out, "6 different translations\n  Banana\n  Cherry\n  Elder\n  Grape\n  Lemon\n"
+                       "  Orange\n1 only in edit.po\n  Mango\n1 only in comp.po\n  Nut\n");
     EXPECT_TRUE(run.err.isEmpty());
+}
+
+// Entries are told apart by their context too, and a text of several lines stays on one.
+TEST_F(CompareCommandTest, DiffShowsContextsAndOneSidedEntriesOfEveryKind) {
+    const QByteArray header =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QString edit = dir.filePath("ctx-edit.po"), comp = dir.filePath("ctx-comp.po");
+    WriteBytes(edit, header + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Datei\"\n\n"
+                              "msgid \"File\"\nmsgstr \"Akte\"\n\n"
+                              "msgid \"two\\nlines\"\nmsgstr \"\"\n\n"
+                              "#~ msgid \"gone\"\n#~ msgstr \"weg\"\n");
+    WriteBytes(comp, header + "msgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Ablage\"\n\n"
+                              "msgctxt \"dialog\"\nmsgid \"File\"\nmsgstr \"Datei\"\n\n"
+                              "msgid \"gone\"\nmsgstr \"weg\"\n");
+    const ProgramRun run = Tessaly({"--diff", edit, comp});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The obsolete "gone" is no message, so the comparison's live one is only there.
+    EXPECT_EQ(run.out, "1 different translations\n  File (context: menu)\n"
+                       "2 only in ctx-edit.po\n  File\n  two\\nlines\n"
+                       "2 only in ctx-comp.po\n  File (context: dialog)\n  gone\n");
 }
 
 TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
@@ -72,19 +94,36 @@ TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
     EXPECT_EQ(orange["idPlural"].toString(), "Oranges");
     EXPECT_EQ(orange["edit"].toArray(), (QJsonArray{"Orange", "Orangen"}));
     EXPECT_EQ(orange["comparison"].toArray(), (QJsonArray{"Apfelsine", "Apfelsinen"}));
+    EXPECT_EQ(orange["differentForms"].toArray(), (QJsonArray{0, 1}));
+    EXPECT_EQ(elder["differentForms"].toArray(), QJsonArray{0});
     EXPECT_FALSE(run.out.contains("\\u0000"));
+
+    const QJsonArray onlyInEdit = root["onlyInEdit"].toArray();
+    ASSERT_EQ(onlyInEdit.size(), 1);
+    EXPECT_EQ(onlyInEdit[0].toObject()["id"].toString(), "Mango");
+    EXPECT_EQ(onlyInEdit[0].toObject()["edit"].toArray(), QJsonArray{"Mango"});
+    EXPECT_EQ(onlyInEdit[0].toObject()["editLine"].toInt(), 48);
+    EXPECT_FALSE(onlyInEdit[0].toObject().contains("comparison"));
+    const QJsonArray onlyInComparison = root["onlyInComparison"].toArray();
+    ASSERT_EQ(onlyInComparison.size(), 1);
+    EXPECT_EQ(onlyInComparison[0].toObject()["id"].toString(), "Nut");
+    EXPECT_EQ(onlyInComparison[0].toObject()["comparison"].toArray(), QJsonArray{"Nuss"});
+    EXPECT_EQ(onlyInComparison[0].toObject()["comparisonLine"].toInt(), 49);
+    EXPECT_TRUE(onlyInComparison[0].toObject()["context"].isNull());
 }
 
 TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {
     const ProgramRun text = Tessaly({"--diff", editPath, editPath});
     EXPECT_EQ(text.exitCode, 0);
-    EXPECT_TRUE(text.out.isEmpty()) << text.out.toStdString();
+    EXPECT_EQ(text.out, "0 different translations\n0 only in edit.po\n0 only in edit.po\n");
     const ProgramRun json = Tessaly({"--diff", "--json", editPath, editPath});
     EXPECT_EQ(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(root["entries"].toInt(), 12);
     EXPECT_TRUE(root["different"].isArray());
     EXPECT_TRUE(root["different"].toArray().isEmpty());
+    EXPECT_TRUE(root["onlyInEdit"].toArray().isEmpty());
+    EXPECT_TRUE(root["onlyInComparison"].toArray().isEmpty());
 }
 
 TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
@@ -127,7 +166,8 @@ TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
     const QByteArray original = ReadBytes(editPath);
     const ProgramRun run = Tessaly({"--merge", editPath, compPath});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "6 translations copied\n");
+    EXPECT_EQ(run.out, "copy: Banana\ncopy: Cherry\ncopy: Elder\ncopy: Grape\ncopy: Lemon\n"
+                       "copy: Orange\n6 translations copied\n");
     EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
     EXPECT_FALSE(QFile::exists(editPath + ".tmp"));
 
@@ -149,7 +189,91 @@ TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {
         }
     }
     EXPECT_EQ(merged.GetHeader(hiProjectId), "fruit 1.0") << "no header copy without --project";
-    EXPECT_TRUE(Tessaly({"--diff", editPath, compPath}).out.isEmpty());
+    EXPECT_TRUE(Tessaly({"--diff", editPath, compPath}).out.startsWith("0 different"));
+}
+
+// The choices of a merge, each on a fresh copy of the fixtures: what it prints, and what the
+// file holds afterwards against the file before.
+TEST_F(CompareCommandTest, MergeChoicesCopyAddOrOnlyTell) {
+    const QByteArray original = ReadBytes(editPath);
+    const auto replaced = [&](QByteArray bytes,
+                              const QList<std::pair<QByteArray, QByteArray>>& changes) {
+        for (const auto& [from, to] : changes) {
+            EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
+            bytes.replace(from, to);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QStringList options;
+        QString out;
+        QByteArray after;
+    } cases[] = {
+        {"DryRun",
+         {"--dry-run"},
+         "copy: Banana\ncopy: Cherry\ncopy: Elder\ncopy: Grape\ncopy: Lemon\ncopy: Orange\n"
+         "6 translations would be copied\n",
+         original},
+        {"DryRunAddingNew",
+         {"--dry-run", "--add-new", "--only-untranslated"},
+         "copy: Cherry\nadd: Nut\n1 translations would be copied\n1 entries would be added\n",
+         original},
+        {"OnlyUntranslated",
+         {"--only-untranslated"},
+         "copy: Cherry\n1 translations copied\n",
+         replaced(original,
+                  {{"msgid \"Cherry\"\nmsgstr \"\"", "msgid \"Cherry\"\nmsgstr \"Kirsche\""}})},
+        // Added after the last entry, which keeps its bytes; the file ends as it did.
+        {"AddNew",
+         {"--add-new", "--only-untranslated"},
+         "copy: Cherry\nadd: Nut\n1 translations copied\n1 entries added\n",
+         replaced(original,
+                  {{"msgid \"Cherry\"\nmsgstr \"\"", "msgid \"Cherry\"\nmsgstr \"Kirsche\""},
+                   {"msgstr[1] \"Orangen\"\n",
+                    "msgstr[1] \"Orangen\"\n\nmsgid \"Nut\"\nmsgstr \"Nuss\"\n"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString edit = CopyInto(Fixture("edit.po"), dir, QString(c.name) + ".po");
+        const ProgramRun run =
+            Tessaly(QStringList{"--merge"} + c.options + QStringList{edit, compPath});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(ReadBytes(edit).toStdString(), c.after.toStdString());
+        EXPECT_EQ(QFile::exists(edit + ".bak"), c.after != original);
+    }
+}
+
+// An added entry brings its comments; the JSON of a merge says what it copied and added, and
+// what the header takes.
+TEST_F(CompareCommandTest, MergeJsonAndAddedComments) {
+    const QByteArray header =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QString edit = dir.filePath("json-edit.po"), comp = dir.filePath("json-comp.po");
+    const QByteArray editBytes =
+        header + "msgid \"a\"\nmsgstr \"\"\n\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n";
+    WriteBytes(edit, editBytes);
+    WriteBytes(comp, header + "msgid \"a\"\nmsgstr \"A\"\n\n# note\n#: src/b.c:2\n#, c-format\n"
+                              "msgctxt \"c\"\nmsgid \"b %d\"\nmsgid_plural \"bs %d\"\n"
+                              "msgstr[0] \"B %d\"\nmsgstr[1] \"Bs %d\"\n");
+    const ProgramRun run = Tessaly({"--merge", "--json", "--add-new", "--project=p 1", edit, comp});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_FALSE(root["dryRun"].toBool());
+    const QJsonArray copied = root["copied"].toArray(), added = root["added"].toArray();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied[0].toObject()["comparison"].toArray(), QJsonArray{"A"});
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0].toObject()["context"].toString(), "c");
+    EXPECT_EQ(added[0].toObject()["idPlural"].toString(), "bs %d");
+    EXPECT_EQ(root["header"].toObject()["Project-Id-Version"].toString(), "p 1");
+    const QByteArray after = ReadBytes(edit);
+    EXPECT_TRUE(after.endsWith("#~ msgstr \"alt\"\n\n# note\n#: src/b.c:2\n#, c-format\n"
+                               "msgctxt \"c\"\nmsgid \"b %d\"\nmsgid_plural \"bs %d\"\n"
+                               "msgstr[0] \"B %d\"\nmsgstr[1] \"Bs %d\"\n\n"))
+        << after.toStdString();
+    EXPECT_TRUE(after.contains("msgid \"a\"\nmsgstr \"A\"\n"));
 }
 
 TEST_F(CompareCommandTest, MergeWithProjectCopiesTheHeader) {
@@ -201,7 +325,8 @@ TEST_F(CompareCommandTest, MergeFailuresExitWithOneAndChangeNothing) {
 TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
     ProgramRun run = Tessaly({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.contains("--merge [--project=ID] EDITFILE COMPFILE"));
+    EXPECT_TRUE(run.out.contains("--merge [--project=ID] [--dry-run]")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("--diff [--json] EDITFILE COMPFILE")) << run.out.toStdString();
     ExpectFitsTheTerminal(run.out);
     run = Tessaly({"--version"});
     EXPECT_EQ(run.exitCode, 0);
@@ -229,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"UnknownOptionAlone", {"--bogus"}, 2, "--bogus"},
         BadRun{"AbbreviatedMode", {"--dif", kEdit, kComp}, 2, "--dif"},
         BadRun{"TwoModes", {"--diff", "--merge", kEdit, kComp}, 2, "--merge"},
-        BadRun{"JsonWithMerge", {"--merge", "--json", kEdit, kComp}, 2, "--json"},
+        BadRun{"DryRunWithDiff", {"--diff", "--dry-run", kEdit, kComp}, 2, "--dry-run"},
+        BadRun{"AddNewWithDiff", {"--diff", "--add-new", kEdit, kComp}, 2, "--add-new"},
         BadRun{"ProjectWithDiff", {"--diff", "--project=x", kEdit, kComp}, 2, "--project"},
         BadRun{"ProjectWithoutValue", {"--merge", kEdit, kComp, "--project"}, 2, "--project"},
         BadRun{"JsonWithoutMode", {"--json", kEdit, kComp}, 2, "--json"},
@@ -258,9 +384,9 @@ TEST(TessalyCommand, HelpAndMessagesInGerman) {
     EXPECT_TRUE(help.out.contains("Vergleicht")) << help.out.toStdString();
     ExpectFitsTheTerminal(help.out);
     const ProgramRun bad =
-        Tessaly({"-lang:de", "--merge", "--json", Fixture("edit.po"), Fixture("comp.po")});
+        Tessaly({"-lang:de", "--diff", "--dry-run", Fixture("edit.po"), Fixture("comp.po")});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.contains("--json")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("--dry-run")) << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains("gehört nur zu")) << bad.err.toStdString();
 }
 
@@ -283,7 +409,9 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
 
     const ProgramRun merge = Tessaly({"--merge", edit, comp});
     ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
-    EXPECT_EQ(merge.out, QString("%1 translations copied\n").arg(listed.size()));
+    EXPECT_TRUE(merge.out.endsWith(QString("\n%1 translations copied\n").arg(listed.size())))
+        << merge.out.toStdString();
+    EXPECT_EQ(merge.out.count("\ncopy: ") + 1, listed.size());
 
     QProcess msgfmt;
     msgfmt.start("msgfmt", {"-c", "-o", "/dev/null", edit});
@@ -353,7 +481,9 @@ TEST_F(CompareCommandTest, MergeChangesOnlyTheTranslationLinesOfIdsOfEveryShape)
 
     const ProgramRun diff = Tessaly({"--diff", editPath, compPath});
     EXPECT_EQ(diff.exitCode, 0) << diff.err.toStdString();
-    EXPECT_EQ(diff.out, "## Install\n#*1\n#*note\n" + QString::fromUtf8(longId) + "\nlast\n");
+    EXPECT_EQ(diff.out, "5 different translations\n  ## Install\n  #*1\n  #*note\n  " +
+                            QString::fromUtf8(longId) +
+                            "\n  last\n0 only in edit.po\n0 only in comp.po\n");
     const ProgramRun json = Tessaly({"--diff", "--json", editPath, compPath});
     const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(doc["entries"].toInt(), 5) << "the header and obsolete entries are not entries";
@@ -365,7 +495,8 @@ TEST_F(CompareCommandTest, MergeChangesOnlyTheTranslationLinesOfIdsOfEveryShape)
     EXPECT_EQ(ReadBytes(editPath + ".bak"), before);
 
     // Identical now: nothing left to list.
-    EXPECT_EQ(Tessaly({"--diff", editPath, compPath}).out, "");
+    EXPECT_EQ(Tessaly({"--diff", editPath, compPath}).out,
+              "0 different translations\n0 only in edit.po\n0 only in comp.po\n");
 }
 
 } // namespace

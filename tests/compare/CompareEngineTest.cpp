@@ -76,7 +76,8 @@ TEST_F(CompareEngineTest, ListsOnlyIdsWhoseComparisonTranslationDiffers) {
     for (int i = 0; i < engine.IdCount(); ++i)
         EXPECT_EQ(engine.MarkAt(i), 0);
     EXPECT_EQ(engine.IdIndex(), 0);
-    EXPECT_EQ(engine.View().laEntry, "Entry 1 of 6 different strings");
+    EXPECT_EQ(engine.View().laEntry, "Entry 1 of 6 different strings (only in the edited file: 1, "
+                                     "only in the comparison file: 1)");
     EXPECT_EQ(engine.View().laEditFile, "po file to be edited: (12 strings)");
     EXPECT_FALSE(engine.View().bbSave);
     EXPECT_FALSE(engine.Changed());
@@ -112,7 +113,9 @@ TEST_F(CompareEngineTest, ShowsBothTranslationsWithLineNumbersAndLook) {
         SCOPED_TRACE(row.id.toStdString());
         if (i > 0) engine.bbDownClick();
         const TCompareView& v = engine.View();
-        EXPECT_EQ(v.laEntry, QString("Entry %1 of 6 different strings").arg(i + 1));
+        EXPECT_EQ(v.laEntry, QString("Entry %1 of 6 different strings (only in the edited file: 1, "
+                                     "only in the comparison file: 1)")
+                                 .arg(i + 1));
         EXPECT_EQ(v.meID, row.id == kOrange ? kOrangeShown : row.id);
         EXPECT_EQ(v.FormCount, row.id == kOrange ? 2 : 1);
         EXPECT_EQ(v.meRef, row.ref);
@@ -349,7 +352,8 @@ TEST_F(CompareEngineTest, CopyAllMarksEveryIdAndUndoReachesOnlyTheLast) {
         EXPECT_EQ(engine.MarkAt(i), 1) << i;
     EXPECT_EQ(engine.IdIndex(), 5);
     EXPECT_EQ(engine.View().meID, kOrangeShown);
-    EXPECT_EQ(engine.View().laEntry, "Entry 6 of 6 different strings");
+    EXPECT_EQ(engine.View().laEntry, "Entry 6 of 6 different strings (only in the edited file: 1, "
+                                     "only in the comparison file: 1)");
     EXPECT_TRUE(engine.View().bbUndo);
 
     engine.bbUndoClick();

@@ -199,7 +199,8 @@ TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {
     EXPECT_EQ(form->Engine.IdCount(), kListed.size());
     for (int i = 0; i < kListed.size(); ++i)
         EXPECT_EQ(form->Engine.IdAt(i), kListed[i]);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
+                                     "only in the comparison file: 1)");
     EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (13 strings)");
     EXPECT_EQ(form->meID->toPlainText(), "About Calculator");
     EXPECT_EQ(form->meRef->toPlainText(), QString::fromUtf8("Über Rechner"));
@@ -293,7 +294,8 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
     emit form->cbComp->activated(at);
     EXPECT_EQ(form->CompFile, comp);
     EXPECT_EQ(RememberedFor(0), comp);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
+                                     "only in the comparison file: 1)");
 }
 
 TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile) {
@@ -509,7 +511,8 @@ TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
     // The load finished and was shown; then the close that waited took place.
     EXPECT_EQ(form->Engine.IdCount(), 8);
     EXPECT_EQ(form->Engine.LoadPercent(), 100);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings");
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
+                                     "only in the comparison file: 1)");
     EXPECT_TRUE(form->bbReload->isEnabled());
     EXPECT_TRUE(form->cbEdit->isEnabled());
     EXPECT_TRUE(form->isVisible());
@@ -662,7 +665,9 @@ TEST_F(CompareWindowTest, GermanTextsAndScreenshots) {
     EXPECT_EQ(form->laEditFile->text(), QString::fromUtf8("Zu bearbeitende PO-Datei: (13 Texte)"));
     EXPECT_EQ(form->Label5->text(), QString::fromUtf8("PO-Datei mit geänderten Übersetzungen:"));
     EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Übersetzung:"));
-    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 1 von 8 abweichenden Texten"));
+    EXPECT_EQ(form->laEntry->text(),
+              QString::fromUtf8("Eintrag 1 von 8 abweichenden Texten (nur in der bearbeiteten "
+                                "Datei: 0, nur in der Vergleichsdatei: 1)"));
     EXPECT_EQ(form->bbCopyId->toolTip(), QString::fromUtf8("Ausgewählten Eintrag übernehmen"));
     EXPECT_EQ(form->pmiClear->text(), "Liste leeren");
     EXPECT_EQ(form->laRefLine->text(), "Zeilennummer: 63");
