@@ -280,7 +280,9 @@ void TCompareEngine::ShowEntry(int Index) {
     FView.meEditWords.clear();
     FView.FormCount = 0;
     FView.Form = 0;
+    FView.DifferingForms.clear();
     if (Index >= 0 && Index < IdCount()) {
+        FView.DifferingForms = DifferingForms(Index);
         const QString& id = IdAt(Index);
         FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
         const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));

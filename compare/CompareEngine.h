@@ -117,6 +117,7 @@ struct TCompareView {
     // has (0 when no entry is shown) and which one the memos show.
     int FormCount = 0;
     int Form = 0;
+    QList<int> DifferingForms; // the forms whose translations differ
     quint32 meRefColor = clRefPlain;
     bool meRefBold = false;
     bool bbUndo = false;

@@ -167,7 +167,8 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     meEdit->setFocusPolicy(Qt::NoFocus);
     cbForm = new QComboBox(pnMain);
     cbForm->setObjectName(QStringLiteral("cbForm"));
-    cbForm->setToolTip(Translate("Plural form shown of both translations"));
+    cbForm->setToolTip(Translate("Plural form shown of both translations; ≠ marks a form whose "
+                                 "translations differ"));
     cbForm->setGeometry(201, 137, 170, 21);
     cbForm->hide();
 
@@ -703,8 +704,13 @@ void TfrmMain::ShowView() {
     if (cbForm->count() != v.FormCount) {
         cbForm->clear();
         for (int i = 0; i < v.FormCount; ++i)
-            cbForm->addItem(Format(Translate("Form %d (msgstr[%d])"), i + 1, i));
+            cbForm->addItem(QString());
     }
+    for (int i = 0; i < v.FormCount; ++i)
+        cbForm->setItemText(i, Format(v.DifferingForms.contains(i)
+                                          ? Translate("Form %d (msgstr[%d]) ≠")
+                                          : Translate("Form %d (msgstr[%d])"),
+                                      i + 1, i));
     cbForm->setCurrentIndex(v.Form);
     cbForm->setVisible(v.FormCount > 1);
     FShowing = false;

@@ -598,6 +598,9 @@ TEST_F(CompareWindowTest, PluralFormsAreShownAndEditedOneByOne) {
     EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
     ASSERT_TRUE(form->cbForm->isVisibleTo(form.get()));
     EXPECT_EQ(form->cbForm->count(), 2);
+    // Both forms differ, and the chooser says so.
+    EXPECT_EQ(form->cbForm->itemText(0), QString::fromUtf8("Form 1 (msgstr[0]) ≠"));
+    EXPECT_EQ(form->cbForm->itemText(1), QString::fromUtf8("Form 2 (msgstr[1]) ≠"));
     EXPECT_GE(form->cbForm->width(), form->cbForm->sizeHint().width());
     EXPECT_EQ(form->meRef->toPlainText(), "Eine Ziffer");
     EXPECT_EQ(form->meEdit->toPlainText(), "Eine Stelle");
