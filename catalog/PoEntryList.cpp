@@ -692,6 +692,23 @@ QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
     return lines;
 }
 
+bool IsPreviousLine(const QString& line) {
+    return line.startsWith(u"#|");
+}
+
+TPoLines WithoutPrevious(const TPoLines& lines) {
+    QStringList kept = lines.Lines();
+    kept.removeIf(IsPreviousLine);
+    return kept;
+}
+
+// The previous-id lines tell what a fuzzy entry's id was before it changed; they go with the
+// fuzzy flag, as a translator who settles the entry leaves nothing to compare.
+bool LosesPrevious(const TPoEntry& po, const TPoEntry& read) {
+    return read.Fuzzy && !po.Fuzzy &&
+           std::any_of(read.AutoCommentList.begin(), read.AutoCommentList.end(), IsPreviousLine);
+}
+
 bool EndsBlank(QByteArrayView bytes) {
     return bytes.endsWith("\n\n") || bytes.endsWith("\n\r\n");
 }
@@ -724,9 +741,12 @@ bool TPoEntryList::SourceWraps() const {
 
 QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read,
                                         QByteArrayView source, const TPoLayout& layout) const {
+    const bool dropPrevious = LosesPrevious(po, read);
     if (po.IsObsolete() || po.Kind != read.Kind || po.MsgId != read.MsgId ||
         po.MsgIdPlural != read.MsgIdPlural || po.MsgCtxt != read.MsgCtxt ||
-        po.UserCommentList != read.UserCommentList || po.AutoCommentList != read.AutoCommentList ||
+        po.UserCommentList != read.UserCommentList ||
+        po.AutoCommentList !=
+            (dropPrevious ? WithoutPrevious(read.AutoCommentList) : read.AutoCommentList) ||
         po.HistCommentList != read.HistCommentList)
         return {};
     const QList<QByteArrayView> lines = ByteLines(source);
@@ -786,6 +806,7 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
                 for (const QString& line : flags)
                     StreamWriteln(stream, line);
             if (flagsChanged && TrimmedStart(lines[i]).startsWith("#,")) continue;
+            if (dropPrevious && TrimmedStart(lines[i]).startsWith("#|")) continue;
             stream.WriteBytes(lines[i]);
         }
         po.WriteTranslations(stream, entryLayout);
@@ -919,6 +940,13 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             withComments.AutoCommentList = read.AutoCommentList;
             withComments.HistCommentList = read.HistCommentList;
             po = &withComments;
+        }
+        if (readable && LosesPrevious(*po, read)) {
+            if (po != &withComments) {
+                withComments = *po;
+                po = &withComments;
+            }
+            withComments.AutoCommentList = WithoutPrevious(po->AutoCommentList);
         }
         const QByteArrayView source = sourceUsable ? own : QByteArrayView();
         const bool last = i + 1 == body.size();

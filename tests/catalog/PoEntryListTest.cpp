@@ -368,18 +368,36 @@ TEST_F(CatalogTest, AChangedEntryKeepsItsOtherLines) {
          "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"D\"\nmsgstr[1] \"Dateien\"\n\r\n"},
         {"CrLfLinesAndNoLineEndAtTheEnd", "msgid \"x\"\r\nmsgstr \"y\"",
          [](TPoEntry& po) { po.SetTranslation("z"); }, "msgid \"x\"\r\nmsgstr \"z\""},
+        {"PreviousIdLinesGoWithTheFuzzyFlag",
+         "#: a.c:1\n#, fuzzy, c-format\n#| msgctxt \"m\"\n#| msgid \"w %d\"\nmsgid \"x %d\"\n"
+         "msgstr \"y %d\"\n",
+         [](TPoEntry& po) {
+             po.SetTranslation("z %d");
+             po.Fuzzy = false;
+         },
+         "#: a.c:1\n#, c-format\nmsgid \"x %d\"\nmsgstr \"z %d\"\n"},
+        {"PreviousIdLinesStayWhileFuzzy", "#, fuzzy\n#| msgid \"w\"\nmsgid \"x\"\nmsgstr \"y\"\n",
+         [](TPoEntry& po) { po.SetTranslation("z"); },
+         "#, fuzzy\n#| msgid \"w\"\nmsgid \"x\"\nmsgstr \"z\"\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray other = "msgid \"other\"\nmsgstr \"andere\"\n\n";
-        WriteBytes(Temp("in.po"), other + c.before);
-        TPoEntryList list;
-        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
-        TPoEntry* po = nullptr;
-        list.ForEachEntry([&](TPoEntry& e) { po = &e; });
-        c.change(*po);
-        list.SaveToFile(Temp("out.po"), true);
-        EXPECT_EQ(ReadBytes(Temp("out.po")).toStdString(), (other + c.after).toStdString());
+        for (const bool fromSource : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromSource ? " comments in the file" : ""));
+            const QByteArray other = "msgid \"other\"\nmsgstr \"andere\"\n\n";
+            WriteBytes(Temp("in.po"), other + c.before);
+            TPoEntryList list;
+            TPoLoadOptions options;
+            options.CommentsFromSource = fromSource;
+            ASSERT_EQ(list.LoadFromFile(Temp("in.po"), options), 0)
+                << list.LoadError().toStdString();
+            TPoEntry* po = nullptr;
+            list.ForEachEntry([&](TPoEntry& e) {
+                if (!e.IsObsolete()) po = &e;
+            });
+            c.change(*po);
+            list.SaveToFile(Temp("out.po"), true);
+            EXPECT_EQ(ReadBytes(Temp("out.po")).toStdString(), (other + c.after).toStdString());
+        }
     }
 }
 
