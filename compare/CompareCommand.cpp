@@ -199,6 +199,14 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     engine.KeepNewComments = choices.AddNew;
     const TLoadResult loaded = engine.LoadFiles(true);
     if (!loaded) return ReportLoadFailure(loaded, json, out, err);
+    if (const auto languages = engine.OtherLanguage();
+        languages && !cl.Has(QStringLiteral("any-language")))
+        return ReportFileError(
+            TessalyCommandLine(),
+            Format(Translate("%s is a catalog of %s and %s one of %s: catalogs of two languages "
+                             "are merged only with --any-language"),
+                   engine.CompFile, languages->second, engine.EditFile, languages->first),
+            err);
     const bool project = cl.Has(QStringLiteral("project"));
     const auto header = project ? engine.HeaderCopy(cl.Value(QStringLiteral("project")))
                                 : std::vector<std::pair<TPoHeaderIds, QString>>();
@@ -208,6 +216,13 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         json ? DifferentObjects(engine, plan.Copies) : ListedLines(engine, plan.Copies);
     const QStringList added =
         json ? OneSidedObjects(plan.Additions, "comparison") : EntryLines(plan.Additions);
+    const QStringList refused =
+        json ? DifferentObjects(engine, plan.Refused) : ListedLines(engine, plan.Refused);
+    for (const QString& line : ListedLines(engine, plan.Refused))
+        err << TessalyCommandLine().Program << ": "
+            << Format(Translate("not copied, its plural forms are not the %u of the catalog: %s"),
+                      engine.PluralForms(), line)
+            << '\n';
     if (plan.IsEmpty()) {
         // Nothing to copy leaves the file as it is, header and all.
         if (!json) {
@@ -216,7 +231,9 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         }
         WriteFilesJson(engine, out);
         out << ", \"dryRun\": " << (dryRun ? "true" : "false") << ",\n \"copied\": [],\n "
-            << "\"added\": [],\n \"header\": null}\n";
+            << "\"added\": []";
+        WriteJsonList(out, "refused", refused);
+        out << ",\n \"header\": null}\n";
         return esDone;
     }
     if (!dryRun) {
@@ -232,6 +249,7 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         out << ", \"dryRun\": " << (dryRun ? "true" : "false");
         WriteJsonList(out, "copied", copied);
         WriteJsonList(out, "added", added);
+        WriteJsonList(out, "refused", refused);
         out << ",\n \"header\": ";
         if (header.empty()) {
             out << "null";
@@ -338,6 +356,8 @@ const TProgramCommandLine& TessalyCommandLine() {
                QT_TRANSLATE_NOOP("", "copy only into entries that have no translation")},
               {QStringLiteral("add-new"), QString(),
                QT_TRANSLATE_NOOP("", "also add the entries only COMPFILE has, at the end")},
+              {QStringLiteral("any-language"), QString(),
+               QT_TRANSLATE_NOOP("", "merge even when the two catalogs' languages differ")},
               {QStringLiteral("json"), QString(),
                QT_TRANSLATE_NOOP("", "what was copied and added as one JSON object")}}},
         }};

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -383,7 +384,9 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     if (FindRef) FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
     const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
-    if (!FPeRef || !c || !c->HasTranslation() || FPeRef->IsPlural() != c->IsPlural()) return false;
+    if (!FPeRef || !c || !c->HasTranslation() || FPeRef->IsPlural() != c->IsPlural() ||
+        !Copyable(Index))
+        return false;
     FLastMsg = FPeRef->Forms();
     FPeRef->Translations = c->Translations;
     FPeRef->Fuzzy = false;
@@ -417,11 +420,36 @@ TCopyResult TCompareEngine::bbCopyAllClick() {
     return {copied, FIdIndex};
 }
 
+int TCompareEngine::PluralForms() const {
+    static const QRegularExpression nplurals(QStringLiteral("nplurals\\s*=\\s*(\\d+)"));
+    const QRegularExpressionMatch match = nplurals.match(FRefList.GetHeader(hiPluralForms));
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool TCompareEngine::Copyable(int i) const {
+    const TPoEntry* e = FRefList.FindEntry(IdAt(i), CtxtAt(i));
+    const TPoEntry* c = FEdList.FindEntry(IdAt(i), CtxtAt(i));
+    if (!e || !c || !c->IsPlural()) return e && c;
+    const int forms = PluralForms();
+    return c->Translations.size() == (forms > 0 ? forms : e->Translations.size());
+}
+
+std::optional<std::pair<QString, QString>> TCompareEngine::OtherLanguage() const {
+    const QString edit = FRefList.GetHeader(hiLanguage).trimmed();
+    const QString comp = FEdList.GetHeader(hiLanguage).trimmed();
+    const auto language = [](const QString& code) {
+        return code.section(QRegularExpression(QStringLiteral("[_@.-]")), 0, 0).toLower();
+    };
+    if (edit.isEmpty() || comp.isEmpty() || language(edit) == language(comp)) return {};
+    return std::pair{edit, comp};
+}
+
 TMergePlan TCompareEngine::PlanMerge(const TMergeChoices& choices) const {
     TMergePlan plan;
     for (int i = 0; i < IdCount(); ++i) {
         const TPoEntry* e = FRefList.FindEntry(IdAt(i), CtxtAt(i));
-        if (e && (!choices.OnlyUntranslated || !e->HasTranslation())) plan.Copies.push_back(i);
+        if (!e || (choices.OnlyUntranslated && e->HasTranslation())) continue;
+        (Copyable(i) ? plan.Copies : plan.Refused).push_back(i);
     }
     if (choices.AddNew) plan.Additions = FOnlyInComparison;
     return plan;

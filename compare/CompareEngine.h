@@ -84,6 +84,9 @@ struct TMergeChoices {
 struct TMergePlan {
     std::vector<int> Copies;
     std::vector<const TPoEntry*> Additions;
+    // Listed, but with another number of forms than the edited catalog's entries have: a
+    // copy would give a catalog its readers refuse.
+    std::vector<int> Refused;
     bool IsEmpty() const { return Copies.empty() && Additions.empty(); }
 };
 
@@ -211,6 +214,15 @@ public:
     // The message context of the id at i; entries are matched by context and id.
     const std::optional<QString>& CtxtAt(int i) const { return FIdList[size_t(i)].Ctxt; }
     int MarkAt(int i) const { return FIdList[size_t(i)].Mark; }
+    // The number of forms a plural entry of the edited catalog has: its header's nplurals,
+    // 0 when it declares none.
+    int PluralForms() const;
+    // The listed entry at i can be copied: a plural translation has the forms the edited
+    // catalog's entries have.
+    bool Copyable(int i) const;
+    // The language of the edited catalog and of the comparison one, when both declare one and
+    // they are not the same (the region aside: "de" and "de_AT" are one language).
+    std::optional<std::pair<QString, QString>> OtherLanguage() const;
     // The forms whose translations differ in the listed entry at i.
     QList<int> DifferingForms(int i) const;
     // The messages only one catalog has, in key order; valid until the next load.

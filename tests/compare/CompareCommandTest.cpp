@@ -245,6 +245,63 @@ TEST_F(CompareCommandTest, MergeChoicesCopyAddOrOnlyTell) {
     }
 }
 
+// A merge never writes what the catalog's readers refuse: a plural translation with another
+// number of forms than the catalog declares is reported and not copied, and a catalog of
+// another language is merged only when asked.
+TEST_F(CompareCommandTest, MergeRefusesOtherFormsAndOtherLanguages) {
+    const auto catalog = [](const char* language, const char* plural, const QByteArray& body) {
+        return QByteArray(
+                   "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                   "\"Language: ") +
+               language + "\\n\"\n\"Plural-Forms: " + plural + "\\n\"\n\n" + body;
+    };
+    const char* russian = "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : 1);";
+    const char* german = "nplurals=2; plural=(n != 1);";
+    const QByteArray entries = "msgid \"a\"\nmsgstr \"\"\n\n"
+                               "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\n"
+                               "msgstr[1] \"\"\nmsgstr[2] \"\"\n";
+    const QByteArray twoForms = "msgid \"a\"\nmsgstr \"A\"\n\n"
+                                "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"F\"\n"
+                                "msgstr[1] \"Fs\"\n";
+    const QString edit = dir.filePath("ru.po"), comp = dir.filePath("other.po");
+    const QByteArray before = catalog("ru", russian, entries);
+    const struct {
+        const char* name;
+        QByteArray comp;
+        QStringList options;
+        int exitCode;
+        QString err;
+        bool merged;
+    } cases[] = {
+        {"OtherNumberOfForms",
+         catalog("ru_RU", russian, twoForms),
+         {},
+         0,
+         "tessaly: not copied, its plural forms are not the 3 of the catalog: %d file\n",
+         true},
+        {"OtherLanguage", catalog("de", german, twoForms), {}, 1, "--any-language", false},
+        {"OtherLanguageAsked",
+         catalog("de", german, twoForms),
+         {"--any-language"},
+         0,
+         "not copied",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(edit, before);
+        QFile::remove(edit + ".bak");
+        WriteBytes(comp, c.comp);
+        const ProgramRun run =
+            Tessaly(QStringList{"--merge"} + c.options + QStringList{edit, comp});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+        QByteArray expected = before;
+        if (c.merged) expected.replace("msgid \"a\"\nmsgstr \"\"", "msgid \"a\"\nmsgstr \"A\"");
+        EXPECT_EQ(ReadBytes(edit).toStdString(), expected.toStdString());
+    }
+}
+
 // An added entry brings its comments; the JSON of a merge says what it copied and added, and
 // what the header takes.
 TEST_F(CompareCommandTest, MergeJsonAndAddedComments) {
@@ -427,8 +484,12 @@ TEST(CompareCorpus, MergeOfTwoDatesOfOneCatalog) {
     for (const TPoEntry* po = before.FindFirst(); po; po = before.FindNext(po)) {
         const TPoEntry* now = merged.FindEntry(po->MsgId);
         ASSERT_NE(now, nullptr) << po->MsgId.toStdString();
-        EXPECT_EQ(now->UserCommentList, po->UserCommentList);
-        EXPECT_EQ(now->AutoCommentList, po->AutoCommentList);
+        EXPECT_EQ(now->UserCommentList.Lines(), po->UserCommentList.Lines());
+        // A settled entry has no previous-id lines: they went with its fuzzy flag.
+        QStringList autoComments = po->AutoCommentList.Lines();
+        if (listed.contains(po->MsgId) && po->Fuzzy)
+            autoComments.removeIf([](const QString& line) { return line.startsWith("#|"); });
+        EXPECT_EQ(now->AutoCommentList.Lines(), autoComments);
         if (listed.contains(po->MsgId)) {
             EXPECT_EQ(now->Translation(), newer.FindEntry(po->MsgId)->Translation())
                 << po->MsgId.toStdString();
