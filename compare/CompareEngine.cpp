@@ -587,8 +587,15 @@ TSaveResult TCompareEngine::bbSaveClick() {
 
 bool TCompareEngine::AskForSaving() {
     if (!FChanged) return true;
-    if (!FDialogs.ConfirmDialog(Translate("Save changed po file?"))) return true;
-    return bbSaveClick().Saved;
+    switch (FDialogs.AskToSave(Translate("Save changed po file?"))) {
+    case TSaveAnswer::Save:
+        return bbSaveClick().Saved;
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool TCompareEngine::SaveAndOpenInEditor() {

@@ -21,11 +21,19 @@
 
 // The questions and reports the engine needs from whoever drives it: the window answers with
 // its dialogs, the headless mode and the tests answer directly.
+// What to do with unsaved changes that are about to be lost.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 class TCompareDialogs {
 public:
     virtual ~TCompareDialogs() = default;
     // A Yes/No question with Yes as the default; true for Yes.
     virtual bool ConfirmDialog(const QString& message) = 0;
+    // Save, discard or keep the changes and give up what would lose them. Where there is no
+    // way to give up (the command mode), the Yes/No question.
+    virtual TSaveAnswer AskToSave(const QString& message) {
+        return ConfirmDialog(message) ? TSaveAnswer::Save : TSaveAnswer::Discard;
+    }
     virtual void ErrorDialog(const QString& message) = 0;
     // Opens a file in the program the system associates with it; returns at once.
     virtual void OpenDocument(const QString& path) = 0;
@@ -62,7 +70,7 @@ struct TLoadResult {
     qsizetype Entries = 0;    // messages of the edited catalog: neither header nor obsolete ones
     int Current = -1;
     TFileFailure Failure;    // why a catalog could not be read
-    bool SaveFailed = false; // the save asked for first failed, so nothing was loaded
+    bool SaveFailed = false; // the save asked for first failed or was cancelled: nothing loaded
     explicit operator bool() const { return Loaded; }
 };
 

@@ -521,7 +521,7 @@ bool TfrmMain::SelectCompFile(const QString& AFileName) {
 }
 
 void TfrmMain::bbEditFileClick() {
-    Engine.AskForSaving();
+    if (!Engine.AskForSaving()) return;
     EditFile = cbEdit->currentText();
     if (SelectEditFile()) LoadFiles(true);
 }
@@ -774,6 +774,19 @@ bool TfrmMain::ConfirmDialog(const QString& message) {
     return ConfirmDialogAt(BottomLeftPos(cbEdit, 0, 10), message);
 }
 
+TSaveAnswer TfrmMain::AskToSave(const QString& message) {
+    // Escape and the title bar's close button answer Cancel: nothing is lost by a key.
+    switch (ShowMessageDialog(BottomLeftPos(cbEdit, 0, 10), message, 0, mdtConfirmYesNo, mbYes,
+                              dmActiveForm)) {
+    case mrYes:
+        return TSaveAnswer::Save;
+    case mrNo:
+        return TSaveAnswer::Discard;
+    default:
+        return TSaveAnswer::Cancel;
+    }
+}
+
 void TfrmMain::ErrorDialog(const QString& message) {
     ErrorDialogAt(BottomLeftPos(cbEdit, 0, 10), message);
 }
@@ -834,7 +847,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Engine.AskForSaving();
+    if (!Engine.AskForSaving()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

@@ -90,6 +90,7 @@ protected:
 private:
     // TCompareDialogs
     bool ConfirmDialog(const QString& message) override;
+    TSaveAnswer AskToSave(const QString& message) override;
     void ErrorDialog(const QString& message) override;
     void OpenDocument(const QString& path) override;
 

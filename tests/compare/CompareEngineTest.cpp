@@ -542,6 +542,22 @@ TEST_F(CompareEngineTest, FullReloadAsksAndSavesIntoTheFileTheChangesBelongTo) {
     EXPECT_FALSE(engine.Changed());
 }
 
+// Cancel keeps the changes and gives up the load that would have lost them.
+TEST_F(CompareEngineTest, CancelToSavingKeepsTheChangesAndLoadsNothing) {
+    const QByteArray original = ReadBytes(editPath);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    answers.SaveAnswer = TSaveAnswer::Cancel;
+    EXPECT_FALSE(engine.AskForSaving());
+    const TLoadResult result = engine.LoadFiles(true);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.SaveFailed);
+    EXPECT_TRUE(engine.Changed());
+    EXPECT_EQ(Translation(engine.RefList(), "Banana"), "Banane!");
+    EXPECT_EQ(ReadBytes(editPath), original);
+    EXPECT_EQ(answers.Confirms, QStringList({"Save changed po file?", "Save changed po file?"}));
+}
+
 TEST_F(CompareEngineTest, NoToSavingLosesNothingOnDisk) {
     const QByteArray original = ReadBytes(editPath);
     LoadAt("Banana");

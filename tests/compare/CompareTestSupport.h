@@ -21,6 +21,13 @@ public:
         Confirms.append(message);
         return ConfirmAnswer;
     }
+    // Set: the answer to the question about unsaved changes, which may give up.
+    std::optional<TSaveAnswer> SaveAnswer;
+    TSaveAnswer AskToSave(const QString& message) override {
+        if (!SaveAnswer) return TCompareDialogs::AskToSave(message);
+        Confirms.append(message);
+        return *SaveAnswer;
+    }
     void ErrorDialog(const QString& message) override { Errors.append(message); }
     void OpenDocument(const QString& path) override { Opened.append(path); }
 };

@@ -540,6 +540,11 @@ TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {
     EXPECT_TRUE(form->bbSave->isEnabled());
 
     const QByteArray original = ReadBytes(edit);
+    // Escape (a rejected dialog) keeps the window and its changes; nothing is written.
+    EXPECT_EQ(MessageOf([&] { Close(); }, int(QDialog::Rejected)), "Save changed po file?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->bbSave->isEnabled());
+    EXPECT_EQ(ReadBytes(edit), original);
     EXPECT_EQ(MessageOf([&] { Close(); }, mrYes), "Save changed po file?");
     EXPECT_EQ(ReadBytes(edit + ".bak"), original);
     TPoEntryList saved;
