@@ -4,6 +4,7 @@
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "statistics/Words.h"
 
 #include <algorithm>
 
@@ -20,6 +21,27 @@ void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
     stats.TemplateChars += po.MsgId.size() + (po.MsgIdPlural ? po.MsgIdPlural->size() : 0);
     for (const QString& form : po.Translations)
         stats.TranslationChars += form.size();
+
+    const TPoFormat format = DeclaredFormat(po.FlagCommentList);
+    qsizetype source = CountWords(po.MsgId, format);
+    if (po.MsgIdPlural) source += CountWords(*po.MsgIdPlural, format);
+    TWordCounts& words = stats.Words;
+    words.Source += source;
+    if (!po.HasTranslation()) {
+        words.Untranslated += source;
+        return;
+    }
+    (po.Fuzzy ? words.Fuzzy : words.Translated) += source;
+    for (const QString& form : po.Translations)
+        words.Target += CountWords(form, format);
+}
+
+void AddWords(TWordCounts& sum, const TWordCounts& part) {
+    sum.Source += part.Source;
+    sum.Translated += part.Translated;
+    sum.Fuzzy += part.Fuzzy;
+    sum.Untranslated += part.Untranslated;
+    sum.Target += part.Target;
 }
 
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
@@ -30,6 +52,7 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.FuzzyTranslated += part.FuzzyTranslated;
     sum.TemplateChars += part.TemplateChars;
     sum.TranslationChars += part.TranslationChars;
+    AddWords(sum.Words, part.Words);
 }
 } // namespace
 

@@ -8,6 +8,18 @@
 #include <array>
 #include <optional>
 
+// The words of a catalog (Words.h). Entries fall in three parts: translated (a translation,
+// not fuzzy), fuzzy (a translation, fuzzy) and untranslated (no translation); the source words
+// of the three add up to Source.
+struct TWordCounts {
+    qsizetype Source = 0;       // of the ids and plural ids of all entries
+    qsizetype Translated = 0;   // source words of the translated part
+    qsizetype Fuzzy = 0;        // of the fuzzy part
+    qsizetype Untranslated = 0; // of the untranslated part
+    qsizetype Target = 0;       // of every form of the translated and fuzzy parts
+    bool operator==(const TWordCounts&) const = default;
+};
+
 struct TPoStatistics {
     qsizetype Entries = 0;
     qsizetype Translated = 0;
@@ -16,6 +28,7 @@ struct TPoStatistics {
     qsizetype FuzzyTranslated = 0;  // translated entries among them, which do not ship
     qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
     qsizetype TranslationChars = 0; // and of the translations, plural separators included
+    TWordCounts Words;
     std::array<QString, PoHeaderCount> Header;
 };
 

@@ -45,6 +45,12 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     EXPECT_EQ(s.TranslationChars, strs.size());
     EXPECT_EQ(s.Header[hiLanguage], "de");
     EXPECT_EQ(s.Header[hiProjectId], "demo 1.0");
+    // "Four %d" declares c-format: its directive is no word.
+    EXPECT_EQ(s.Words.Source, 12);
+    EXPECT_EQ(s.Words.Translated, 6);
+    EXPECT_EQ(s.Words.Fuzzy, 2);
+    EXPECT_EQ(s.Words.Untranslated, 4);
+    EXPECT_EQ(s.Words.Target, 8);
 
     const TStatisticsTexts texts = FormatStatistics(s, "\r\n");
     EXPECT_EQ(texts.Entries, "10");
@@ -201,6 +207,7 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
             EXPECT_EQ(s.FuzzyTranslated, loaded.FuzzyTranslated) << c.name;
             EXPECT_EQ(s.TemplateChars, loaded.TemplateChars) << c.name;
             EXPECT_EQ(s.TranslationChars, loaded.TranslationChars) << c.name;
+            EXPECT_TRUE(s.Words == loaded.Words) << c.name;
             EXPECT_EQ(s.Header, loaded.Header) << c.name;
         }
     }
