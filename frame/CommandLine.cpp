@@ -115,6 +115,7 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
                                 OptionSynopsis(*option)));
                 }
                 cl.Options.insert(name, value);
+                cl.Repeated[name].append(value);
             } else {
                 fail(Format(Translate("unknown option %s"),
                             arg.left(equals < 0 ? arg.size() : equals)));
@@ -202,7 +203,10 @@ QString HelpText(const TProgramCommandLine& program) {
     QTextStream out(&text);
     out << Translate(program.Summary) << "\n\n" << Translate("Usage:") << '\n';
     for (const TCommandMode& mode : program.Modes) {
-        out << "  " << ModeSynopsis(program, mode) << '\n';
+        // A long synopsis goes on below its command, its options lined up after it.
+        const qsizetype command =
+            program.Program.size() + (mode.Name.isEmpty() ? 0 : Dashed(mode.Name).size() + 1);
+        out << Filled(QStringLiteral("  "), ModeSynopsis(program, mode), 3 + command);
         if (*mode.Help) out << Filled(QStringLiteral("      "), Translate(mode.Help), 6);
         for (const TCommandOption& option : mode.Options)
             out << Described(QStringLiteral("      "), OptionSynopsis(option),

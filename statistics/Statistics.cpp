@@ -36,13 +36,7 @@ void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
         words.Target += CountWords(form, format);
 }
 
-void AddWords(TWordCounts& sum, const TWordCounts& part) {
-    sum.Source += part.Source;
-    sum.Translated += part.Translated;
-    sum.Fuzzy += part.Fuzzy;
-    sum.Untranslated += part.Untranslated;
-    sum.Target += part.Target;
-}
+} // namespace
 
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.Entries += part.Entries;
@@ -52,9 +46,12 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.FuzzyTranslated += part.FuzzyTranslated;
     sum.TemplateChars += part.TemplateChars;
     sum.TranslationChars += part.TranslationChars;
-    AddWords(sum.Words, part.Words);
+    sum.Words.Source += part.Words.Source;
+    sum.Words.Translated += part.Words.Translated;
+    sum.Words.Fuzzy += part.Words.Fuzzy;
+    sum.Words.Untranslated += part.Words.Untranslated;
+    sum.Words.Target += part.Words.Target;
 }
-} // namespace
 
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
@@ -91,13 +88,22 @@ TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lin
     texts.Fuzzy = QString::number(stats.Fuzzy);
     texts.Chars = Translate("Template = ") + QString::number(stats.TemplateChars) + lineBreak +
                   Translate("Translation = ") + QString::number(stats.TranslationChars);
+    const TWordCounts& w = stats.Words;
+    texts.Words = Translate("Template = ") + QString::number(w.Source) + QStringLiteral(" (") +
+                  Format(Translate("translated %u, fuzzy %u, untranslated %u"), w.Translated,
+                         w.Fuzzy, w.Untranslated) +
+                  u')' + lineBreak + Translate("Translation = ") + QString::number(w.Target);
     return texts;
 }
 
 TStatisticsCaptions StatisticsCaptions() {
-    return {Translate("Number of entries:"),    Translate("Translated:"),
-            Translate("Not translated:"),       Translate("Needs revision:"),
-            Translate("Number of characters:"), Translate("Header:")};
+    return {Translate("Number of entries:"),
+            Translate("Translated:"),
+            Translate("Not translated:"),
+            Translate("Needs revision:"),
+            Translate("Number of characters:"),
+            Translate("Number of words:"),
+            Translate("Header:")};
 }
 
 namespace {

@@ -36,6 +36,9 @@ struct TPoStatistics {
 // are not counted.
 TPoStatistics CountEntries(const TPoEntryList& list);
 
+// Adds the counts of part (not its header) to sum.
+void AddCounts(TPoStatistics& sum, const TPoStatistics& part);
+
 // Translated entries that are not fuzzy: the translations a compiled catalog ships.
 inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
     return stats.Translated - stats.FuzzyTranslated;
@@ -44,16 +47,16 @@ inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
 // count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.
 std::optional<int> Percentage(qsizetype count, qsizetype total);
 
-// The values of the five rows, as the window's labels show them ("7 (70%)"); the
-// characters row has its two parts joined by lineBreak.
+// The values of the rows, as the window's labels show them ("7 (70%)"); the characters and
+// the words rows have their two parts joined by lineBreak.
 struct TStatisticsTexts {
-    QString Entries, Translated, NotTranslated, Fuzzy, Chars;
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Words;
 };
 TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak);
 
-// The captions of the five rows and of the header list.
+// The captions of the rows and of the header list.
 struct TStatisticsCaptions {
-    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Header;
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Words, Header;
 };
 TStatisticsCaptions StatisticsCaptions();
 
