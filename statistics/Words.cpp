@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -199,78 +200,155 @@ qsizetype CountWithFinder(QStringView text) {
     return words;
 }
 
-// The word-break classes of UAX #29 for the Latin-1 characters, as Qt applies them: Qt lets
-// neither "." nor ":" join letters ("example.com" is two words), so "." joins numbers only and
-// ":" nothing. wcOther breaks on both sides; wcGeneral marks what the table does not handle
-// (the soft hyphen, which attaches to the character before it), so that the finder counts
-// that text.
+// The word-break classes of UAX #29 (WB5 to WB13b) for the characters of the scripts most
+// catalogs are written in, as Qt applies them. Qt lets neither "." nor ":" join letters
+// ("example.com" is two words), so "." joins numbers only and ":" nothing. wcOther breaks on
+// both sides; an ideograph or a kana without joining rules is a word by itself; wcGeneral
+// marks every character the table does not handle (marks and format characters, which attach
+// to the character before them, scripts with rules of their own, surrogates), so that the
+// finder counts that text.
 enum TWordClass : quint8 {
     wcOther,
     wcLetter,
     wcNumeric,
-    wcExtendNumLet, // "_"
-    wcMidLetter,    // the middle dot joins letters
-    wcMidNumLet,    // "'" joins letters and numbers
-    wcMidNum,       // ".", "," and ";" join numbers
+    wcExtendNumLet, // "_" and other connectors
+    wcKatakana,
+    wcIdeograph, // a word by itself: CJK ideographs, hiragana
+    wcMidLetter, // the middle dot joins letters
+    wcMidNumLet, // "'" joins letters and numbers
+    wcMidNum,    // ".", "," and ";" join numbers
     wcGeneral,
 };
 
-constexpr std::array<TWordClass, 256> Latin1Classes() {
-    std::array<TWordClass, 256> classes{};
-    for (int c = 'A'; c <= 'Z'; ++c)
-        classes[size_t(c)] = classes[size_t(c + 32)] = wcLetter;
-    for (int c = '0'; c <= '9'; ++c)
-        classes[size_t(c)] = wcNumeric;
-    for (int c = 0xC0; c <= 0xFF; ++c)
-        if (c != 0xD7 && c != 0xF7) classes[size_t(c)] = wcLetter;
-    classes[0xAA] = classes[0xB5] = classes[0xBA] = wcLetter;
-    classes['_'] = wcExtendNumLet;
-    classes[0xB7] = wcMidLetter;
-    classes['\''] = wcMidNumLet;
-    classes['.'] = classes[','] = classes[';'] = wcMidNum;
-    classes[0xAD] = wcGeneral;
+struct TBlock {
+    char16_t First, Last;
+};
+// Blocks whose characters the table classes by their general category, with the exceptions
+// set below.
+constexpr TBlock TableBlocks[] = {
+    {0x0000, 0x024F}, // Latin, Latin-1, Latin Extended-A and -B
+    {0x0370, 0x03FF}, // Greek
+    {0x0400, 0x052F}, // Cyrillic
+    {0x0600, 0x06FF}, // Arabic
+    {0x1E00, 0x1EFF}, // Latin Extended Additional
+    {0x2000, 0x206F}, // General Punctuation
+    {0x3000, 0x30FF}, // CJK punctuation, hiragana, katakana
+    {0x3400, 0x4DBF}, // CJK Unified Ideographs Extension A
+    {0x4E00, 0x9FFF}, // CJK Unified Ideographs
+    {0xAC00, 0xD7A3}, // Hangul syllables
+    {0xFF00, 0xFFEF}, // Halfwidth and fullwidth forms
+};
+
+TWordClass ClassOfCategory(QChar::Category category) {
+    switch (category) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+        return wcLetter;
+    case QChar::Number_DecimalDigit:
+        return wcNumeric;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return wcGeneral;
+    default:
+        return wcOther;
+    }
+}
+
+std::vector<TWordClass> BuildWordClasses() {
+    std::vector<TWordClass> classes(0x10000, wcGeneral);
+    for (const TBlock& block : TableBlocks)
+        for (char32_t c = block.First; c <= block.Last; ++c)
+            classes[c] = ClassOfCategory(QChar::category(c));
+    const auto set = [&](std::initializer_list<char16_t> chars, TWordClass k) {
+        for (char16_t c : chars)
+            classes[c] = k;
+    };
+    const auto range = [&](char16_t first, char16_t last, TWordClass k) {
+        for (char32_t c = first; c <= last; ++c)
+            classes[c] = k;
+    };
+    set({u'_', 0x202F, 0x203F, 0x2040, 0x2054, 0xFF3F}, wcExtendNumLet);
+    set({0x00B7, 0x0387, 0x2027}, wcMidLetter);
+    set({u'\'', 0x2018, 0x2019, 0x2024, 0xFF07}, wcMidNumLet);
+    set({u'.', u',', u';', 0x037E, 0x060C, 0x060D, 0x066C, 0x2044, 0xFF0C, 0xFF1B}, wcMidNum);
+    set({0x3006}, wcIdeograph);
+    range(0x3041, 0x3096, wcIdeograph);
+    range(0x3400, 0x4DBF, wcIdeograph);
+    range(0x4E00, 0x9FFF, wcIdeograph);
+    range(0x3031, 0x3035, wcKatakana);
+    range(0x30A1, 0x30FA, wcKatakana);
+    range(0x30FC, 0x30FF, wcKatakana);
+    range(0xFF66, 0xFF9D, wcKatakana);
+    // Where Qt's rules differ from the character's category and no class above says what Qt
+    // does, the finder counts.
+    set({0x066B, 0x30A0, 0xFF0E, 0xFF1A, 0xFF9E, 0xFF9F}, wcGeneral);
+    range(0x3099, 0x309F, wcGeneral);
     return classes;
 }
-constexpr std::array<TWordClass, 256> WordClasses = Latin1Classes();
 
-TWordClass ClassOf(char16_t c) {
-    return c < 256 ? WordClasses[c] : wcGeneral;
+const std::vector<TWordClass>& WordClasses() {
+    static const std::vector<TWordClass> classes = BuildWordClasses();
+    return classes;
 }
 
-// The words of a text of Latin-1 characters by the rules of UAX #29 that apply to them
-// (WB5 to WB13b); -1 when the text holds another character.
-qsizetype CountLatin1(QStringView text) {
+// Which classes stand in one segment side by side: letters, numbers and connectors with each
+// other (WB5, WB8 to WB10, WB13a, WB13b), katakana with katakana and connectors (WB13).
+constexpr bool Joins(TWordClass a, TWordClass b) {
+    const auto alnum = [](TWordClass k) {
+        return k == wcLetter || k == wcNumeric || k == wcExtendNumLet;
+    };
+    if (alnum(a) && alnum(b)) return true;
+    if (a == wcKatakana) return b == wcKatakana || b == wcExtendNumLet;
+    return a == wcExtendNumLet && b == wcKatakana;
+}
+
+// The words of a text whose characters the table knows, by the rules of UAX #29 that apply
+// to them; -1 when the text holds another character.
+qsizetype CountByTable(QStringView text) {
+    const TWordClass* classes = WordClasses().data();
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype words = 0, i = 0;
     while (i < n) {
-        TWordClass k = ClassOf(p[i]);
+        TWordClass k = classes[p[i]];
         if (k == wcGeneral) return -1;
-        if (k != wcLetter && k != wcNumeric && k != wcExtendNumLet) {
+        if (k == wcIdeograph) {
+            ++words;
+            ++i;
+            continue;
+        }
+        if (k != wcLetter && k != wcNumeric && k != wcExtendNumLet && k != wcKatakana) {
             ++i;
             continue;
         }
         bool hasWord = false;
         for (;;) {
-            while (k == wcLetter || k == wcNumeric || k == wcExtendNumLet) {
-                hasWord = hasWord || k != wcExtendNumLet;
-                if (++i == n) break;
-                k = ClassOf(p[i]);
-            }
+            hasWord = hasWord || k != wcExtendNumLet;
+            const TWordClass before = k;
+            if (++i == n) break;
+            k = classes[p[i]];
             if (k == wcGeneral) return -1;
+            if (Joins(before, k)) continue;
             if (i + 1 >= n) break;
             // A middle character joins what stands on both sides of it when both are letters
             // (WB6, WB7) or both numbers (WB11, WB12).
-            const TWordClass before = ClassOf(p[i - 1]);
-            const TWordClass after = ClassOf(p[i + 1]);
+            const TWordClass after = classes[p[i + 1]];
             if (after == wcGeneral) return -1;
             const bool letters =
                 before == wcLetter && after == wcLetter && (k == wcMidLetter || k == wcMidNumLet);
             const bool numbers =
                 before == wcNumeric && after == wcNumeric && (k == wcMidNum || k == wcMidNumLet);
             if (!letters && !numbers) break;
+            ++i;
             k = after;
-            i += 1;
         }
         if (hasWord) ++words;
     }
@@ -279,7 +357,7 @@ qsizetype CountLatin1(QStringView text) {
 
 qsizetype CountPiece(QStringView text, TWordPath path) {
     if (path == wpAnyPath)
-        if (const qsizetype words = CountLatin1(text); words >= 0) return words;
+        if (const qsizetype words = CountByTable(text); words >= 0) return words;
     return CountWithFinder(text);
 }
 

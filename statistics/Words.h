@@ -27,9 +27,10 @@ TPoFormat DeclaredFormat(const QStringList& flagLines);
 // The length of the directive of the format that begins at pos, or 0 when none begins there.
 qsizetype DirectiveLength(QStringView text, qsizetype pos, TPoFormat format);
 
-// How the words are found: wpAnyPath takes a table of the Latin-1 characters where a text has
-// no others and QTextBoundaryFinder for the rest; wpBoundaryFinder always takes the finder.
-// Both give the same counts; the second is there to check that.
+// How the words are found: wpAnyPath takes a table of the word-break classes of the scripts
+// most catalogs are written in (Latin, Greek, Cyrillic, Arabic, CJK, Hangul) where a text has
+// no other characters, and QTextBoundaryFinder for the rest; wpBoundaryFinder always takes the
+// finder. Both give the same counts; the second is there to check that.
 enum TWordPath : quint8 { wpAnyPath, wpBoundaryFinder };
 
 qsizetype CountWords(QStringView text, TPoFormat format = pfNone, TWordPath path = wpAnyPath);

@@ -117,11 +117,12 @@ TEST(DeclaredFormat, TheFirstKnownFormatFlag) {
         EXPECT_EQ(DeclaredFormat(c.lines), c.format) << c.lines.join(" | ").toStdString();
 }
 
-// The table of Latin-1 characters against the finder, over texts made of the characters
-// whose classes differ: letters, digits and every joining or breaking sign.
-TEST(CountWords, Latin1TableCountsAsTheFinder) {
+// The table against the finder, over texts made of characters whose classes differ: letters
+// of several scripts, digits, kana, ideographs, every joining or breaking sign, a mark.
+TEST(CountWords, TableCountsAsTheFinderOverRandomTexts) {
     const QString alphabet =
-        QString::fromUtf8("aZ9_.',;:·- \n\tÄß\u00AA\u00B5\u00BA\u00D7\u00F7\u00AD\u00A0\u00B2%");
+        QString::fromUtf8("aZ9_.',;:·- \n\tÄß\u00AA\u00B5\u00BA\u00D7\u00F7\u00AD\u00A0\u00B2%"
+                          "ЖжΩ;·٣،字かカー한ａ１＿’‿\u0301");
     QRandomGenerator random(24);
     for (int round = 0; round < 20000; ++round) {
         QString text;
@@ -131,6 +132,32 @@ TEST(CountWords, Latin1TableCountsAsTheFinder) {
         ASSERT_EQ(CountWords(text), CountWords(text, pfNone, wpBoundaryFinder))
             << "\"" << text.toStdString() << "\"";
     }
+}
+
+// Every character of the Basic Multilingual Plane, next to letters, digits, connectors, kana,
+// ideographs and itself, counts as the finder counts it: the table's class of each character
+// it knows is the one Qt gives it.
+TEST(CountWords, TableCountsAsTheFinderForEveryCharacter) {
+    const QStringList neighbours = {
+        "a", "1", "_", QString::fromUtf8("カ"), QString::fromUtf8("字"), QString::fromUtf8("Ж"),
+        " "};
+    QStringList wrong;
+    for (char32_t code = 0; code < 0x10000; ++code) {
+        if (QChar::isSurrogate(code)) continue;
+        const QString c = QChar(char16_t(code));
+        QStringList texts{c, c + c};
+        for (const QString& n : neighbours)
+            texts << n + c << c + n << n + c + n;
+        texts << "a" + c + "1"
+              << "1" + c + "a";
+        for (const QString& text : texts)
+            if (CountWords(text) != CountWords(text, pfNone, wpBoundaryFinder)) {
+                wrong << QString::number(code, 16) + ": \"" + text + "\"";
+                break;
+            }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " characters:\n"
+                                 << wrong.join("\n").toStdString();
 }
 
 // Both ways count the same words over every text of the real catalogs, in each entry's
