@@ -208,12 +208,13 @@ qsizetype CountWithFinder(QStringView text) {
 // to the character before them, scripts with rules of their own, surrogates), so that the
 // finder counts that text.
 enum TWordClass : quint8 {
-    wcOther,
+    // The classes that make up segments of more than one character come first.
     wcLetter,
     wcNumeric,
     wcExtendNumLet, // "_" and other connectors
     wcKatakana,
     wcIdeograph, // a word by itself: CJK ideographs, hiragana
+    wcOther,
     wcMidLetter, // the middle dot joins letters
     wcMidNumLet, // "'" joins letters and numbers
     wcMidNum,    // ".", "," and ";" join numbers
@@ -310,44 +311,55 @@ constexpr bool Joins(TWordClass a, TWordClass b) {
     return a == wcExtendNumLet && b == wcKatakana;
 }
 
+constexpr auto JoinTable = [] {
+    std::array<std::array<bool, wcGeneral + 1>, wcGeneral + 1> table{};
+    for (int a = 0; a <= wcGeneral; ++a)
+        for (int b = 0; b <= wcGeneral; ++b)
+            table[size_t(a)][size_t(b)] = Joins(TWordClass(a), TWordClass(b));
+    return table;
+}();
+
 // The words of a text whose characters the table knows, by the rules of UAX #29 that apply
 // to them; -1 when the text holds another character.
 qsizetype CountByTable(QStringView text) {
     const TWordClass* classes = WordClasses().data();
     const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype words = 0, i = 0;
-    while (i < n) {
-        TWordClass k = classes[p[i]];
-        if (k == wcGeneral) return -1;
-        if (k == wcIdeograph) {
-            ++words;
-            ++i;
+    const char16_t* const end = p + text.size();
+    qsizetype words = 0;
+    while (p != end) {
+        TWordClass k = classes[*p];
+        if (k > wcIdeograph) {
+            if (k == wcGeneral) return -1;
+            ++p;
             continue;
         }
-        if (k != wcLetter && k != wcNumeric && k != wcExtendNumLet && k != wcKatakana) {
-            ++i;
+        if (k == wcIdeograph) {
+            ++words;
+            ++p;
             continue;
         }
         bool hasWord = false;
         for (;;) {
             hasWord = hasWord || k != wcExtendNumLet;
             const TWordClass before = k;
-            if (++i == n) break;
-            k = classes[p[i]];
+            // The letters of a word in a row, the common case, without the rules between.
+            while (++p != end && before == wcLetter && (k = classes[*p]) == wcLetter) {
+            }
+            if (p == end) break;
+            if (before != wcLetter) k = classes[*p];
             if (k == wcGeneral) return -1;
-            if (Joins(before, k)) continue;
-            if (i + 1 >= n) break;
+            if (JoinTable[before][k]) continue;
+            if (p + 1 == end) break;
             // A middle character joins what stands on both sides of it when both are letters
             // (WB6, WB7) or both numbers (WB11, WB12).
-            const TWordClass after = classes[p[i + 1]];
+            const TWordClass after = classes[p[1]];
             if (after == wcGeneral) return -1;
             const bool letters =
                 before == wcLetter && after == wcLetter && (k == wcMidLetter || k == wcMidNumLet);
             const bool numbers =
                 before == wcNumeric && after == wcNumeric && (k == wcMidNum || k == wcMidNumLet);
             if (!letters && !numbers) break;
-            ++i;
+            ++p;
             k = after;
         }
         if (hasWord) ++words;
