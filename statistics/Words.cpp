@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -300,22 +301,91 @@ const std::vector<TWordClass>& WordClasses() {
     return classes;
 }
 
-// Which classes stand in one segment side by side: letters, numbers and connectors with each
-// other (WB5, WB8 to WB10, WB13a, WB13b), katakana with katakana and connectors (WB13).
-constexpr bool Joins(TWordClass a, TWordClass b) {
-    const auto alnum = [](TWordClass k) {
-        return k == wcLetter || k == wcNumeric || k == wcExtendNumLet;
-    };
-    if (alnum(a) && alnum(b)) return true;
-    if (a == wcKatakana) return b == wcKatakana || b == wcExtendNumLet;
-    return a == wcExtendNumLet && b == wcKatakana;
+// Where a scan through a text stands: outside a segment, or inside one after a letter, a
+// number, a connector (of a segment that has or has not a word yet) or a katakana, or after a
+// middle character that joins the segment only when a letter (after a letter) or a number
+// (after a number) follows (WB6, WB7, WB11, WB12).
+enum TScanState : quint8 {
+    ssOutside,
+    ssLetter,
+    ssNumeric,
+    ssConnector,       // only connectors so far: no word yet
+    ssConnectorInWord, // a connector in a segment that holds a word
+    ssKatakana,
+    ssLetterMid,
+    ssNumericMid,
+    ssStateCount,
+};
+
+struct TScanStep {
+    TScanState Next = ssOutside;
+    quint8 NewWord = 0; // 1 when the character makes its segment a word
+};
+
+// What a character of class k does where no segment continues.
+constexpr TScanStep Begin(TWordClass k) {
+    switch (k) {
+    case wcLetter:
+        return {ssLetter, 1};
+    case wcNumeric:
+        return {ssNumeric, 1};
+    case wcExtendNumLet:
+        return {ssConnector, 0};
+    case wcKatakana:
+        return {ssKatakana, 1};
+    case wcIdeograph:
+        return {ssOutside, 1};
+    default:
+        return {ssOutside, 0};
+    }
 }
 
-constexpr auto JoinTable = [] {
-    std::array<std::array<bool, wcGeneral + 1>, wcGeneral + 1> table{};
-    for (int a = 0; a <= wcGeneral; ++a)
-        for (int b = 0; b <= wcGeneral; ++b)
-            table[size_t(a)][size_t(b)] = Joins(TWordClass(a), TWordClass(b));
+// The joining rules: letters, numbers and connectors with each other (WB5, WB8 to WB10, WB13a,
+// WB13b), katakana with katakana and connectors (WB13), the middle characters between letters
+// or between numbers. What does not join begins anew.
+constexpr TScanStep Step(TScanState state, TWordClass k) {
+    const bool alnum = k == wcLetter || k == wcNumeric || k == wcExtendNumLet;
+    const TScanState joined = k == wcLetter     ? ssLetter
+                              : k == wcNumeric  ? ssNumeric
+                              : k == wcKatakana ? ssKatakana
+                                                : ssConnectorInWord;
+    switch (state) {
+    case ssLetter:
+        if (alnum) return {joined, 0};
+        if (k == wcMidLetter || k == wcMidNumLet) return {ssLetterMid, 0};
+        break;
+    case ssNumeric:
+        if (alnum) return {joined, 0};
+        if (k == wcMidNum || k == wcMidNumLet) return {ssNumericMid, 0};
+        break;
+    case ssConnector:
+        if (alnum || k == wcKatakana)
+            return k == wcExtendNumLet ? TScanStep{ssConnector, 0} : TScanStep{joined, 1};
+        break;
+    case ssConnectorInWord:
+        if (alnum || k == wcKatakana) return {joined, 0};
+        break;
+    case ssKatakana:
+        if (k == wcKatakana || k == wcExtendNumLet) return {joined, 0};
+        break;
+    case ssLetterMid:
+        if (k == wcLetter) return {ssLetter, 0};
+        break;
+    case ssNumericMid:
+        if (k == wcNumeric) return {ssNumeric, 0};
+        break;
+    case ssOutside:
+    case ssStateCount:
+        break;
+    }
+    return Begin(k);
+}
+
+constexpr auto ScanTable = [] {
+    std::array<std::array<TScanStep, wcGeneral>, ssStateCount> table{};
+    for (int state = 0; state < ssStateCount; ++state)
+        for (int k = 0; k < wcGeneral; ++k)
+            table[size_t(state)][size_t(k)] = Step(TScanState(state), TWordClass(k));
     return table;
 }();
 
@@ -323,46 +393,14 @@ constexpr auto JoinTable = [] {
 // to them; -1 when the text holds another character.
 qsizetype CountByTable(QStringView text) {
     const TWordClass* classes = WordClasses().data();
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
     qsizetype words = 0;
-    while (p != end) {
-        TWordClass k = classes[*p];
-        if (k > wcIdeograph) {
-            if (k == wcGeneral) return -1;
-            ++p;
-            continue;
-        }
-        if (k == wcIdeograph) {
-            ++words;
-            ++p;
-            continue;
-        }
-        bool hasWord = false;
-        for (;;) {
-            hasWord = hasWord || k != wcExtendNumLet;
-            const TWordClass before = k;
-            // The letters of a word in a row, the common case, without the rules between.
-            while (++p != end && before == wcLetter && (k = classes[*p]) == wcLetter) {
-            }
-            if (p == end) break;
-            if (before != wcLetter) k = classes[*p];
-            if (k == wcGeneral) return -1;
-            if (JoinTable[before][k]) continue;
-            if (p + 1 == end) break;
-            // A middle character joins what stands on both sides of it when both are letters
-            // (WB6, WB7) or both numbers (WB11, WB12).
-            const TWordClass after = classes[p[1]];
-            if (after == wcGeneral) return -1;
-            const bool letters =
-                before == wcLetter && after == wcLetter && (k == wcMidLetter || k == wcMidNumLet);
-            const bool numbers =
-                before == wcNumeric && after == wcNumeric && (k == wcMidNum || k == wcMidNumLet);
-            if (!letters && !numbers) break;
-            ++p;
-            k = after;
-        }
-        if (hasWord) ++words;
+    TScanState state = ssOutside;
+    for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
+        const TWordClass k = classes[c];
+        if (k == wcGeneral) return -1;
+        const TScanStep step = ScanTable[state][k];
+        words += step.NewWord;
+        state = step.Next;
     }
     return words;
 }
