@@ -126,7 +126,8 @@ TEST(CountWords, TableCountsAsTheFinderOverRandomTexts) {
     QRandomGenerator random(24);
     for (int round = 0; round < 20000; ++round) {
         QString text;
-        const int length = 1 + int(random.bounded(12));
+        // Short texts for the rules, long ones for the scan in two halves.
+        const int length = 1 + int(random.bounded(round % 4 == 0 ? 120 : 12));
         for (int i = 0; i < length; ++i)
             text += alphabet[random.bounded(int(alphabet.size()))];
         ASSERT_EQ(CountWords(text), CountWords(text, pfNone, wpBoundaryFinder))
