@@ -115,6 +115,7 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
                                 OptionSynopsis(*option)));
                 }
                 cl.Options.insert(name, value);
+                cl.Repeated[name].append(value);
             } else {
                 fail(Format(Translate("unknown option %s"),
                             arg.left(equals < 0 ? arg.size() : equals)));

@@ -52,13 +52,17 @@ struct TProgramCommandLine {
 struct TParsedCommandLine {
     enum TAction { caWindow, caCommand, caHelp, caVersion, caUsageError };
     TAction Action = caUsageError;
-    const TCommandMode* Mode = nullptr; // the mode of caWindow and caCommand
-    QMap<QString, QString> Options;     // the given options and their values ("" for a switch)
+    const TCommandMode* Mode = nullptr;  // the mode of caWindow and caCommand
+    QMap<QString, QString> Options;      // the given options and their values ("" for a switch)
+    QMap<QString, QStringList> Repeated; // every value of each option, in the order given
     QStringList Files;
     QString Error; // what is wrong, for caUsageError
 
     bool Has(const QString& option) const { return Options.contains(option); }
+    // The last value given.
     QString Value(const QString& option) const { return Options.value(option); }
+    // Every value of an option that may be given more than once.
+    QStringList Values(const QString& option) const { return Repeated.value(option); }
 };
 
 TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QStringList& args);

@@ -4,6 +4,7 @@
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "statistics/Words.h"
 
 #include <algorithm>
 
@@ -20,7 +21,22 @@ void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
     stats.TemplateChars += po.MsgId.size() + (po.MsgIdPlural ? po.MsgIdPlural->size() : 0);
     for (const QString& form : po.Translations)
         stats.TranslationChars += form.size();
+
+    const TPoFormat format = DeclaredFormat(po.FlagCommentList);
+    qsizetype source = CountWords(po.MsgId, format);
+    if (po.MsgIdPlural) source += CountWords(*po.MsgIdPlural, format);
+    TWordCounts& words = stats.Words;
+    words.Source += source;
+    if (!po.HasTranslation()) {
+        words.Untranslated += source;
+        return;
+    }
+    (po.Fuzzy ? words.Fuzzy : words.Translated) += source;
+    for (const QString& form : po.Translations)
+        words.Target += CountWords(form, format);
 }
+
+} // namespace
 
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.Entries += part.Entries;
@@ -30,8 +46,12 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.FuzzyTranslated += part.FuzzyTranslated;
     sum.TemplateChars += part.TemplateChars;
     sum.TranslationChars += part.TranslationChars;
+    sum.Words.Source += part.Words.Source;
+    sum.Words.Translated += part.Words.Translated;
+    sum.Words.Fuzzy += part.Words.Fuzzy;
+    sum.Words.Untranslated += part.Words.Untranslated;
+    sum.Words.Target += part.Words.Target;
 }
-} // namespace
 
 TPoStatistics CountEntries(const TPoEntryList& list) {
     TPoStatistics stats;
@@ -68,13 +88,22 @@ TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lin
     texts.Fuzzy = QString::number(stats.Fuzzy);
     texts.Chars = Translate("Template = ") + QString::number(stats.TemplateChars) + lineBreak +
                   Translate("Translation = ") + QString::number(stats.TranslationChars);
+    const TWordCounts& w = stats.Words;
+    texts.Words = Translate("Template = ") + QString::number(w.Source) + QStringLiteral(" (") +
+                  Format(Translate("translated %u, fuzzy %u, untranslated %u"), w.Translated,
+                         w.Fuzzy, w.Untranslated) +
+                  u')' + lineBreak + Translate("Translation = ") + QString::number(w.Target);
     return texts;
 }
 
 TStatisticsCaptions StatisticsCaptions() {
-    return {Translate("Number of entries:"),    Translate("Translated:"),
-            Translate("Not translated:"),       Translate("Needs revision:"),
-            Translate("Number of characters:"), Translate("Header:")};
+    return {Translate("Number of entries:"),
+            Translate("Translated:"),
+            Translate("Not translated:"),
+            Translate("Needs revision:"),
+            Translate("Number of characters:"),
+            Translate("Number of words:"),
+            Translate("Header:")};
 }
 
 namespace {

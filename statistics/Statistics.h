@@ -8,6 +8,18 @@
 #include <array>
 #include <optional>
 
+// The words of a catalog (Words.h). Entries fall in three parts: translated (a translation,
+// not fuzzy), fuzzy (a translation, fuzzy) and untranslated (no translation); the source words
+// of the three add up to Source.
+struct TWordCounts {
+    qsizetype Source = 0;       // of the ids and plural ids of all entries
+    qsizetype Translated = 0;   // source words of the translated part
+    qsizetype Fuzzy = 0;        // of the fuzzy part
+    qsizetype Untranslated = 0; // of the untranslated part
+    qsizetype Target = 0;       // of every form of the translated and fuzzy parts
+    bool operator==(const TWordCounts&) const = default;
+};
+
 struct TPoStatistics {
     qsizetype Entries = 0;
     qsizetype Translated = 0;
@@ -16,12 +28,16 @@ struct TPoStatistics {
     qsizetype FuzzyTranslated = 0;  // translated entries among them, which do not ship
     qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
     qsizetype TranslationChars = 0; // and of the translations, plural separators included
+    TWordCounts Words;
     std::array<QString, PoHeaderCount> Header;
 };
 
 // One pass over the catalog. The header entry, obsolete entries and comment-only entries
 // are not counted.
 TPoStatistics CountEntries(const TPoEntryList& list);
+
+// Adds the counts of part (not its header) to sum.
+void AddCounts(TPoStatistics& sum, const TPoStatistics& part);
 
 // Translated entries that are not fuzzy: the translations a compiled catalog ships.
 inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
@@ -31,16 +47,16 @@ inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
 // count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.
 std::optional<int> Percentage(qsizetype count, qsizetype total);
 
-// The values of the five rows, as the window's labels show them ("7 (70%)"); the
-// characters row has its two parts joined by lineBreak.
+// The values of the rows, as the window's labels show them ("7 (70%)"); the characters and
+// the words rows have their two parts joined by lineBreak.
 struct TStatisticsTexts {
-    QString Entries, Translated, NotTranslated, Fuzzy, Chars;
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Words;
 };
 TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak);
 
-// The captions of the five rows and of the header list.
+// The captions of the rows and of the header list.
 struct TStatisticsCaptions {
-    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Header;
+    QString Entries, Translated, NotTranslated, Fuzzy, Chars, Words, Header;
 };
 TStatisticsCaptions StatisticsCaptions();
 

@@ -11,11 +11,14 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "statistics/CatalogTable.h"
+#include "statistics/CatalogTree.h"
 #include "statistics/Statistics.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -71,7 +74,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     Label2 = MakeLabel("Label2", "po file to be examined:", this, 5, 10);
     edTranslation = new QComboBox(this);
     edTranslation->setObjectName(QStringLiteral("edTranslation"));
-    edTranslation->setGeometry(5, 25, 396, 21);
+    edTranslation->setGeometry(5, 25, 361, 21);
     edTranslation->setMaxVisibleItems(HistoryCount);
     edTranslation->setInsertPolicy(QComboBox::NoInsert);
 
@@ -80,11 +83,16 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     bbOpenPoFile->setGeometry(405, 18, 31, 31);
     bbOpenPoFile->setToolTip(QStringLiteral("Open po file"));
     bbOpenPoFile->SetLayout(blGlyphLeft);
+    bbOpenFolder = new TKvSpeedButton(this);
+    bbOpenFolder->setObjectName(QStringLiteral("bbOpenFolder"));
+    bbOpenFolder->setGeometry(370, 18, 31, 31);
+    bbOpenFolder->setToolTip(QStringLiteral("Open folder"));
+    bbOpenFolder->SetLayout(blGlyphLeft);
 
     Label6 = MakeLabel("Label6", "Header:", this, 5, 55);
     lvHeader = new QTreeWidget(this);
     lvHeader->setObjectName(QStringLiteral("lvHeader"));
-    lvHeader->setGeometry(5, 70, 431, 221);
+    lvHeader->setGeometry(5, 70, 431, 181);
     lvHeader->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Value")});
     lvHeader->setRootIsDecorated(false);
     lvHeader->setFocusPolicy(Qt::NoFocus);
@@ -96,21 +104,38 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
 
     gbStat = new QGroupBox(QStringLiteral("Statistics"), this);
     gbStat->setObjectName(QStringLiteral("gbStat"));
-    gbStat->setGeometry(5, 295, 431, 136);
-    const char* titles[] = {"Label1", "Label3", "Label4", "Label5", "Label7"};
-    const char* captions[] = {"Number of entries:", "Translated:", "Not translated:",
-                              "Needs revision:", "Number of characters:"};
-    const char* values[] = {"laEntries", "laNumTrans", "laNumNoTrans", "laNumFuzzy", "laNumChars"};
-    QLabel** titleLabels[] = {&Label1, &Label3, &Label4, &Label5, &Label7};
-    QLabel** valueLabels[] = {&laEntries, &laNumTrans, &laNumNoTrans, &laNumFuzzy, &laNumChars};
-    for (int i = 0; i < 5; ++i) {
-        *titleLabels[i] = MakeLabel(titles[i], captions[i], gbStat, 15, 20 + 20 * i);
-        *valueLabels[i] = MakeLabel(values[i], "xxx", gbStat, 160, 20 + 20 * i);
+    // The words' row below the characters' makes the box taller than designed, and the
+    // header list shorter by as much.
+    gbStat->setGeometry(5, 255, 431, 176);
+    const char* titles[] = {"Label1", "Label3", "Label4", "Label5", "Label7", "Label8"};
+    const char* captions[] = {"Number of entries:", "Translated:",           "Not translated:",
+                              "Needs revision:",    "Number of characters:", "Number of words:"};
+    const char* values[] = {"laEntries",  "laNumTrans", "laNumNoTrans",
+                            "laNumFuzzy", "laNumChars", "laNumWords"};
+    QLabel** titleLabels[] = {&Label1, &Label3, &Label4, &Label5, &Label7, &Label8};
+    QLabel** valueLabels[] = {&laEntries,  &laNumTrans, &laNumNoTrans,
+                              &laNumFuzzy, &laNumChars, &laNumWords};
+    const int rows[] = {20, 40, 60, 80, 100, 135};
+    for (int i = 0; i < 6; ++i) {
+        *titleLabels[i] = MakeLabel(titles[i], captions[i], gbStat, 15, rows[i]);
+        *valueLabels[i] = MakeLabel(values[i], "xxx", gbStat, 160, rows[i]);
         (*valueLabels[i])->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Wide enough for the longest count with its percentage, not only for the design text.
         (*valueLabels[i])->resize(260, (*valueLabels[i])->sizeHint().height());
     }
     laNumChars->resize(260, 2 * laNumChars->sizeHint().height());
+    laNumWords->resize(260, 2 * laNumWords->sizeHint().height());
+
+    // The folder view, in the place of the header list and the counts.
+    laCatalogs = MakeLabel("laCatalogs", "", this, 5, 55);
+    laCatalogs->resize(431, laCatalogs->sizeHint().height());
+    lvCatalogs = new TCatalogTable(this);
+    lvCatalogs->setObjectName(QStringLiteral("lvCatalogs"));
+    lvCatalogs->setGeometry(5, 70, 431, 361);
+    connect(lvCatalogs, &TCatalogTable::CatalogActivated, this, &TfrmMain::lvCatalogsActivated);
+    // Hidden only: showing the others now would fix their sizes before they are translated.
+    laCatalogs->hide();
+    lvCatalogs->hide();
 
     const struct {
         TKvButton** button;
@@ -132,12 +157,15 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     }
     bbOpenPoFile->SetImages(&imlGlyphs);
     bbOpenPoFile->SetImageIndex(0);
+    bbOpenFolder->SetImages(&imlGlyphs);
+    bbOpenFolder->SetImageIndex(5);
     AddBuiltinIcons(imlGlyphs, {QStringLiteral("doc-open"), QStringLiteral("help-blue"),
                                 QStringLiteral("info-blue"), QStringLiteral("replace-blue"),
-                                QStringLiteral("switchoff")});
+                                QStringLiteral("switchoff"), QStringLiteral("documents")});
 
     connect(edTranslation, &QComboBox::activated, this, &TfrmMain::edTranslationCloseUp);
     connect(bbOpenPoFile, &TKvSpeedButton::clicked, this, &TfrmMain::bbOpenPoFileClick);
+    connect(bbOpenFolder, &TKvSpeedButton::clicked, this, &TfrmMain::bbOpenFolderClick);
     connect(btnReload, &QPushButton::clicked, this, &TfrmMain::btnReloadClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
     connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
@@ -147,7 +175,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
-    // A count still running writes into its own result only; it is waited for, not shown.
+    // A count still running writes into its own result only; it is waited for, not shown. A
+    // folder's count stops at its next file.
+    if (FCancel) FCancel->store(true);
     for (QThread* thread : std::as_const(FCounts)) {
         thread->disconnect(this);
         thread->wait();
@@ -194,9 +224,10 @@ void TfrmMain::FormCreate(const QStringList& args) {
 }
 
 void TfrmMain::ShowIcons() {
-    for (QWidget* button : {static_cast<QWidget*>(bbOpenPoFile), static_cast<QWidget*>(btnReload),
-                            static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(bbInfo),
-                            static_cast<QWidget*>(bbExit)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(bbOpenPoFile), static_cast<QWidget*>(bbOpenFolder),
+          static_cast<QWidget*>(btnReload), static_cast<QWidget*>(btnHelp),
+          static_cast<QWidget*>(bbInfo), static_cast<QWidget*>(bbExit)})
         button->update();
 }
 
@@ -215,8 +246,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    if ((!PoFile.isEmpty() && QFileInfo(PoFile).isFile()) || SelectPoFile())
-        LoadPoFile();
+    const QFileInfo info(PoFile);
+    if ((!PoFile.isEmpty() && (info.isFile() || info.isDir())) || SelectPoFile())
+        LoadPath();
     else
         // Closing while the show is still under way would leave Qt half-way; close after it.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -243,51 +275,132 @@ bool TfrmMain::SelectPoFile() {
     return true;
 }
 
+bool TfrmMain::SelectFolder() {
+    QFileDialog dialog(this);
+    dialog.setDirectory(PoFile.isEmpty() ? UserPath : QFileInfo(PoFile).absolutePath());
+    dialog.setWindowTitle(Translate("Select folder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    PoFile = QDir(dialog.selectedFiles().first()).absolutePath();
+    AddToComboHistory(edTranslation, PoFile);
+    return true;
+}
+
 void TfrmMain::ShowError(const QString& message) {
     ErrorDialogAt(TopLeftPos(gbStat), message);
 }
 
 void TfrmMain::ClearCounts() {
-    for (QLabel* label : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars})
+    for (QLabel* label : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars, laNumWords})
         label->clear();
+}
+
+bool TfrmMain::ShowingFolder() const {
+    return !lvCatalogs->isHidden();
+}
+
+void TfrmMain::ShowFolderView(bool folder) {
+    for (QWidget* widget : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(lvHeader),
+                            static_cast<QWidget*>(gbStat)})
+        widget->setVisible(!folder);
+    laCatalogs->setVisible(folder);
+    lvCatalogs->setVisible(folder);
+}
+
+void TfrmMain::StartCount(std::function<void()> work, std::function<int()> percent,
+                          QLabel* progress, std::function<void()> shown) {
+    // Off the interface thread, so that the window answers while a large catalog or a big
+    // tree is read. A new request makes the result of an older one stale.
+    if (FCancel) FCancel->store(true);
+    const QString progressText = Translate("Counting... %u%%");
+    progress->setText(Format(progressText, 0));
+    const quint64 request = ++FRequest;
+    QThread* thread = QThread::create(std::move(work));
+    FCounts.append(thread);
+    auto* timer = new QTimer(thread);
+    connect(timer, &QTimer::timeout, this, [this, request, percent, progressText, progress] {
+        if (request == FRequest) progress->setText(Format(progressText, percent()));
+    });
+    timer->start(100);
+    connect(thread, &QThread::finished, this,
+            [this, thread, request, timer, progress, shown = std::move(shown)] {
+                timer->stop();
+                FCounts.removeOne(thread);
+                thread->deleteLater();
+                if (request != FRequest) return;
+                FShownRequest = request;
+                progress->clear();
+                shown();
+            });
+    thread->start();
+}
+
+void TfrmMain::LoadPath() {
+    if (QFileInfo(PoFile).isDir())
+        LoadFolder();
+    else
+        LoadPoFile();
 }
 
 void TfrmMain::LoadPoFile() {
     ClearCounts();
-    // The count of the command mode, off the interface thread so that the window answers
-    // while a large catalog is read. A new request makes the result of an older one stale.
-    const QString progressText = Translate("Counting... %u%%");
-    laEntries->setText(Format(progressText, 0));
-    const quint64 request = ++FRequest;
+    ShowFolderView(false);
     auto result = std::make_shared<TCountResult>();
     auto progress = std::make_shared<std::atomic<qint64>>(0);
     const qint64 size = QFileInfo(PoFile).size();
-    QThread* thread = QThread::create([path = PoFile, result, progress] {
-        TPoSplit split;
-        split.Progress = progress.get();
-        *result = CountCatalogFile(path, split);
-    });
-    FCounts.append(thread);
-    auto* shown = new QTimer(thread);
-    connect(shown, &QTimer::timeout, this, [this, request, progress, size, progressText] {
-        if (request != FRequest || size <= 0) return;
-        laEntries->setText(
-            Format(progressText, std::clamp<qint64>(*progress * 100 / size, 0, 100)));
-    });
-    shown->start(100);
-    connect(thread, &QThread::finished, this, [this, thread, request, result, shown] {
-        shown->stop();
-        FCounts.removeOne(thread);
-        thread->deleteLater();
-        if (request != FRequest) return;
-        FShownRequest = request;
-        laEntries->clear();
-        if (result->Stats)
-            ShowStatistics(*result->Stats);
-        else
-            ShowError(result->Error);
-    });
-    thread->start();
+    StartCount(
+        [path = PoFile, result, progress] {
+            TPoSplit split;
+            split.Progress = progress.get();
+            *result = CountCatalogFile(path, split);
+        },
+        [progress, size] {
+            return size <= 0 ? 0 : int(std::clamp<qint64>(*progress * 100 / size, 0, 100));
+        },
+        laEntries,
+        [this, result] {
+            if (result->Stats)
+                ShowStatistics(*result->Stats);
+            else
+                ShowError(result->Error);
+        });
+}
+
+void TfrmMain::LoadFolder() {
+    ShowFolderView(true);
+    lvCatalogs->clear();
+    // The bytes of the catalogs found, once they are found, and how many of them are read.
+    struct TFolderCount {
+        std::vector<TCatalogRow> Rows;
+        std::atomic<qint64> Size{0}, Read{0};
+    };
+    auto count = std::make_shared<TFolderCount>();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const QString folder = PoFile;
+    StartCount(
+        [folder, count, cancel] {
+            const QStringList files = FindCatalogs({folder});
+            qint64 size = 0;
+            for (const QString& file : files)
+                size += QFileInfo(file).size();
+            count->Size = size;
+            count->Rows = CountCatalogs(files, &count->Read, cancel.get());
+        },
+        [count] {
+            const qint64 size = count->Size;
+            return size <= 0 ? 0 : int(std::clamp<qint64>(count->Read * 100 / size, 0, 100));
+        },
+        laCatalogs,
+        [this, count, folder] {
+            lvCatalogs->ShowCatalogs(count->Rows, SumCatalogs(count->Rows), folder);
+            laCatalogs->setText(Format(Translate("Catalogs in this folder and its subfolders: %u"),
+                                       qsizetype(count->Rows.size())));
+        });
+    // Set after the start, which stops the count before it.
+    FCancel = cancel;
 }
 
 void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
@@ -298,6 +411,8 @@ void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
     laNumNoTrans->setText(texts.NotTranslated);
     laNumFuzzy->setText(texts.Fuzzy);
     laNumChars->setText(texts.Chars);
+    laNumWords->setText(texts.Words);
+    FitValueLabels();
 
     lvHeader->clear();
     for (int id = 0; id < PoHeaderCount; ++id) {
@@ -308,9 +423,30 @@ void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
     }
 }
 
+void TfrmMain::FitValueLabels() {
+    // A count too wide for its label widens the label, and the window when the box is too
+    // narrow for it, rather than being cut off.
+    int needed = 0;
+    for (QLabel* label :
+         {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars, laNumWords}) {
+        const QSize hint = label->sizeHint();
+        label->resize(std::max(260, hint.width()), std::max(label->height(), hint.height()));
+        needed = std::max(needed, label->x() + hint.width() + 10);
+    }
+    if (needed > gbStat->width()) resize(width() + needed - gbStat->width(), height());
+}
+
 void TfrmMain::FilesDropped(const QStringList& files) {
     if (files.isEmpty()) return;
     const QString& file = files.first();
+    if (QFileInfo(file).isDir()) {
+        PoFile = QDir(file).absolutePath();
+        AddToComboHistory(edTranslation, PoFile);
+        activateWindow();
+        raise();
+        LoadFolder();
+        return;
+    }
     if (ExtractExt(file).compare(QStringLiteral("po"), Qt::CaseInsensitive) != 0) {
         ShowError(Format(Translate("This application only allows dropping of %s files!"),
                          QStringLiteral("po")));
@@ -338,15 +474,25 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 void TfrmMain::edTranslationCloseUp(int index) {
     if (index < 0) return;
     PoFile = edTranslation->itemText(index);
-    LoadPoFile();
+    LoadPath();
 }
 
 void TfrmMain::bbOpenPoFileClick() {
     if (SelectPoFile()) LoadPoFile();
 }
 
-void TfrmMain::btnReloadClick() {
+void TfrmMain::bbOpenFolderClick() {
+    if (SelectFolder()) LoadFolder();
+}
+
+void TfrmMain::lvCatalogsActivated(const QString& path) {
+    PoFile = path;
+    AddToComboHistory(edTranslation, PoFile);
     LoadPoFile();
+}
+
+void TfrmMain::btnReloadClick() {
+    LoadPath();
 }
 
 void TfrmMain::btnHelpClick() {
@@ -371,10 +517,13 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 void TfrmMain::FormResize() {
     const int dw = width() - DesignWidth;
     const int dh = height() - DesignHeight;
-    edTranslation->setGeometry(5, 25, 396 + dw, 21);
+    edTranslation->setGeometry(5, 25, 361 + dw, 21);
+    bbOpenFolder->move(370 + dw, 18);
     bbOpenPoFile->move(405 + dw, 18);
-    lvHeader->setGeometry(5, 70, 431 + dw, 221 + dh);
-    gbStat->setGeometry(5, 295 + dh, 431 + dw, 136);
+    lvHeader->setGeometry(5, 70, 431 + dw, 181 + dh);
+    gbStat->setGeometry(5, 255 + dh, 431 + dw, 176);
+    laCatalogs->resize(431 + dw, laCatalogs->height());
+    lvCatalogs->setGeometry(5, 70, 431 + dw, 361 + dh);
     btnReload->move(300 + dw, 435 + dh);
     btnHelp->move(335 + dw, 435 + dh);
     bbInfo->move(370 + dw, 435 + dh);

@@ -1,6 +1,7 @@
 #pragma once
-// Kelvry's window: one catalog, its known header fields and its counts. The counting itself
-// is in Statistics.h; the window only loads, shows and remembers.
+// Kelvry's window: one catalog, its known header fields and its counts, or a folder's table of
+// catalogs (CatalogTable.h). The counting itself is in Statistics.h and CatalogTree.h; the
+// window only loads, shows and remembers.
 
 #include "dialogs/KvButtons.h"
 #include "platform/SvgImageList.h"
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -16,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QThread;
 class QTreeWidget;
+class TCatalogTable;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -29,17 +33,22 @@ public:
     void FilesDropped(const QStringList& files);
     // True until the newest count asked for is shown.
     bool Counting() const { return FShownRequest != FRequest; }
+    // True while a folder's table is shown instead of one catalog.
+    bool ShowingFolder() const;
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
 
     QLabel* Label2;
     QComboBox* edTranslation;
     TKvSpeedButton* bbOpenPoFile;
+    TKvSpeedButton* bbOpenFolder;
     QLabel* Label6;
     QTreeWidget* lvHeader;
     QGroupBox* gbStat;
-    QLabel *Label1, *Label3, *Label4, *Label5, *Label7;
-    QLabel *laEntries, *laNumTrans, *laNumNoTrans, *laNumFuzzy, *laNumChars;
+    QLabel *Label1, *Label3, *Label4, *Label5, *Label7, *Label8;
+    QLabel *laEntries, *laNumTrans, *laNumNoTrans, *laNumFuzzy, *laNumChars, *laNumWords;
+    QLabel* laCatalogs;        // above the folder's table: its progress, then its count
+    TCatalogTable* lvCatalogs; // the folder's table
     TKvButton* btnReload;
     TKvButton* btnHelp;
     TKvButton* bbInfo;
@@ -64,6 +73,8 @@ private:
     void FormResize();
     void edTranslationCloseUp(int index);
     void bbOpenPoFileClick();
+    void bbOpenFolderClick();
+    void lvCatalogsActivated(const QString& path);
     void btnReloadClick();
     void btnHelpClick();
     void bbInfoClick();
@@ -74,12 +85,24 @@ private:
     void ClearCounts();
     void ShowStatistics(const TPoStatistics& stats);
     void LoadPoFile();
+    void LoadFolder();
+    // The catalog or the folder that PoFile names.
+    void LoadPath();
     bool SelectPoFile();
+    bool SelectFolder();
+    void ShowFolderView(bool folder);
+    void FitValueLabels();
+    // Runs work on a thread of its own as the newest request; percent tells how far it is,
+    // shown tells the window what it did once it is done, unless a newer request came.
+    void StartCount(std::function<void()> work, std::function<int()> percent, QLabel* progress,
+                    std::function<void()> shown);
     void ShowError(const QString& message);
 
     quint64 FRequest = 0;      // counts asked for
     quint64 FShownRequest = 0; // the one whose result is shown
     QList<QThread*> FCounts;   // counts still running
+    // Set when a newer request makes the folder count running stale, so that it stops.
+    std::shared_ptr<std::atomic<bool>> FCancel;
     bool FShown = false;
     int FDpi = 96; // the density the icon list is scaled for
 };

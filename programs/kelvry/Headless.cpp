@@ -2,11 +2,16 @@
 
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "statistics/CatalogReport.h"
+#include "statistics/CatalogTree.h"
 #include "statistics/Statistics.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace {
 
@@ -14,27 +19,17 @@ QString KeyWithoutColon(int id) {
     return PoHeaderKeys[id].chopped(1);
 }
 
-QJsonValue PercentValue(qsizetype count, qsizetype total) {
-    const std::optional<int> percent = Percentage(count, total);
-    return percent ? QJsonValue(*percent) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonObject JsonOf(const QString& file, const TCountResult& result) {
-    QJsonObject object{{"file", file}};
-    if (!result.Stats) {
-        object.insert("error", result.Error);
+QJsonObject CatalogJson(const TCatalogRow& row) {
+    QJsonObject object{{"file", row.File}};
+    if (!row.Result.Stats) {
+        object.insert("error", row.Result.Error);
         return object;
     }
-    const TPoStatistics& s = *result.Stats;
-    object.insert("entries", qint64(s.Entries));
-    object.insert("translated", qint64(s.Translated));
-    object.insert("translatedPercent", PercentValue(s.Translated, s.Entries));
-    object.insert("untranslated", qint64(s.NotTranslated));
-    object.insert("untranslatedPercent", PercentValue(s.NotTranslated, s.Entries));
-    object.insert("fuzzy", qint64(s.Fuzzy));
-    object.insert("translatedNotFuzzy", qint64(ShippedTranslations(s)));
-    object.insert("templateChars", qint64(s.TemplateChars));
-    object.insert("translationChars", qint64(s.TranslationChars));
+    const TPoStatistics& s = *row.Result.Stats;
+    const QJsonObject counts = CountsJson(s);
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        object.insert(it.key(), it.value());
+    object.insert("language", row.Language);
     QJsonObject header;
     for (int id = 0; id < PoHeaderCount; ++id)
         if (!s.Header[id].isEmpty()) header.insert(KeyWithoutColon(id), s.Header[id]);
@@ -42,24 +37,118 @@ QJsonObject JsonOf(const QString& file, const TCountResult& result) {
     return object;
 }
 
-void PrintText(QTextStream& out, const QString& file, const TPoStatistics& s) {
+// One catalog given by name: the rows of the window, its words and its header.
+void PrintCatalog(QTextStream& out, const QString& file, const TPoStatistics& s) {
     const TStatisticsCaptions captions = StatisticsCaptions();
     const TStatisticsTexts texts = FormatStatistics(s, QStringLiteral(", "));
     out << file << '\n'
         << captions.Entries << ' ' << texts.Entries << '\n'
-        << captions.Translated << ' ' << texts.Translated << '\n'
+        << captions.Translated << ' ' << texts.Translated << ", "
+        << Format(Translate("%u of them need revision"), s.FuzzyTranslated) << '\n'
         << captions.NotTranslated << ' ' << texts.NotTranslated << '\n'
         << captions.Fuzzy << ' ' << texts.Fuzzy << '\n'
         << captions.Chars << ' ' << texts.Chars << '\n'
+        << captions.Words << ' ' << texts.Words << '\n'
         << captions.Header << '\n';
     for (int id = 0; id < PoHeaderCount; ++id)
         if (!s.Header[id].isEmpty()) out << PoHeaderKeys[id] << ' ' << s.Header[id] << '\n';
 }
 
-// Below the gate when the translations that ship (translated, not fuzzy) / entries < P / 100,
-// compared without rounding.
-bool BelowGate(const TPoStatistics& s, double minPercent) {
-    return s.Entries > 0 && double(ShippedTranslations(s)) * 100.0 < minPercent * double(s.Entries);
+enum TReportFormat { rfText, rfCsv, rfMarkdown, rfJson };
+
+struct TStatsOptions {
+    TReportFormat Format = rfText;
+    TTreeOptions Tree;
+    bool ByLanguage = false;
+    TGates Gates;
+    bool GateOnTotal = false;
+    bool ReportOnly = false;
+};
+
+// The options' values, or the message of the first that is wrong.
+QString ReadOptions(const TParsedCommandLine& cl, TStatsOptions& options) {
+    if (cl.Has(QStringLiteral("format"))) {
+        const QString value = cl.Value(QStringLiteral("format"));
+        const QStringList names{QStringLiteral("text"), QStringLiteral("csv"),
+                                QStringLiteral("markdown"), QStringLiteral("json")};
+        if (!names.contains(value))
+            return Format(Translate("--format expects text, csv, markdown or json, not \"%s\""),
+                          value);
+        options.Format = TReportFormat(names.indexOf(value));
+    }
+    if (cl.Has(QStringLiteral("json"))) {
+        if (cl.Has(QStringLiteral("format")) && options.Format != rfJson)
+            return Format(Translate("%s and %s exclude each other"), QStringLiteral("--json"),
+                          QStringLiteral("--format=") + cl.Value(QStringLiteral("format")));
+        options.Format = rfJson;
+    }
+    options.Tree.Include = cl.Values(QStringLiteral("include"));
+    options.Tree.Exclude = cl.Values(QStringLiteral("exclude"));
+    options.ByLanguage = cl.Has(QStringLiteral("by-language"));
+    options.ReportOnly = cl.Has(QStringLiteral("report-only"));
+    if (cl.Has(QStringLiteral("gate-on"))) {
+        const QString value = cl.Value(QStringLiteral("gate-on"));
+        if (value != u"catalog" && value != u"total")
+            return Format(Translate("--gate-on expects catalog or total, not \"%s\""), value);
+        options.GateOnTotal = value == u"total";
+    }
+    for (const auto& [name, gate] :
+         {std::pair{QStringLiteral("min-translated"), &options.Gates.MinTranslated},
+          std::pair{QStringLiteral("min-words-translated"), &options.Gates.MinWordsTranslated}}) {
+        if (!cl.Has(name)) continue;
+        const QString text = cl.Value(name);
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value < 0 || value > 100)
+            return Format(Translate("--%s expects a percentage from 0 to 100, not \"%s\""), name,
+                          text);
+        *gate = value;
+    }
+    for (const auto& [name, gate] :
+         {std::pair{QStringLiteral("max-fuzzy"), &options.Gates.MaxFuzzy},
+          std::pair{QStringLiteral("max-untranslated"), &options.Gates.MaxUntranslated}}) {
+        if (!cl.Has(name)) continue;
+        const QString text = cl.Value(name);
+        bool ok = false;
+        const qlonglong value = text.toLongLong(&ok);
+        if (!ok || value < 0)
+            return Format(Translate("--%s expects a whole number from 0 up, not \"%s\""), name,
+                          text);
+        *gate = qsizetype(value);
+    }
+    return {};
+}
+
+// The rows of the catalogs, or of the languages, and the totals row last.
+QList<TReportRow> ReportRows(const std::vector<TCatalogRow>& rows, const TCatalogTotals& totals,
+                             const std::map<QString, TCatalogTotals>* languages,
+                             const QString& totalName, const QString& noLanguage) {
+    QList<TReportRow> report;
+    if (languages) {
+        for (const auto& [language, sum] : *languages)
+            report.append({language.isEmpty() ? noLanguage : language, &sum.Stats, {}});
+    } else {
+        for (const TCatalogRow& row : rows)
+            report.append(
+                {row.File, row.Result.Stats ? &*row.Result.Stats : nullptr, row.Result.Error});
+    }
+    report.append({totalName, &totals.Stats, {}});
+    return report;
+}
+
+QJsonObject TreeJson(const std::vector<TCatalogRow>& rows, const TCatalogTotals& totals,
+                     const std::map<QString, TCatalogTotals>* languages) {
+    QJsonArray catalogs;
+    for (const TCatalogRow& row : rows)
+        catalogs.append(CatalogJson(row));
+    QJsonObject object{{"catalogs", catalogs}, {"totals", TotalsJson(totals)}};
+    if (languages) {
+        QJsonObject byLanguage;
+        for (const auto& [language, sum] : *languages)
+            byLanguage.insert(language, TotalsJson(sum));
+        object.insert("languages", byLanguage);
+    }
+    return object;
 }
 
 } // namespace
@@ -76,56 +165,120 @@ const TProgramCommandLine& KelvryCommandLine() {
              QT_TRANSLATE_NOOP("", "Show the catalog's header and counts in a window."),
              {}},
             {QStringLiteral("stats"),
-             QStringLiteral("FILE..."),
+             QStringLiteral("PATH..."),
              1,
              -1,
-             QT_TRANSLATE_NOOP("", "Count the entries of each catalog and print them with its "
-                                   "header, without a window."),
+             QT_TRANSLATE_NOOP(
+                 "",
+                 "Count the entries and words of catalogs without a window. A PATH that is a "
+                 "folder is searched with its subfolders for catalogs (*.po), hidden folders "
+                 "left out. One file is shown with its header; several files or a folder as a "
+                 "table, one row per catalog in the order of their paths, with a totals row. "
+                 "A word is a piece of text between Unicode word boundaries that holds a letter "
+                 "or a digit; the directives of an entry's declared format (c-format, "
+                 "object-pascal-format, python-format, python-brace-format, qt-format) are no "
+                 "words. Translated means translated and not fuzzy."),
              {{QStringLiteral("json"), QString(),
-               QT_TRANSLATE_NOOP("", "one JSON array with an object per file")},
+               QT_TRANSLATE_NOOP("", "the same as --format=json")},
+              {QStringLiteral("format"), QStringLiteral("FORMAT"),
+               QT_TRANSLATE_NOOP("", "text (the default), csv (for a spreadsheet), markdown (for "
+                                     "a pull request) or json (one object: catalogs, totals and, "
+                                     "with --by-language, languages)")},
+              {QStringLiteral("include"), QStringLiteral("GLOB"),
+               QT_TRANSLATE_NOOP("", "in folders, count the files that match GLOB instead of "
+                                     "*.po; may be given more than once")},
+              {QStringLiteral("exclude"), QStringLiteral("GLOB"),
+               QT_TRANSLATE_NOOP("", "in folders, leave out the files and folders that match "
+                                     "GLOB; may be given more than once")},
+              {QStringLiteral("by-language"), QString(),
+               QT_TRANSLATE_NOOP("", "totals for each language: the header's Language, else the "
+                                     "language the file or folder name gives (fr.po, app.fr.po, "
+                                     "fr/, locale/fr/LC_MESSAGES/)")},
               {QStringLiteral("min-translated"), QStringLiteral("P"),
-               QT_TRANSLATE_NOOP("", "exit status 3 when a catalog has less than P percent of "
-                                     "its entries translated and not fuzzy")}}},
+               QT_TRANSLATE_NOOP("", "exit status 3 when less than P percent of the entries are "
+                                     "translated (not fuzzy)")},
+              {QStringLiteral("min-words-translated"), QStringLiteral("P"),
+               QT_TRANSLATE_NOOP("", "exit status 3 when less than P percent of the source words "
+                                     "are in translated entries (not fuzzy)")},
+              {QStringLiteral("max-fuzzy"), QStringLiteral("N"),
+               QT_TRANSLATE_NOOP("", "exit status 3 when more than N entries are fuzzy")},
+              {QStringLiteral("max-untranslated"), QStringLiteral("N"),
+               QT_TRANSLATE_NOOP("", "exit status 3 when more than N entries are untranslated")},
+              {QStringLiteral("gate-on"), QStringLiteral("WHAT"),
+               QT_TRANSLATE_NOOP("", "catalog (the default): the gates apply to each catalog; "
+                                     "total: to the totals of all catalogs")},
+              {QStringLiteral("report-only"), QString(),
+               QT_TRANSLATE_NOOP("", "name the gates that fail, but do not change the exit "
+                                     "status for them")}}},
         }};
     return program;
 }
 
 int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
-    const bool json = cl.Has(QStringLiteral("json"));
-    std::optional<double> minPercent;
-    if (cl.Has(QStringLiteral("min-translated"))) {
-        const QString text = cl.Value(QStringLiteral("min-translated"));
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || value < 0 || value > 100)
-            return ReportUsageError(
-                KelvryCommandLine(),
-                Format(Translate("--min-translated expects a percentage from 0 to 100, not \"%s\""),
-                       text),
-                err);
-        minPercent = value;
-    }
-    const QStringList& files = cl.Files;
+    TStatsOptions options;
+    if (const QString error = ReadOptions(cl, options); !error.isEmpty())
+        return ReportUsageError(KelvryCommandLine(), error, err);
 
-    bool failed = false, belowGate = false;
-    QJsonArray array;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const TCountResult result = CountCatalogFile(files[i]);
-        failed = failed || !result.Stats;
-        belowGate =
-            belowGate || (result.Stats && minPercent && BelowGate(*result.Stats, *minPercent));
-        if (json) {
-            array.append(JsonOf(files[i], result));
-            continue;
+    const QStringList files = FindCatalogs(cl.Files, options.Tree);
+    const std::vector<TCatalogRow> rows = CountCatalogs(files);
+    const TCatalogTotals totals = SumCatalogs(rows);
+    std::map<QString, TCatalogTotals> languages;
+    if (options.ByLanguage) languages = SumByLanguage(rows);
+    const std::map<QString, TCatalogTotals>* byLanguage = options.ByLanguage ? &languages : nullptr;
+
+    // One file named alone is shown as the window shows it.
+    const bool single = options.Format == rfText && !options.ByLanguage && cl.Files.size() == 1 &&
+                        !QFileInfo(cl.Files.first()).isDir();
+    switch (options.Format) {
+    case rfJson:
+        out << QJsonDocument(TreeJson(rows, totals, byLanguage)).toJson(QJsonDocument::Indented);
+        break;
+    case rfCsv:
+        out << CsvTable(options.ByLanguage ? QStringLiteral("language") : QStringLiteral("file"),
+                        ReportRows(rows, totals, byLanguage, QStringLiteral("total"), QString()));
+        break;
+    case rfMarkdown:
+        out << MarkdownTable(
+            options.ByLanguage ? Translate("Language") : Translate("Catalog"),
+            ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
+        break;
+    case rfText:
+        if (single) {
+            for (const TCatalogRow& row : rows)
+                if (row.Result.Stats)
+                    PrintCatalog(out, row.File, *row.Result.Stats);
+                else
+                    ReportFileError(KelvryCommandLine(), row.Result.Error, err);
+            break;
         }
-        if (i > 0) out << '\n';
-        if (result.Stats)
-            PrintText(out, files[i], *result.Stats);
-        else
-            ReportFileError(KelvryCommandLine(), result.Error, err);
+        out << TextTable(Translate("Catalog"),
+                         ReportRows(rows, totals, nullptr, Translate("Total"), QString()));
+        if (options.ByLanguage)
+            out << '\n'
+                << TextTable(
+                       Translate("Language"),
+                       ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
+        break;
     }
-    if (json) out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+
+    // Every gate that fails, with the catalog and the figure, so that a log says why.
+    bool gateFailed = false;
+    const auto check = [&](const QString& name, const TPoStatistics& stats) {
+        for (const TGateFailure& failure : CheckGates(stats, options.Gates)) {
+            gateFailed = true;
+            err << KelvryCommandLine().Program << ": "
+                << Format(Translate("%s does not pass %s: %s"), name, failure.Option,
+                          failure.Figure)
+                << '\n';
+        }
+    };
+    if (options.GateOnTotal)
+        check(Translate("the total"), totals.Stats);
+    else
+        for (const TCatalogRow& row : rows)
+            if (row.Result.Stats) check(row.File, *row.Result.Stats);
     out.flush();
     err.flush();
-    return failed ? esFileError : belowGate ? esCheckFailed : esDone;
+    if (totals.Failed > 0) return esFileError;
+    return gateFailed && !options.ReportOnly ? esCheckFailed : esDone;
 }

@@ -32,21 +32,27 @@ ProgramRun Kelvry(const QStringList& args, const QList<QPair<QString, QString>>&
 }
 
 TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
-    const ProgramRun run = Kelvry({"--stats", Fixture("ten.po"), Fixture("header-only.po")});
+    const ProgramRun run = Kelvry({"--stats", Fixture("ten.po")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
     ASSERT_GE(lines.size(), 11);
-    EXPECT_EQ(lines.mid(0, 10),
-              QStringList({Fixture("ten.po"), "Number of entries: 10", "Translated: 7 (70%)",
+    EXPECT_EQ(lines.mid(0, 11),
+              QStringList({Fixture("ten.po"), "Number of entries: 10",
+                           "Translated: 7 (70%), 2 of them need revision",
                            "Not translated: 3 (30%)", "Needs revision: 2", lines[5],
+                           "Number of words: Template = 12 (translated 6, fuzzy 2, untranslated "
+                           "4), Translation = 8",
                            "Header:", "Project-Id-Version: demo 1.0", "Language: de",
                            "Content-Type: text/plain; charset=UTF-8"}));
     EXPECT_TRUE(QRegularExpression("^Number of characters: Template = \\d+, Translation = \\d+$")
                     .match(lines[5])
                     .hasMatch())
         << lines[5].toStdString();
-    EXPECT_TRUE(run.out.contains(Fixture("header-only.po") + "\nNumber of entries: 0\n"
-                                                             "Translated: 0\nNot translated: 0\n"));
+    const ProgramRun empty = Kelvry({"--stats", Fixture("header-only.po")});
+    EXPECT_TRUE(empty.out.startsWith(Fixture("header-only.po") +
+                                     "\nNumber of entries: 0\n"
+                                     "Translated: 0, 0 of them need revision\nNot translated: 0\n"))
+        << empty.out.toStdString();
 }
 
 // The window lives in a module below the program's prefix; a program copied away from it
@@ -88,9 +94,11 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
         Kelvry({"--stats", "--json", Fixture("three.po"), Fixture("error-line-8.po"),
                 Fixture("header-only.po"), Fixture("absent.po")});
     EXPECT_EQ(run.exitCode, 1);
-    const QJsonArray files = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    // The files in the order of their paths.
+    const QJsonArray files =
+        QJsonDocument::fromJson(run.out.toUtf8()).object()["catalogs"].toArray();
     ASSERT_EQ(files.size(), 4) << run.out.toStdString();
-    const QJsonObject three = files[0].toObject();
+    const QJsonObject three = files[3].toObject();
     EXPECT_EQ(three["file"].toString(), Fixture("three.po"));
     EXPECT_EQ(three["entries"].toInt(), 3);
     EXPECT_EQ(three["translated"].toInt(), 1);
@@ -101,11 +109,16 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
     EXPECT_EQ(three["templateChars"].toInt(), 3);
     EXPECT_EQ(three["translationChars"].toInt(), 1);
     EXPECT_EQ(three["header"].toObject(), QJsonObject({{"Language", "fr"}}));
+    EXPECT_EQ(three["language"].toString(), "fr");
+    EXPECT_EQ(
+        three["words"].toObject(),
+        QJsonObject(
+            {{"source", 3}, {"translated", 1}, {"fuzzy", 0}, {"untranslated", 2}, {"target", 1}}));
     EXPECT_EQ(files[1].toObject(), QJsonObject({{"file", Fixture("error-line-8.po")},
                                                 {"error", Fixture("error-line-8.po") +
                                                               ": line 8: msgstr without msgid."}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
-    EXPECT_EQ(files[3].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
+    EXPECT_EQ(files[0].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
 }
 
 TEST(KelvryCommand, MinimumTranslatedGate) {
@@ -125,7 +138,7 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
     EXPECT_EQ(Kelvry({"--stats", "--min-translated=50.1", Fixture("ten.po")}).exitCode, 3);
     const QJsonObject ten =
         QJsonDocument::fromJson(Kelvry({"--stats", "--json", Fixture("ten.po")}).out.toUtf8())
-            .array()[0]
+            .object()["catalogs"][0]
             .toObject();
     EXPECT_EQ(ten["translated"].toInt(), 7);
     EXPECT_EQ(ten["translatedNotFuzzy"].toInt(), 5);
@@ -148,9 +161,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"JsonWithoutStats", {"--json", Fixture("ten.po")}, 2, "--json"},
         BadRun{
             "GateWithoutStats", {"--min-translated=5", Fixture("ten.po")}, 2, "--min-translated"},
-        BadRun{"StatsWithoutFile", {"--stats"}, 2, "FILE..."},
+        BadRun{"StatsWithoutFile", {"--stats"}, 2, "PATH..."},
         BadRun{"GateNotANumber", {"--stats", "--min-translated=x", Fixture("ten.po")}, 2, "\"x\""},
         BadRun{"GateAbove100", {"--stats", "--min-translated=101", Fixture("ten.po")}, 2, "101"},
+        BadRun{"GateNotFinite", {"--stats", "--min-translated=nan", Fixture("ten.po")}, 2, "nan"},
+        BadRun{"WordGateInfinite",
+               {"--stats", "--min-words-translated=inf", Fixture("ten.po")},
+               2,
+               "--min-words-translated"},
+        BadRun{"WordGateBelowZero",
+               {"--stats", "--min-words-translated=-1", Fixture("ten.po")},
+               2,
+               "\"-1\""},
+        BadRun{"MaxFuzzyNotWhole", {"--stats", "--max-fuzzy=1.5", Fixture("ten.po")}, 2, "1.5"},
+        BadRun{"MaxUntranslatedBelowZero",
+               {"--stats", "--max-untranslated=-2", Fixture("ten.po")},
+               2,
+               "--max-untranslated"},
+        BadRun{"GateOnWhat", {"--stats", "--gate-on=all", Fixture("ten.po")}, 2, "\"all\""},
+        BadRun{"UnknownFormat", {"--stats", "--format=xml", Fixture("ten.po")}, 2, "\"xml\""},
+        BadRun{"JsonAndCsv", {"--stats", "--json", "--format=csv", Fixture("ten.po")}, 2, "--json"},
         BadRun{"GateWithoutValue",
                {"--stats", Fixture("ten.po"), "--min-translated"},
                2,
@@ -161,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                {"--stats", Fixture("absent.po")},
                1,
                Fixture("absent.po") + ": does not exist"},
-        BadRun{"Folder", {"--stats", FixtureDir()}, 1, FixtureDir() + ": is a folder"},
         BadRun{"ParseError",
                {"--stats", Fixture("error-line-8.po")},
                1,
@@ -206,8 +235,11 @@ TEST(KelvryCommand, HelpListsEveryModeAndVersionIsOneLine) {
     const ProgramRun help = Kelvry({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("\n  kelvry [CATALOG]\n")) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains("\n  kelvry --stats [--json] [--min-translated=P] FILE...\n"))
+    EXPECT_TRUE(help.out.contains("\n  kelvry --stats [--json] [--format=FORMAT]"))
         << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(" [--report-only] PATH...\n")) << help.out.toStdString();
+    // The rule of words is stated.
+    EXPECT_TRUE(help.out.contains("Unicode word boundaries")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("-lang:CODE"));
     ExpectFitsTheTerminal(help.out);
     const ProgramRun version = Kelvry({"--version"});
@@ -220,6 +252,10 @@ TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("Aufruf:")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("Zählt")) << help.out.toStdString();
+    // Every line of the command mode is translated, the gates' wording included.
+    for (const char* english : {"translated (not fuzzy)", "exit status 3", "may be given",
+                                "word boundaries", "the same as"})
+        EXPECT_FALSE(help.out.contains(english)) << english << "\n" << help.out.toStdString();
     ExpectFitsTheTerminal(help.out);
     const ProgramRun bad = Kelvry({"--bogus"}, {{"LC_ALL", "de_DE.UTF-8"}});
     EXPECT_EQ(bad.exitCode, 2);
@@ -227,7 +263,8 @@ TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
     const ProgramRun missing = Kelvry({"--stats", "-l:de", Fixture("absent.po")});
     EXPECT_EQ(missing.err, "kelvry: " + Fixture("absent.po") + ": existiert nicht\n");
     const ProgramRun counted = Kelvry({"--stats", "-lang:de", Fixture("ten.po")});
-    EXPECT_TRUE(counted.out.contains("Übersetzt: 7 (70%)")) << counted.out.toStdString();
+    EXPECT_TRUE(counted.out.contains("Übersetzt: 7 (70%), davon 2 zu überarbeiten"))
+        << counted.out.toStdString();
 }
 
 // gettext's compiler counts the same catalogs; the counts must agree, allowing for the two
@@ -283,7 +320,7 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
         const MsgfmtCounts m = Msgfmt(path);
         const QJsonObject k =
             QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
-                .array()[0]
+                .object()["catalogs"][0]
                 .toObject();
         SCOPED_TRACE(name);
         EXPECT_EQ(k["entries"].toInteger(), m.translated + m.fuzzy + m.untranslated);
@@ -296,6 +333,346 @@ TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
         ++compared;
     }
     EXPECT_EQ(compared, 32);
+}
+
+// ---------------------------------------------------------------- trees of catalogs
+
+// A catalog of its own making: each entry's id has three words, each translation two.
+void WriteCatalog(const QString& path, int translated, int fuzzy, int untranslated,
+                  const QString& language = QString()) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QString text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!language.isEmpty()) text += "\"Language: " + language + "\\n\"\n";
+    int n = 0;
+    const auto add = [&](const char* flags, bool withTranslation) {
+        ++n;
+        text += QString("\n%1msgid \"Source text %2\"\nmsgstr \"%3\"\n")
+                    .arg(flags, QString::number(n),
+                         withTranslation ? "Text " + QString::number(n) : QString());
+    };
+    for (int i = 0; i < translated; ++i)
+        add("", true);
+    for (int i = 0; i < fuzzy; ++i)
+        add("#, fuzzy\n", true);
+    for (int i = 0; i < untranslated; ++i)
+        add("", false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+// A project: catalogs named after their language in the ways projects name them, and files
+// that are no catalogs of it.
+struct ProjectTree {
+    QTemporaryDir dir;
+    QString root;
+    ProjectTree() {
+        root = dir.path() + "/project";
+        WriteCatalog(root + "/po/de.po", 3, 1, 1);                        // 5 entries
+        WriteCatalog(root + "/po/app.fr.po", 2, 0, 2);                    // 4
+        WriteCatalog(root + "/locale/pt_BR/LC_MESSAGES/app.po", 1, 1, 1); // 3
+        WriteCatalog(root + "/help/fr/manual.po", 4, 0, 0, "fr");         // 4
+        WriteCatalog(root + "/help/misc.po", 0, 0, 2);                    // 2, no language
+        WriteCatalog(root + "/po/template.pot", 0, 0, 5);                 // not a .po
+        WriteCatalog(root + "/.git/objects/cached.po", 1, 0, 0);          // hidden
+        WriteCatalog(root + "/.cache/de.po", 1, 0, 0);                    // hidden
+        WriteCatalog(root + "/CVS/de.po", 1, 0, 0);                       // version control
+    }
+    QString Path(const QString& relative) const { return root + "/" + relative; }
+};
+
+TEST(KelvryTree, RowsInPathOrderWithTotals) {
+    const ProjectTree tree;
+    const ProgramRun run = Kelvry({"--stats", tree.root});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Catalog")) << lines[0].toStdString();
+    const QStringList order{"help/fr/manual.po", "help/misc.po", "locale/pt_BR/LC_MESSAGES/app.po",
+                            "po/app.fr.po", "po/de.po"};
+    // Path, entries, translated, fuzzy, untranslated, percent, words translated / total.
+    const QStringList figures{"4 4 0 0 100 12 / 12", "2 0 0 2 0 0 / 6", "3 1 1 1 33 3 / 9",
+                              "4 2 0 2 50 6 / 12", "5 3 1 1 60 9 / 15"};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const QStringList cells = lines[i + 1].split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(cells.size(), 2);
+        EXPECT_EQ(cells[0], tree.Path(order[i]));
+        EXPECT_EQ(cells.mid(1).join(' '), figures[i]) << order[i].toStdString();
+    }
+    EXPECT_EQ(lines[6].split(' ', Qt::SkipEmptyParts).join(' '), "Total 18 10 2 6 56 30 / 54");
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(Kelvry({"--stats", "--json", tree.root}).out.toUtf8()).object();
+    const QJsonArray catalogs = json["catalogs"].toArray();
+    ASSERT_EQ(catalogs.size(), 5);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        EXPECT_EQ(catalogs[i]["file"].toString(), tree.Path(order[i]));
+    const QJsonObject totals = json["totals"].toObject();
+    EXPECT_EQ(totals["files"].toInt(), 5);
+    EXPECT_EQ(totals["failed"].toInt(), 0);
+    EXPECT_EQ(totals["entries"].toInt(), 18);
+    EXPECT_EQ(totals["translated"].toInt(), 12);
+    EXPECT_EQ(totals["translatedNotFuzzy"].toInt(), 10);
+    EXPECT_EQ(totals["untranslated"].toInt(), 6);
+    EXPECT_EQ(totals["words"].toObject(), QJsonObject({{"source", 54},
+                                                       {"translated", 30},
+                                                       {"fuzzy", 6},
+                                                       {"untranslated", 18},
+                                                       {"target", 24}}));
+    EXPECT_FALSE(json.contains("languages"));
+}
+
+TEST(KelvryTree, ByLanguageFromHeaderFileNameOrFolder) {
+    const ProjectTree tree;
+    const QJsonObject json =
+        QJsonDocument::fromJson(
+            Kelvry({"--stats", "--json", "--by-language", tree.root}).out.toUtf8())
+            .object();
+    const QJsonObject languages = json["languages"].toObject();
+    EXPECT_EQ(languages.keys(), QStringList({"", "de", "fr", "pt_BR"}));
+    const struct {
+        const char* language;
+        int files, entries, translatedNotFuzzy;
+    } expected[] = {{"", 1, 2, 0}, {"de", 1, 5, 3}, {"fr", 2, 8, 6}, {"pt_BR", 1, 3, 1}};
+    for (const auto& e : expected) {
+        const QJsonObject sum = languages[e.language].toObject();
+        EXPECT_EQ(sum["files"].toInt(), e.files) << e.language;
+        EXPECT_EQ(sum["entries"].toInt(), e.entries) << e.language;
+        EXPECT_EQ(sum["translatedNotFuzzy"].toInt(), e.translatedNotFuzzy) << e.language;
+    }
+    EXPECT_EQ(json["catalogs"][0]["language"].toString(), "fr"); // help/fr/manual.po's header
+
+    // The text gives the language table after the catalogs.
+    const ProgramRun text = Kelvry({"--stats", "--by-language", tree.root});
+    EXPECT_EQ(text.exitCode, 0);
+    const QString languageTable = text.out.section("\n\n", 1);
+    QStringList rows;
+    for (const QString& line : languageTable.split('\n', Qt::SkipEmptyParts))
+        rows << line.split("  ", Qt::SkipEmptyParts).first().trimmed();
+    EXPECT_EQ(rows, QStringList({"Language", "(no language)", "de", "fr", "pt_BR", "Total"}))
+        << text.out.toStdString();
+}
+
+TEST(KelvryTree, IncludeAndExclude) {
+    const ProjectTree tree;
+    const struct {
+        QStringList options;
+        QStringList found;
+    } cases[] = {
+        {{"--include=*.pot"}, {"po/template.pot"}},
+        {{"--include=*.po", "--include=*.pot"},
+         {"help/fr/manual.po", "help/misc.po", "locale/pt_BR/LC_MESSAGES/app.po", "po/app.fr.po",
+          "po/de.po", "po/template.pot"}},
+        {{"--include=de.po"}, {"po/de.po"}},
+        {{"--include=po/*.po"}, {"po/app.fr.po", "po/de.po"}},
+        {{"--exclude=help"}, {"locale/pt_BR/LC_MESSAGES/app.po", "po/app.fr.po", "po/de.po"}},
+        {{"--exclude=*.fr.po", "--exclude=locale"},
+         {"help/fr/manual.po", "help/misc.po", "po/de.po"}},
+        {{"--exclude=help/*"}, {"locale/pt_BR/LC_MESSAGES/app.po", "po/app.fr.po", "po/de.po"}},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run =
+            Kelvry(QStringList{"--stats", "--json"} + c.options + QStringList{tree.root});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList found;
+        for (const QJsonValue& catalog :
+             QJsonDocument::fromJson(run.out.toUtf8()).object()["catalogs"].toArray())
+            found << catalog["file"].toString().mid(tree.root.size() + 1);
+        EXPECT_EQ(found, c.found) << c.options.join(' ').toStdString();
+    }
+    // A file named on the command line is counted whatever its name; one named twice, once.
+    const ProgramRun named = Kelvry({"--stats", "--json", tree.Path("po/template.pot"),
+                                     tree.Path("po/de.po"), tree.Path("po/de.po")});
+    const QJsonObject json = QJsonDocument::fromJson(named.out.toUtf8()).object();
+    EXPECT_EQ(json["totals"]["files"].toInt(), 2);
+}
+
+TEST(KelvryTree, AnUnreadableCatalogIsARowAndTheOthersAreCounted) {
+    const ProjectTree tree;
+    QFile broken(tree.Path("po/es.po"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n");
+    broken.close();
+    const ProgramRun run = Kelvry({"--stats", tree.root});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("\n" + tree.Path("po/es.po") + ": line 3: "))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression("\nTotal +18 "))) << run.out.toStdString();
+    const QJsonObject json =
+        QJsonDocument::fromJson(Kelvry({"--stats", "--json", tree.root}).out.toUtf8()).object();
+    EXPECT_EQ(json["totals"]["files"].toInt(), 6);
+    EXPECT_EQ(json["totals"]["failed"].toInt(), 1);
+    EXPECT_EQ(json["totals"]["entries"].toInt(), 18);
+    EXPECT_TRUE(json["catalogs"][5]["error"].toString().startsWith(tree.Path("po/es.po")));
+}
+
+TEST(KelvryTree, GatesNameTheCatalogTheGateAndTheFigure) {
+    const ProjectTree tree;
+    // Per catalog: de 3/5 translated, 9/15 words, 1 fuzzy, 1 untranslated; app.fr 2/4, 6/12,
+    // 0, 2; pt_BR 1/3, 3/9, 1, 1; manual 4/4; misc 0/2, 0/6, 0, 2. Totals: 10/18 entries,
+    // 30/54 words, 2 fuzzy, 6 untranslated.
+    const struct {
+        QStringList options;
+        int status;
+        QStringList failures; // the lines on stderr, after "kelvry: "
+    } cases[] = {
+        {{"--min-translated=0"}, 0, {}},
+        {{"--min-translated=50", "--include=*.fr.po"}, 0, {}},
+        {{"--min-translated=50.1", "--include=*.fr.po"},
+         3,
+         {"po/app.fr.po does not pass --min-translated=50.1: 50% of the entries are translated "
+          "(not fuzzy): 2 of 4"}},
+        {{"--min-words-translated=60", "--include=de.po"}, 0, {}},
+        {{"--min-words-translated=60.5", "--include=de.po"},
+         3,
+         {"po/de.po does not pass --min-words-translated=60.5: 60% of the source words are in "
+          "translated entries (not fuzzy): 9 of 15"}},
+        {{"--max-fuzzy=1"}, 0, {}},
+        {{"--max-fuzzy=0"},
+         3,
+         {"locale/pt_BR/LC_MESSAGES/app.po does not pass --max-fuzzy=0: fuzzy entries: 1",
+          "po/de.po does not pass --max-fuzzy=0: fuzzy entries: 1"}},
+        {{"--max-untranslated=2"}, 0, {}},
+        {{"--max-untranslated=1", "--exclude=help"},
+         3,
+         {"po/app.fr.po does not pass --max-untranslated=1: untranslated entries: 2"}},
+        {{"--max-untranslated=6", "--gate-on=total"}, 0, {}},
+        {{"--max-untranslated=5", "--min-translated=55", "--gate-on=total"},
+         3,
+         {"the total does not pass --max-untranslated=5: untranslated entries: 6"}},
+        {{"--min-translated=56", "--gate-on=total"},
+         3,
+         {"the total does not pass --min-translated=56: 55.5% of the entries are translated "
+          "(not fuzzy): 10 of 18"}},
+        {{"--max-untranslated=1", "--exclude=help", "--report-only"},
+         0,
+         {"po/app.fr.po does not pass --max-untranslated=1: untranslated entries: 2"}},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Kelvry(QStringList{"--stats"} + c.options + QStringList{tree.root});
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(run.exitCode, c.status) << run.err.toStdString();
+        QStringList expected;
+        for (const QString& failure : c.failures)
+            expected << "kelvry: " +
+                            (failure.startsWith("the total") ? failure : tree.root + "/" + failure);
+        EXPECT_EQ(run.err.split('\n', Qt::SkipEmptyParts), expected);
+        EXPECT_TRUE(run.out.contains("\nTotal")) << run.out.toStdString();
+    }
+}
+
+// RFC 4180 fields: quoted ones may hold commas, quotes (doubled) and line breaks.
+QList<QStringList> ParseCsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << field;
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line ends without CR LF";
+    return rows;
+}
+
+// Cells of a Markdown table row; "\|" is a bar inside a cell.
+QStringList MarkdownCells(const QString& line) {
+    QStringList cells;
+    QString cell;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            cell += line[++i];
+        } else if (line[i] == '|') {
+            cells << cell.trimmed();
+            cell.clear();
+        } else {
+            cell += line[i];
+        }
+    }
+    return cells;
+}
+
+TEST(KelvryTree, CsvAndMarkdownReadBack) {
+    const ProjectTree tree;
+    // Names that need quoting and escaping, and a catalog that cannot be read.
+    WriteCatalog(tree.Path("odd/a,\"b\"|c.po"), 1, 0, 1);
+    QFile broken(tree.Path("odd/broken.po"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("msgstr \"x\"\n");
+    broken.close();
+
+    const ProgramRun csv = Kelvry({"--stats", "--format=csv", tree.root});
+    EXPECT_EQ(csv.exitCode, 1);
+    const QList<QStringList> rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 9) << csv.out.toStdString();
+    EXPECT_EQ(rows[0], QStringList({"file", "entries", "translated", "fuzzy", "untranslated",
+                                    "translated_percent", "source_words", "translated_words",
+                                    "fuzzy_words", "untranslated_words", "target_words", "error"}));
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row.size(), 12) << row.join('|').toStdString();
+    EXPECT_EQ(rows[4][0], tree.Path("odd/a,\"b\"|c.po"));
+    EXPECT_EQ(rows[4].mid(1, 11),
+              QStringList({"2", "1", "0", "1", "50", "6", "3", "0", "3", "2", ""}));
+    EXPECT_EQ(rows[5][0], tree.Path("odd/broken.po"));
+    EXPECT_EQ(rows[5][1], "");
+    EXPECT_TRUE(rows[5][11].startsWith(tree.Path("odd/broken.po") + ": line 1: "));
+    // The totals row last, the sum of the catalogs' rows.
+    EXPECT_EQ(rows[8][0], "total");
+    for (int column = 1; column <= 10; ++column) {
+        if (column == 5) continue;
+        qint64 sum = 0;
+        for (qsizetype r = 1; r < 8; ++r)
+            sum += rows[r][column].toLongLong();
+        EXPECT_EQ(rows[8][column].toLongLong(), sum) << rows[0][column].toStdString();
+    }
+    EXPECT_EQ(rows[8][5], "55"); // 11 of 20
+
+    const ProgramRun markdown = Kelvry({"--stats", "--format=markdown", tree.root});
+    EXPECT_EQ(markdown.exitCode, 1);
+    const QStringList lines = markdown.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << markdown.out.toStdString();
+    EXPECT_EQ(MarkdownCells(lines[0]),
+              QStringList({"Catalog", "Entries", "Translated", "Fuzzy", "Untranslated",
+                           "Translated %", "Words translated / total"}));
+    EXPECT_TRUE(lines[1].startsWith("|---|---:|"));
+    for (const QString& line : lines)
+        EXPECT_EQ(MarkdownCells(line).size(), 7) << line.toStdString();
+    EXPECT_EQ(MarkdownCells(lines[5]),
+              QStringList({tree.Path("odd/a,\"b\"|c.po"), "2", "1", "0", "1", "50", "3 / 6"}));
+    EXPECT_TRUE(MarkdownCells(lines[6])[1].startsWith(tree.Path("odd/broken.po") + ": line 1"));
+    EXPECT_EQ(MarkdownCells(lines[9]),
+              QStringList({"Total", "20", "11", "2", "7", "55", "33 / 60"}));
+
+    // By language, the rows are the languages'.
+    const QList<QStringList> languages =
+        ParseCsv(Kelvry({"--stats", "--format=csv", "--by-language", tree.root}).out);
+    QStringList names;
+    for (const QStringList& row : languages)
+        names << row[0];
+    EXPECT_EQ(names, QStringList({"language", "", "de", "fr", "pt_BR", "total"}));
 }
 
 } // namespace

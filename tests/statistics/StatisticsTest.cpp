@@ -1,4 +1,5 @@
 #include "statistics/Statistics.h"
+#include "statistics/CatalogTree.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 
@@ -45,6 +46,12 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     EXPECT_EQ(s.TranslationChars, strs.size());
     EXPECT_EQ(s.Header[hiLanguage], "de");
     EXPECT_EQ(s.Header[hiProjectId], "demo 1.0");
+    // "Four %d" declares c-format: its directive is no word.
+    EXPECT_EQ(s.Words.Source, 12);
+    EXPECT_EQ(s.Words.Translated, 6);
+    EXPECT_EQ(s.Words.Fuzzy, 2);
+    EXPECT_EQ(s.Words.Untranslated, 4);
+    EXPECT_EQ(s.Words.Target, 8);
 
     const TStatisticsTexts texts = FormatStatistics(s, "\r\n");
     EXPECT_EQ(texts.Entries, "10");
@@ -201,9 +208,39 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
             EXPECT_EQ(s.FuzzyTranslated, loaded.FuzzyTranslated) << c.name;
             EXPECT_EQ(s.TemplateChars, loaded.TemplateChars) << c.name;
             EXPECT_EQ(s.TranslationChars, loaded.TranslationChars) << c.name;
+            EXPECT_TRUE(s.Words == loaded.Words) << c.name;
             EXPECT_EQ(s.Header, loaded.Header) << c.name;
         }
     }
+}
+
+// The header names the language; without it, the file's name or the nearest folder that is a
+// language code, and a folder above LC_MESSAGES whatever code it holds.
+TEST(CatalogLanguage, FromTheHeaderTheFileNameOrAFolder) {
+    const struct {
+        const char* path;
+        const char* header;
+        const char* language;
+    } cases[] = {
+        {"/p/de/fr.po", "es", "es"},
+        {"/p/de/app.po", " ", "de"},
+        {"/p/po/fr.po", "", "fr"},
+        {"/p/po/app.fr.po", "", "fr"},
+        {"/p/po/pt_BR.po", "", "pt_BR"},
+        {"/p/po/sr@latin.po", "", "sr@latin"},
+        {"/p/po/zh-Hant.po", "", "zh-Hant"},
+        {"/p/po/ast.po", "", "ast"},
+        {"/p/help/fr/manual.po", "", "fr"},
+        {"/p/help/fr/po/manual.po", "", "fr"},
+        {"/p/locale/pt_BR/LC_MESSAGES/app.po", "", "pt_BR"},
+        {"/p/locale/xyz/LC_MESSAGES/app.po", "", "xyz"},
+        {"/p/xyz/app.po", "", ""},
+        {"/p/src/git.po", "", ""},
+        {"/p/po/messages.po", "", ""},
+        {"/p/po/app.po", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CatalogLanguage(c.path, c.header), c.language) << c.path;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
+#include "statistics/CatalogTable.h"
 #include "statistics/Statistics.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -175,13 +177,21 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
     // UTF-16 code units, the NUL between plural forms included.
     EXPECT_EQ(form->laNumChars->text(), "Template = 51\nTranslation = 42");
+    // Words beside the entries: "Four %d" declares c-format, so its directive is no word.
+    EXPECT_EQ(form->laNumWords->text(),
+              "Template = 12 (translated 6, fuzzy 2, untranslated 4)\nTranslation = 8");
+    EXPECT_EQ(form->Label8->text(), "Number of words:");
     EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: demo 1.0", "Language: de",
                                          "Content-Type: text/plain; charset=UTF-8"}));
     for (const QLabel* label : {form->laEntries, form->laNumTrans, form->laNumNoTrans,
-                                form->laNumFuzzy, form->laNumChars}) {
+                                form->laNumFuzzy, form->laNumChars, form->laNumWords}) {
         EXPECT_GE(label->width(), label->sizeHint().width())
             << "cut off: " << label->text().toStdString();
         EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), form->gbStat->contentsRect().right())
+            << "outside the box: " << label->text().toStdString();
+        EXPECT_LE(label->geometry().bottom(), form->gbStat->contentsRect().bottom())
+            << "below the box: " << label->text().toStdString();
     }
     EXPECT_EQ(form->Label3->text(), "Translated:");
     EXPECT_EQ(form->gbStat->title(), "Statistics");
@@ -202,6 +212,13 @@ TEST_F(StatisticsWindowTest, GermanTexts) {
     EXPECT_EQ(form->lvHeader->headerItem()->text(1), "Wert");
     EXPECT_EQ(form->bbOpenPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
     EXPECT_EQ(form->laNumChars->text(), QString::fromUtf8("Vorlage = 51\nÜbersetzung = 42"));
+    EXPECT_EQ(form->Label8->text(), QString::fromUtf8("Anzahl der Wörter:"));
+    EXPECT_EQ(form->laNumWords->text(),
+              QString::fromUtf8("Vorlage = 12 (übersetzt 6, ungeprüft 2, unübersetzt 4)\n"
+                                "Übersetzung = 8"));
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->sizeHint().width())
+            << "cut off: " << label->text().toStdString();
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({dir.filePath("x.pot")}); }),
               QString::fromUtf8("In dieses Programm können nur po-Dateien gezogen werden!"));
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-de").isEmpty());
@@ -417,6 +434,148 @@ TEST_F(StatisticsWindowTest, FileDialogAtStartAndItsCancel) {
     Start({});
     EXPECT_FALSE(HasNextDialogAnswer());
     EXPECT_FALSE(form->isVisible());
+}
+
+// ---------------------------------------------------------------- a folder of catalogs
+
+// A project of three catalogs and one that cannot be read.
+struct FolderFixture {
+    QString root;
+    explicit FolderFixture(const QTemporaryDir& dir) {
+        root = dir.filePath("project");
+        EXPECT_TRUE(QDir().mkpath(root + "/po"));
+        EXPECT_TRUE(QDir().mkpath(root + "/help/de"));
+        EXPECT_TRUE(QDir().mkpath(root + "/.git"));
+        for (const auto& [name, fixture] :
+             {std::pair{"po/de.po", "ten.po"}, std::pair{"po/fr.po", "three.po"},
+              std::pair{"help/de/manual.po", "three.po"}, std::pair{".git/old.po", "ten.po"},
+              std::pair{"po/broken.po", "error-line-8.po"}}) {
+            QFile file(root + "/" + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ReadFixture(fixture));
+        }
+    }
+};
+
+QStringList TableColumn(const QTreeWidget* table, int column) {
+    QStringList cells;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        cells << table->topLevelItem(i)->text(column);
+    return cells;
+}
+
+TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
+    const FolderFixture project(dir);
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    EXPECT_FALSE(form->ShowingFolder());
+    ExpectNoMessage([&] {
+        form->FilesDropped({project.root});
+        EXPECT_TRUE(form->Counting());
+        EXPECT_TRUE(form->laCatalogs->text().startsWith("Counting... "))
+            << form->laCatalogs->text().toStdString();
+    });
+    EXPECT_TRUE(form->ShowingFolder());
+    EXPECT_FALSE(form->gbStat->isVisible());
+    EXPECT_FALSE(form->lvHeader->isVisible());
+    EXPECT_EQ(form->PoFile, project.root);
+    EXPECT_EQ(History().first(), project.root);
+    EXPECT_EQ(form->laCatalogs->text(), "Catalogs in this folder and its subfolders: 4");
+
+    QTreeWidget* table = form->lvCatalogs;
+    EXPECT_EQ(table->headerItem()->text(0), "Catalog");
+    EXPECT_EQ(table->headerItem()->text(6), "Words translated / total");
+    // Sorted by path, the one that cannot be read with its message, the totals last.
+    EXPECT_EQ(TableColumn(table, 0),
+              QStringList({"help/de/manual.po",
+                           project.root + "/po/broken.po: line 8: msgstr without msgid.",
+                           "po/de.po", "po/fr.po", "Total"}));
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"3", "", "10", "3", "16"}));
+    EXPECT_EQ(TableColumn(table, 2), QStringList({"1", "", "5", "1", "7"}));
+    EXPECT_EQ(TableColumn(table, 5), QStringList({"33", "", "50", "33", "44"}));
+    EXPECT_EQ(TableColumn(table, 6), QStringList({"1 / 3", "", "6 / 12", "1 / 3", "8 / 18"}));
+
+    // Sorted by a column either way, the totals row stays last.
+    table->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(TableColumn(table, 0).mid(0, 1), QStringList({"po/de.po"}));
+    EXPECT_EQ(TableColumn(table, 0).last(), "Total");
+    table->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"", "3", "3", "10", "16"}));
+    EXPECT_EQ(TableColumn(table, 0).last(), "Total");
+    form->resize(640, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-en").isEmpty());
+
+    // A double click opens one catalog in the usual view; the totals row opens nothing.
+    QTreeWidgetItem* total = table->topLevelItem(table->topLevelItemCount() - 1);
+    emit table->itemDoubleClicked(total, 0);
+    EXPECT_FALSE(form->Counting());
+    QTreeWidgetItem* de = table->findItems("po/de.po", Qt::MatchExactly).value(0);
+    ASSERT_NE(de, nullptr);
+    ExpectNoMessage([&] { emit table->itemDoubleClicked(de, 0); });
+    EXPECT_FALSE(form->ShowingFolder());
+    EXPECT_TRUE(form->gbStat->isVisible());
+    EXPECT_EQ(form->PoFile, project.root + "/po/de.po");
+    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    EXPECT_EQ(History().mid(0, 2), QStringList({project.root + "/po/de.po", project.root}));
+
+    // Back to the folder from the history, counted anew.
+    ExpectNoMessage([&] { emit form->edTranslation->activated(1); });
+    EXPECT_TRUE(form->ShowingFolder());
+    EXPECT_EQ(table->topLevelItemCount(), 5);
+}
+
+TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
+    const FolderFixture project(dir);
+    Start({"-lang:de", project.root});
+    EXPECT_TRUE(form->ShowingFolder());
+    EXPECT_EQ(form->lvCatalogs->headerItem()->text(0), "Katalog");
+    EXPECT_EQ(form->lvCatalogs->headerItem()->text(3), QString::fromUtf8("Ungeprüft"));
+    EXPECT_EQ(TableColumn(form->lvCatalogs, 0).last(), "Summe");
+    EXPECT_EQ(form->laCatalogs->text(),
+              QString::fromUtf8("Kataloge in diesem Ordner und seinen Unterordnern: 4"));
+    EXPECT_EQ(form->bbOpenFolder->toolTip(), QString::fromUtf8("Ordner öffnen"));
+    EXPECT_GE(form->laCatalogs->width(), form->laCatalogs->sizeHint().width());
+    form->resize(640, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-de").isEmpty());
+    form->close();
+
+    ResetTranslation();
+    Start({Write("three.po", ReadFixture("three.po"))});
+    SetNextDialogAnswer([&](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Select folder");
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+        dialog.selectFile(project.root + "/po");
+        return int(QDialog::Accepted);
+    });
+    emit form->bbOpenFolder->clicked();
+    Settle();
+    EXPECT_FALSE(HasNextDialogAnswer());
+    EXPECT_EQ(form->PoFile, project.root + "/po");
+    EXPECT_EQ(TableColumn(form->lvCatalogs, 1), QStringList({"", "10", "3", "13"}));
+    // Reload counts the folder again.
+    QFile::remove(project.root + "/po/broken.po");
+    form->btnReload->click();
+    Settle();
+    EXPECT_EQ(TableColumn(form->lvCatalogs, 1), QStringList({"10", "3", "13"}));
+}
+
+// A catalog asked for while a folder is counted stops that count; only the catalog is shown.
+TEST_F(StatisticsWindowTest, ANewerRequestReplacesTheFolderCount) {
+    const FolderFixture project(dir);
+    const QString three = Write("three.po", ReadFixture("three.po"));
+    Start({three});
+    ExpectNoMessage([&] {
+        form->FilesDropped({project.root});
+        form->FilesDropped({three});
+    });
+    EXPECT_FALSE(form->ShowingFolder());
+    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (67%)", "0"}));
+    // Closed while a folder is counted: the window stops it and shows nothing more.
+    form->FilesDropped({project.root});
+    form->close();
+    form.reset();
 }
 
 } // namespace

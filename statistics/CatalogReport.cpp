@@ -1,0 +1,181 @@
+#include "statistics/CatalogReport.h"
+
+#include "platform/Translate.h"
+
+#include <QJsonValue>
+
+namespace {
+
+QString PercentCell(qsizetype count, qsizetype total) {
+    const std::optional<int> percent = Percentage(count, total);
+    return percent ? QString::number(*percent) : QString();
+}
+
+QString CsvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString MarkdownCell(const QString& text) {
+    QString cell = text;
+    cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    return cell;
+}
+
+QJsonValue PercentJson(qsizetype count, qsizetype total) {
+    const std::optional<int> percent = Percentage(count, total);
+    return percent ? QJsonValue(*percent) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QStringList CatalogCaptions(const QString& nameCaption) {
+    return {nameCaption,
+            Translate("Entries"),
+            Translate("Translated"),
+            Translate("Fuzzy"),
+            Translate("Untranslated"),
+            Translate("Translated %"),
+            Translate("Words translated / total")};
+}
+
+QStringList CatalogCells(const TPoStatistics& s) {
+    return {QString::number(s.Entries),
+            QString::number(ShippedTranslations(s)),
+            QString::number(s.FuzzyTranslated),
+            QString::number(s.NotTranslated),
+            PercentCell(ShippedTranslations(s), s.Entries),
+            QString::number(s.Words.Translated) + QStringLiteral(" / ") +
+                QString::number(s.Words.Source)};
+}
+
+qint64 CatalogFigure(const TPoStatistics& s, TCatalogColumn column) {
+    switch (column) {
+    case ccEntries:
+        return s.Entries;
+    case ccTranslated:
+        return ShippedTranslations(s);
+    case ccFuzzy:
+        return s.FuzzyTranslated;
+    case ccUntranslated:
+        return s.NotTranslated;
+    case ccPercent:
+        return Percentage(ShippedTranslations(s), s.Entries).value_or(-1);
+    case ccWords:
+        return s.Words.Translated;
+    case ccName:
+    case ccColumnCount:
+        break;
+    }
+    return 0;
+}
+
+QString TextTable(const QString& nameCaption, const QList<TReportRow>& rows) {
+    QList<QStringList> table{CatalogCaptions(nameCaption)};
+    for (const TReportRow& row : rows)
+        table.append(row.Stats ? QStringList{row.Name} + CatalogCells(*row.Stats)
+                               : QStringList{row.Error});
+    QList<qsizetype> widths(ccColumnCount, 0);
+    for (const QStringList& cells : table)
+        if (cells.size() == ccColumnCount)
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                widths[i] = std::max(widths[i], cells[i].size());
+    QString text;
+    for (const QStringList& cells : table) {
+        if (cells.size() != ccColumnCount) {
+            text += cells.first() + u'\n';
+            continue;
+        }
+        QString line = cells[0].leftJustified(widths[0]);
+        for (qsizetype i = 1; i < cells.size(); ++i)
+            line += QStringLiteral("  ") + (i == ccWords ? cells[i].leftJustified(widths[i])
+                                                         : cells[i].rightJustified(widths[i]));
+        text += QStringView(line).trimmed().toString();
+        text += u'\n';
+    }
+    return text;
+}
+
+QString CsvTable(const QString& nameField, const QList<TReportRow>& rows) {
+    QString text = nameField + QStringLiteral(",entries,translated,fuzzy,untranslated,"
+                                              "translated_percent,source_words,translated_words,"
+                                              "fuzzy_words,untranslated_words,target_words,"
+                                              "error\r\n");
+    for (const TReportRow& row : rows) {
+        QStringList fields{CsvField(row.Name)};
+        if (row.Stats) {
+            const TPoStatistics& s = *row.Stats;
+            for (qint64 n : {qint64(s.Entries), qint64(ShippedTranslations(s)),
+                             qint64(s.FuzzyTranslated), qint64(s.NotTranslated)})
+                fields << QString::number(n);
+            fields << PercentCell(ShippedTranslations(s), s.Entries);
+            for (qint64 n :
+                 {qint64(s.Words.Source), qint64(s.Words.Translated), qint64(s.Words.Fuzzy),
+                  qint64(s.Words.Untranslated), qint64(s.Words.Target)})
+                fields << QString::number(n);
+            fields << QString();
+        } else {
+            for (int i = 0; i < 10; ++i)
+                fields << QString();
+            fields << CsvField(row.Error);
+        }
+        text += fields.join(u',') + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString MarkdownTable(const QString& nameCaption, const QList<TReportRow>& rows) {
+    const QStringList captions = CatalogCaptions(nameCaption);
+    QString text = QStringLiteral("| ");
+    for (const QString& caption : captions)
+        text += MarkdownCell(caption) + QStringLiteral(" | ");
+    text = text.trimmed() + QStringLiteral("\n|---|");
+    for (qsizetype i = 1; i < captions.size(); ++i)
+        text += i == ccWords ? QStringLiteral("---|") : QStringLiteral("---:|");
+    text += u'\n';
+    for (const TReportRow& row : rows) {
+        QStringList cells{MarkdownCell(row.Name)};
+        if (row.Stats) {
+            cells << CatalogCells(*row.Stats);
+        } else {
+            cells << MarkdownCell(row.Error);
+            for (int i = 2; i < ccColumnCount; ++i)
+                cells << QString();
+        }
+        text += QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
+    }
+    return text;
+}
+
+QJsonObject CountsJson(const TPoStatistics& s) {
+    return {
+        {"entries", qint64(s.Entries)},
+        {"translated", qint64(s.Translated)},
+        {"translatedPercent", PercentJson(s.Translated, s.Entries)},
+        {"untranslated", qint64(s.NotTranslated)},
+        {"untranslatedPercent", PercentJson(s.NotTranslated, s.Entries)},
+        {"fuzzy", qint64(s.Fuzzy)},
+        {"translatedNotFuzzy", qint64(ShippedTranslations(s))},
+        {"templateChars", qint64(s.TemplateChars)},
+        {"translationChars", qint64(s.TranslationChars)},
+        {"words", QJsonObject{{"source", qint64(s.Words.Source)},
+                              {"translated", qint64(s.Words.Translated)},
+                              {"fuzzy", qint64(s.Words.Fuzzy)},
+                              {"untranslated", qint64(s.Words.Untranslated)},
+                              {"target", qint64(s.Words.Target)}}},
+    };
+}
+
+QJsonObject TotalsJson(const TCatalogTotals& totals) {
+    QJsonObject object = CountsJson(totals.Stats);
+    object.insert("files", qint64(totals.Files));
+    object.insert("failed", qint64(totals.Failed));
+    return object;
+}
+
+QString NoLanguageName() {
+    return Translate("(no language)");
+}
