@@ -163,6 +163,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     Label3 = MakeLabel("Label3", "Translation:", pnMain, 10, 143);
     Label4 = MakeLabel("Label4", "Translation:", pnMain, 390, 143);
     meRef = MakeMemo("meRef", pnMain, {10, 160, 361, 61}, false);
+    meRef->setTabChangesFocus(true);
     meEdit = MakeMemo("meEdit", pnMain, {385, 160, 361, 61}, true);
     meEdit->setFocusPolicy(Qt::NoFocus);
     cbForm = new QComboBox(pnMain);
@@ -229,7 +230,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
         (*b.button)->SetImages(&imlGlyphs);
         (*b.button)->SetImageIndex(b.image);
         (*b.button)->setProperty("tag", b.tag ? 1 : 0);
-        (*b.button)->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, so that every command works without a mouse; a click leaves the
+        // focus where it was.
+        (*b.button)->setFocusPolicy(Qt::TabFocus);
     }
     AddBuiltinIcons(imlGlyphs, {QStringLiteral("ok"),          QStringLiteral("help-blue"),
                                 QStringLiteral("doc-open"),    QStringLiteral("arrow-right-red"),
@@ -801,8 +804,20 @@ void TfrmMain::OpenDocument(const QString& path) {
 // --- keys and closing ------------------------------------------------------------------------
 
 bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (!(modifiers & Qt::AltModifier)) return false;
     TKvButton* button = nullptr;
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier && key == Qt::Key_S)
+        button = bbSave;
+    else if (held == Qt::ControlModifier && key == Qt::Key_O)
+        button = bbEditFile;
+    else if (held == Qt::NoModifier && key == Qt::Key_F1)
+        button = btnHelp;
+    if (button) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    if (!(modifiers & Qt::AltModifier)) return false;
     switch (key) {
     case Qt::Key_PageUp:
         button = bbMUp;
@@ -835,6 +850,12 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Tab moves on from the translation, as from every control; Ctrl+Tab types one.
+        if (watched == meRef && key->key() == Qt::Key_Tab &&
+            key->modifiers() == Qt::ControlModifier) {
+            if (!meRef->isReadOnly()) meRef->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
         // Taken here, so that no control also acts on it (Alt+Down would open a list).
         if (FormKeyDown(key->key(), key->modifiers())) return true;
     }

@@ -3,6 +3,7 @@
 #include "dialogs/DialogTexts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -20,6 +21,15 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         const QString title = FBrowser->documentTitle();
         setWindowTitle(title.isEmpty() ? DialogText("Help") : title);
     });
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+    // A reader done with the help closes it as a dialog closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void THelpWindow::ShowPage(const QUrl& page) {

@@ -18,6 +18,9 @@ public:
     // The windows that are open, the one ShowHelp reuses first.
     static QList<THelpWindow*> OpenWindows();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTextBrowser* FBrowser;
 };

@@ -572,6 +572,37 @@ TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
     EXPECT_FALSE(form->bbSave->isEnabled());
 }
 
+// Without a mouse: Tab leaves the translation as it leaves every control and reaches every
+// button, Ctrl+Tab types a tab, Ctrl+S saves, F1 opens the help and Escape closes it.
+TEST_F(CompareWindowTest, KeysMoveTheFocusSaveAndOpenTheHelp) {
+    Start({edit, comp});
+    form->bbFirst->click();
+    const QString before = form->meRef->toPlainText();
+    form->meRef->moveCursor(QTextCursor::End);
+    Key(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(form->meRef->toPlainText(), before);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->meRef->toPlainText(), before + "\t");
+    for (const TKvButton* button : form->findChildren<TKvButton*>())
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
+
+    ASSERT_TRUE(form->bbSaveChanges->isEnabled());
+    form->bbSaveChanges->click();
+    ASSERT_TRUE(form->bbSave->isEnabled());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(form->bbSave->isEnabled());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(edit), 0);
+    EXPECT_TRUE(QFile::exists(edit + ".bak"));
+
+    Key(Qt::Key_F1, Qt::NoModifier);
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    THelpWindow* help = THelpWindow::OpenWindows().first();
+    Key(Qt::Key_Escape, Qt::NoModifier, help->Browser());
+    QApplication::processEvents();
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
 TEST_F(CompareWindowTest, AboutAndHelp) {
     Start({edit, comp});
     EXPECT_EQ(MessageOf([&] { form->bbInfo->click(); }),
