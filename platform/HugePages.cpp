@@ -9,8 +9,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// Set for the start again only: "=" and the user's GLIBC_TUNABLES, or "-" when it was unset.
+constexpr const char* UserTunables = "QLT_USER_GLIBC_TUNABLES";
+} // namespace
+
 void PreferHugePages(char** argv, long long minBytes) {
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // This is the start again: glibc has read the setting, and what the program starts (an
+    // editor, a viewer) gets the environment the user gave.
+    if (const char* user = std::getenv(UserTunables)) {
+        if (*user == '=')
+            setenv("GLIBC_TUNABLES", user + 1, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        unsetenv(UserTunables);
+        return;
+    }
     long long named = 0;
     for (char** arg = argv + 1; *arg && named < minBytes; ++arg) {
         struct stat info {};
@@ -22,13 +37,16 @@ void PreferHugePages(char** argv, long long minBytes) {
     const char* current = std::getenv("GLIBC_TUNABLES");
     if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
     std::string tunables = current && *current ? std::string(current) + ":" + Setting : Setting;
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    // Copied before setenv, which may free the string current points to.
+    const std::string user = current ? "=" + std::string(current) : "-";
+    if (setenv(UserTunables, user.c_str(), 1) != 0) return;
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0) execv("/proc/self/exe", argv);
     // The new start failed: go on as we are, without the setting in the environment.
-    if (current)
-        setenv("GLIBC_TUNABLES", current, 1);
+    if (user[0] == '=')
+        setenv("GLIBC_TUNABLES", user.c_str() + 1, 1);
     else
         unsetenv("GLIBC_TUNABLES");
+    unsetenv(UserTunables);
 #else
     (void)argv;
     (void)minBytes;
