@@ -4,6 +4,7 @@
 #include "catalog/PoText.h"
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
+#include "tests/common/FixedPoClock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -383,14 +384,15 @@ TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
 }
 
 TEST_F(CompareEngineTest, HeaderCopyTakesFieldsFromComparisonWithFixedClock) {
-    SetPoClock(
-        [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
-    ASSERT_TRUE(engine.LoadFiles(true));
-    engine.LastPrj = "fruit 1.5";
+    {
+        const TFixedPoClock fixed(
+            QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200));
+        ASSERT_TRUE(engine.LoadFiles(true));
+        engine.LastPrj = "fruit 1.5";
 
-    EXPECT_EQ(TCompareEngine::HeaderTitle(editPath), "edit.po - Language: DE");
-    ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
-    SetPoClock({});
+        EXPECT_EQ(TCompareEngine::HeaderTitle(editPath), "edit.po - Language: DE");
+        ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
+    }
     EXPECT_EQ(engine.LastPrj, "fruit 3.0");
     EXPECT_TRUE(engine.Changed());
     EXPECT_TRUE(engine.View().bbSave);
