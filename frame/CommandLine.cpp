@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace {
 
 // Qt's own options that take the next argument as their value (QGuiApplication reads them).
@@ -232,6 +234,14 @@ QString VersionText(const TProgramCommandLine& program) {
 
 QString UsageErrorText(const TProgramCommandLine& program, const QString& error) {
     return Format(Translate("%s: %s (see %s --help)"), program.Program, error, program.Program);
+}
+
+std::optional<double> NumberInRange(const QString& text, double min, double max) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // NaN fails every comparison, so the range alone would let it through.
+    if (!ok || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+    return value;
 }
 
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err) {

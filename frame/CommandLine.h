@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 // The exit status of every program.
 enum TExitStatus : int {
     esDone = 0,        // done
@@ -70,6 +72,9 @@ QString HelpText(const TProgramCommandLine& program);
 QString VersionText(const TProgramCommandLine& program);
 // The one line about wrong usage: the program, what is wrong and the hint to --help.
 QString UsageErrorText(const TProgramCommandLine& program, const QString& error);
+// The value of a numeric option: a finite number from min to max, else none (what is not a
+// number, NaN and the infinities included).
+std::optional<double> NumberInRange(const QString& text, double min, double max);
 // Writes that line and returns esUsage.
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err);
 // Writes the one line about a file that could not be read or written, "<program>: <message>",

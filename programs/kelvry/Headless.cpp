@@ -95,15 +95,13 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
     std::optional<double> minPercent;
     if (cl.Has(QStringLiteral("min-translated"))) {
         const QString text = cl.Value(QStringLiteral("min-translated"));
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || value < 0 || value > 100)
+        minPercent = NumberInRange(text, 0, 100);
+        if (!minPercent)
             return ReportUsageError(
                 KelvryCommandLine(),
                 Format(Translate("--min-translated expects a percentage from 0 to 100, not \"%s\""),
                        text),
                 err);
-        minPercent = value;
     }
     const QStringList& files = cl.Files;
 

@@ -151,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"StatsWithoutFile", {"--stats"}, 2, "FILE..."},
         BadRun{"GateNotANumber", {"--stats", "--min-translated=x", Fixture("ten.po")}, 2, "\"x\""},
         BadRun{"GateAbove100", {"--stats", "--min-translated=101", Fixture("ten.po")}, 2, "101"},
+        BadRun{"GateNaN", {"--stats", "--min-translated=nan", Fixture("ten.po")}, 2, "\"nan\""},
+        BadRun{
+            "GateInfinite", {"--stats", "--min-translated=inf", Fixture("ten.po")}, 2, "\"inf\""},
         BadRun{"GateWithoutValue",
                {"--stats", Fixture("ten.po"), "--min-translated"},
                2,
