@@ -86,3 +86,5 @@ int ReportFileError(const TProgramCommandLine& program, const QString& message, 
 bool HasDisplay(const QStringList& args);
 // The line shown instead of a window without a display; names the program's command modes.
 QString NoDisplayText(const TProgramCommandLine& program);
+// The same for a display that is named but cannot be opened.
+QString DisplayFailedText(const TProgramCommandLine& program, const QString& display);

@@ -72,7 +72,7 @@ const TProgramCommandLine& KelvryCommandLine() {
             {QString(),
              QStringLiteral("[CATALOG]"),
              0,
-             -1,
+             1,
              QT_TRANSLATE_NOOP("", "Show the catalog's header and counts in a window."),
              {}},
             {QStringLiteral("stats"),

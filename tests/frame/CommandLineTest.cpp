@@ -53,7 +53,8 @@ TEST(CommandLine, ChoosesTheModeAndReadsItsOptionsAndFiles) {
 }
 
 TEST(CommandLine, TheWindowIsTheModeWithoutAnOptionAndSingleDashOptionsAreNeverFiles) {
-    TParsedCommandLine cl = Parse({"-lang:de", "-p", "-", "-platform", "offscreen", "a.po"});
+    TParsedCommandLine cl = Parse({"-lang:de", "-p", "-", "-platform", "offscreen", "-I:x.cfg",
+                                   "-style=fusion", "-reverse", "a.po"});
     ASSERT_EQ(cl.Action, TParsedCommandLine::caWindow) << cl.Error.toStdString();
     EXPECT_TRUE(cl.Mode->Name.isEmpty());
     EXPECT_EQ(cl.Files, QStringList({"a.po"}));
@@ -109,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongUsage{"MissingValue", {"--merge", "a", "b", "--project"}, "--project"},
                     WrongUsage{"TooFewFiles", {"--diff", "a"}, "EDIT COMP"},
                     WrongUsage{"TooManyFiles", {"--diff", "a", "b", "c"}, "EDIT COMP"},
-                    WrongUsage{"TooManyForTheWindow", {"a", "b", "c"}, "[EDIT [COMP]]"}),
+                    WrongUsage{"TooManyForTheWindow", {"a", "b", "c"}, "[EDIT [COMP]]"},
+                    WrongUsage{"UnknownSingleDash", {"-x", "a"}, "-x"},
+                    WrongUsage{"UnknownSingleDashInAMode", {"--diff", "a", "-frob", "b"}, "-frob"},
+                    WrongUsage{"DesignOptionWithoutValue", {"-lang", "a"}, "-lang"},
+                    WrongUsage{"QtSwitchWithValue", {"-reverse=1", "a"}, "-reverse=1"}),
     [](const testing::TestParamInfo<WrongUsage>& info) { return std::string(info.param.name); });
 
 // A numeric option's value: a finite number from the smallest to the largest value allowed.

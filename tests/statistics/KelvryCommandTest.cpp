@@ -136,7 +136,7 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
 class KelvryBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(KelvryBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    ExpectBadRun(Kelvry(GetParam().args), GetParam(), QStringLiteral("kelvry"));
+    ExpectBadRun(Kelvry(GetParam().args, GetParam().env), GetParam(), QStringLiteral("kelvry"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,6 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
                "--min-translated"},
         BadRun{"SwitchWithValue", {"--stats", "--json=yes", Fixture("ten.po")}, 2, "--json"},
         BadRun{"WindowWithoutDisplay", {Fixture("ten.po")}, 2, "kelvry --stats", false},
+        BadRun{"WindowOnADisplayThatCannotBeOpened",
+               {Fixture("ten.po")},
+               2,
+               "kelvry --stats",
+               false,
+               kUnreachableDisplay},
+        BadRun{"WindowWithUnknownOption", {"-x", Fixture("ten.po")}, 2, "-x", true, kOffscreen},
+        BadRun{"WindowWithTwoCatalogs",
+               {Fixture("ten.po"), Fixture("ten.po")},
+               2,
+               "[CATALOG]",
+               true,
+               kOffscreen},
         BadRun{"MissingFile",
                {"--stats", Fixture("absent.po")},
                1,
