@@ -9,7 +9,8 @@
 // "--name=value" or "--name value"; "--" ends the options. A long option that is not declared,
 // or that belongs to another mode, is wrong usage. Arguments beginning with a single "-" are
 // the window's options of the design (-lang:de, -ini:path, -portable, -design:style, in any
-// abbreviation) and Qt's own; they count in every mode and are never files.
+// abbreviation) and Qt's own; they count in every mode and are never files, and any other is
+// wrong usage.
 
 #include <QList>
 #include <QMap>
