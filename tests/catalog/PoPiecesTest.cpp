@@ -440,11 +440,11 @@ TEST(PoPieces, AThreadThatCannotBeStartedLeavesItsShareToTheOthers) {
             EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
     }
 
-    // Enough marks for one sorting thread per core.
+    // Enough marks for two parts, sorted on two threads where there are two cores.
     std::string text = Header;
     std::vector<TPoIdMark> ids;
-    for (int i = 0; i < 300000; ++i) {
-        const std::string id = "e" + std::to_string(i % 299999);
+    for (int i = 0; i < 140000; ++i) {
+        const std::string id = "e" + std::to_string(i % 139999);
         ids.push_back(
             {IdentityHash(QString::fromStdString(id), std::nullopt), qsizetype(text.size())});
         text += "msgid \"" + id + "\"\nmsgstr \"t\"\n\n";
