@@ -44,11 +44,17 @@ TPoFileBytes::TPoFileBytes(const QString& filename) {
         throw EInOutError(
             Format(Translate("Cannot open file \"%s\": %s"), filename, file.errorString()));
     FHandle = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (FHandle < 0) ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
+    // A constructor that throws gets no destructor: the copy of the descriptor is closed here.
+    const auto fail = [this](const QString& reason) {
+        ::close(FHandle);
+        FHandle = -1;
+        ThrowReadError(reason);
+    };
     struct stat info {};
-    if (FHandle < 0 || ::fstat(FHandle, &info) != 0)
-        ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(FHandle, &info) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
     // Replaced by something else since Suits() looked at it.
-    if (!S_ISREG(info.st_mode)) ThrowReadError(ChangedWhileRead());
+    if (!S_ISREG(info.st_mode)) fail(ChangedWhileRead());
     FSize = qsizetype(info.st_size);
     FChangeTime = ChangeTime(info);
 }

@@ -58,8 +58,10 @@ void SortMarks(std::vector<TPoIdMark>& ids) {
     std::vector<std::thread> sorters;
     size_t handedOn = 1;
     try {
-        for (; handedOn < parts; ++handedOn)
+        for (; handedOn < parts; ++handedOn) {
+            BeforePoThreadStart();
             sorters.emplace_back([&, i = handedOn] { std::sort(at(i), at(i + 1), less); });
+        }
     } catch (const std::system_error&) {
         // No thread to spare: the parts not handed on are sorted here.
     }

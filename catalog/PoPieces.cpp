@@ -170,8 +170,15 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
         std::min(pieces.size(), size_t(split.Pieces > 0 ? split.Pieces : Cores()));
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
+    try {
+        for (size_t i = 1; i < workers; ++i) {
+            BeforePoThreadStart();
+            threads.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // No thread to spare: the pieces not taken are read by the threads that did start and
+        // by this one.
+    }
     work();
     for (std::thread& thread : threads)
         thread.join();
@@ -180,6 +187,21 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
 }
 
 } // namespace
+
+namespace {
+PoThreadStartHook& ThreadStartHook() {
+    static PoThreadStartHook hook;
+    return hook;
+}
+} // namespace
+
+void SetPoThreadStartHook(PoThreadStartHook hook) {
+    ThreadStartHook() = std::move(hook);
+}
+
+void BeforePoThreadStart() {
+    if (const PoThreadStartHook& hook = ThreadStartHook()) hook();
+}
 
 QString StopReasonOf(const QString& exceptionMessage) {
     // The message begins with a line that names the line; the reason follows it.

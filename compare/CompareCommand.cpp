@@ -330,7 +330,7 @@ const TProgramCommandLine& TessalyCommandLine() {
             {QString(),
              QStringLiteral("[EDITFILE [COMPFILE]]"),
              0,
-             -1,
+             2,
              QT_TRANSLATE_NOOP("", "Compare the two catalogs in a window."),
              {}},
             {QStringLiteral("diff"),

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,18 @@ QString LineNumberText(qint32 line) {
     return Translate("Line number: ") + QString::number(line);
 }
 
+// A copy belongs to whoever made it: it takes the original's owner and group as far as the
+// system lets, as a second name would keep them, then the mode again, which a change of owner
+// may have cleared of its set-id bits.
+void KeepOwnerGroupAndMode(const QString& from, const QString& to) {
+    struct stat old {};
+    const QByteArray target = QFile::encodeName(to);
+    if (::stat(QFile::encodeName(from).constData(), &old) != 0) return;
+    if (::chown(target.constData(), old.st_uid, old.st_gid) != 0)
+        (void)::chown(target.constData(), uid_t(-1), old.st_gid);
+    (void)::chmod(target.constData(), old.st_mode & 07777);
+}
+
 } // namespace
 
 QString TFileFailure::Message() const {
@@ -59,20 +72,27 @@ bool TFileOperations::Remove(const QString& path, QString& reason) {
     return false;
 }
 
-bool TFileOperations::Link(const QString& from, const QString& to, QString& reason) {
-    const QByteArray source = QFile::encodeName(from);
+int TFileOperations::HardLink(const QString& from, const QString& to) {
     // A link is followed: the save writes the file it leads to, and the backup keeps that.
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                 AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    const int error = errno;
+    return ::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                    QFile::encodeName(to).constData(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
+
+bool TFileOperations::Link(const QString& from, const QString& to, QString& reason) {
+    const int error = HardLink(from, to);
+    if (error == 0) return true;
     // File systems without hard links, and a link that leads to another one, get a copy,
     // which keeps the permissions.
     if (error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EXDEV) {
         QFile copy(from);
-        if (copy.copy(to)) return true;
-        reason = copy.errorString();
-        return false;
+        if (!copy.copy(to)) {
+            reason = copy.errorString();
+            return false;
+        }
+        KeepOwnerGroupAndMode(from, to);
+        return true;
     }
     reason = QString::fromLocal8Bit(std::strerror(error));
     return false;

@@ -48,6 +48,10 @@ public:
     virtual bool Remove(const QString& path, QString& reason);
     // Gives the file at from a second name, to (a copy where the file system has no links).
     virtual bool Link(const QString& from, const QString& to, QString& reason);
+
+protected:
+    // The system's hard link that Link tries first: 0, or the errno of its failure.
+    virtual int HardLink(const QString& from, const QString& to);
 };
 
 // A file that could not be read or written: the line at which reading stopped (0 when the

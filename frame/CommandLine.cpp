@@ -5,17 +5,51 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace {
 
 // Qt's own options that take the next argument as their value (QGuiApplication reads them).
 const QStringList QtValueOptions = {
-    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
-    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
-    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"),    QStringLiteral("display"),
-    QStringLiteral("geometry"),        QStringLiteral("style"),
-    QStringLiteral("stylesheet"),      QStringLiteral("session"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("session"),
+    QStringLiteral("name"),
 };
+// Qt's own options without a value.
+const QStringList QtSwitches = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
+};
+
+// The design's options, in any abbreviation: -lang:CODE, -ini:PATH, -design:STYLE and
+// -portable, as the frame reads them.
+bool IsDesignOption(const QString& name) {
+    const qsizetype colon = name.indexOf(u':');
+    const QString typed = (colon < 0 ? name : name.left(colon)).toLower();
+    const auto abbreviates = [&typed](const char* keyword) {
+        return QString::fromLatin1(keyword).startsWith(typed);
+    };
+    if (colon >= 0) return abbreviates("lang") || abbreviates("ini") || abbreviates("design");
+    return abbreviates("portable");
+}
+
+// Qt's options that QGuiApplication reads, a value given after "=" ("-style=fusion").
+bool IsQtOption(const QString& name) {
+    const qsizetype equals = name.indexOf(u'=');
+    if (equals < 0) return QtSwitches.contains(name);
+    const QString key = name.left(equals);
+    return QtValueOptions.contains(key) || key == u"qmljsdebugger";
+}
 
 QString Dashed(const QString& name) {
     return QStringLiteral("--") + name;
@@ -122,7 +156,12 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
             }
         } else if (arg.startsWith(u'-')) {
             // The design's options are read by the frame; Qt's are read by Qt.
-            if (QtValueOptions.contains(arg.mid(1)) && i + 1 < args.size()) ++i;
+            const QString name = arg.mid(1);
+            if (QtValueOptions.contains(name)) {
+                if (i + 1 < args.size()) ++i;
+            } else if (!IsDesignOption(name) && !IsQtOption(name)) {
+                fail(Format(Translate("unknown option %s"), arg));
+            }
         } else {
             cl.Files << arg;
         }
@@ -238,6 +277,14 @@ QString UsageErrorText(const TProgramCommandLine& program, const QString& error)
     return Format(Translate("%s: %s (see %s --help)"), program.Program, error, program.Program);
 }
 
+std::optional<double> NumberInRange(const QString& text, double min, double max) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // NaN fails every comparison, so the range alone would let it through.
+    if (!ok || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+    return value;
+}
+
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err) {
     err << UsageErrorText(program, error) << Qt::endl;
     return esUsage;
@@ -254,11 +301,23 @@ bool HasDisplay(const QStringList& args) {
     return args.contains(QStringLiteral("-platform"));
 }
 
-QString NoDisplayText(const TProgramCommandLine& program) {
+namespace {
+QString CommandModes(const TProgramCommandLine& program) {
     QStringList commands;
     for (const TCommandMode& mode : program.Modes)
         if (!mode.Name.isEmpty()) commands << ModeSynopsis(program, mode);
+    return commands.join(Translate(" or "));
+}
+} // namespace
+
+QString NoDisplayText(const TProgramCommandLine& program) {
     return Format(Translate("%s: no display for the window (neither DISPLAY nor WAYLAND_DISPLAY "
                             "is set); without one, use the command mode: %s"),
-                  program.Program, commands.join(Translate(" or ")));
+                  program.Program, CommandModes(program));
+}
+
+QString DisplayFailedText(const TProgramCommandLine& program, const QString& display) {
+    return Format(Translate("%s: the display \"%s\" for the window cannot be opened; without "
+                            "one, use the command mode: %s"),
+                  program.Program, display, CommandModes(program));
 }

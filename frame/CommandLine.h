@@ -9,13 +9,16 @@
 // "--name=value" or "--name value"; "--" ends the options. A long option that is not declared,
 // or that belongs to another mode, is wrong usage. Arguments beginning with a single "-" are
 // the window's options of the design (-lang:de, -ini:path, -portable, -design:style, in any
-// abbreviation) and Qt's own; they count in every mode and are never files.
+// abbreviation) and Qt's own; they count in every mode and are never files, and any other is
+// wrong usage.
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 // The exit status of every program.
 enum TExitStatus : int {
@@ -74,6 +77,9 @@ QString HelpText(const TProgramCommandLine& program);
 QString VersionText(const TProgramCommandLine& program);
 // The one line about wrong usage: the program, what is wrong and the hint to --help.
 QString UsageErrorText(const TProgramCommandLine& program, const QString& error);
+// The value of a numeric option: a finite number from min to max, else none (what is not a
+// number, NaN and the infinities included).
+std::optional<double> NumberInRange(const QString& text, double min, double max);
 // Writes that line and returns esUsage.
 int ReportUsageError(const TProgramCommandLine& program, const QString& error, QTextStream& err);
 // Writes the one line about a file that could not be read or written, "<program>: <message>",
@@ -85,3 +91,5 @@ int ReportFileError(const TProgramCommandLine& program, const QString& message, 
 bool HasDisplay(const QStringList& args);
 // The line shown instead of a window without a display; names the program's command modes.
 QString NoDisplayText(const TProgramCommandLine& program);
+// The same for a display that is named but cannot be opened.
+QString DisplayFailedText(const TProgramCommandLine& program, const QString& display);

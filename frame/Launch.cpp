@@ -11,12 +11,94 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
 #ifndef QLT_INSTALLED_MODULE_DIR
 #define QLT_INSTALLED_MODULE_DIR "../lib/qlt-suite"
 #endif
 #ifndef QLT_MODULE_SUFFIX
 #define QLT_MODULE_SUFFIX ".so"
 #endif
+
+namespace {
+
+// What Qt says while the window's application starts is held back: a display that cannot be
+// opened ends that start with Qt's fatal error (an abort), and then the one line about the
+// display is all the user sees. A start that succeeds gives the held messages on.
+struct TWindowStart {
+    std::mutex Lock;
+    const TProgramCommandLine* Program = nullptr;
+    QStringList Args;
+    QtMessageHandler Previous = nullptr;
+    struct THeld {
+        QtMsgType Type;
+        QByteArray File, Function, Category;
+        int Line;
+        QString Message;
+    };
+    QList<THeld> Held;
+};
+
+TWindowStart& WindowStart() {
+    static TWindowStart start;
+    return start;
+}
+
+// The display named by the platform chosen, else by the environment.
+QString DisplayName(const QStringList& args) {
+    const qsizetype platform = args.indexOf(QStringLiteral("-platform"));
+    if (platform >= 0 && platform + 1 < args.size()) return args[platform + 1];
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name)) return qEnvironmentVariable(name);
+    return {};
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    TWindowStart& start = WindowStart();
+    if (type == QtFatalMsg && QCoreApplication::startingUp()) {
+        StartTranslation(start.Args);
+        const QByteArray line =
+            DisplayFailedText(*start.Program, DisplayName(start.Args)).toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        ::_exit(esUsage);
+    }
+    const std::lock_guard<std::mutex> lock(start.Lock);
+    start.Held.append(
+        {type, context.file, context.function, context.category, context.line, message});
+}
+
+// Ends the holding, once the application has its platform (or the window never started).
+void EndWindowStart() {
+    TWindowStart& start = WindowStart();
+    QList<TWindowStart::THeld> held;
+    {
+        const std::lock_guard<std::mutex> lock(start.Lock);
+        if (!start.Previous) return;
+        qInstallMessageHandler(start.Previous);
+        start.Previous = nullptr;
+        held.swap(start.Held);
+    }
+    for (const TWindowStart::THeld& m : held) {
+        const QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(),
+                                         m.Category.constData());
+        qt_message_output(m.Type, context, m.Message);
+    }
+}
+
+void BeginWindowStart(const TProgramCommandLine& program, const QStringList& args) {
+    TWindowStart& start = WindowStart();
+    start.Program = &program;
+    start.Args = args;
+    start.Previous = qInstallMessageHandler(HoldStartMessage);
+    // Called by the application's constructor once its platform is up.
+    qAddPreRoutine(EndWindowStart);
+}
+
+} // namespace
 
 void StartTranslation(const QStringList& args) {
     InitTranslation(QStringLiteral("QltRodarodaz") + PathDelim, QStringLiteral("QltUtils.cfg"),
@@ -41,8 +123,12 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
     QLibrary module;
     if (wantsWindow) {
         module.setFileName(modulePath);
-        if (const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName)))
-            return entry(&argc, argv);
+        if (const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName))) {
+            BeginWindowStart(program, args);
+            const int status = entry(&argc, argv);
+            EndWindowStart();
+            return status;
+        }
     }
 
     QCoreApplication app(argc, argv);

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr int LargeBufferBytes = 1 << 20;
+// Set for the start again only: "=" and the user's GLIBC_TUNABLES, or "-" when it was unset.
+constexpr const char* UserTunables = "QLT_USER_GLIBC_TUNABLES";
 } // namespace
 
 void PreferHugePages(char** argv, long long minBytes) {
@@ -20,6 +22,16 @@ void PreferHugePages(char** argv, long long minBytes) {
     // otherwise raise its threshold after the first is freed and keep the later ones in its
     // heap, where their room stays with the process beside the entries read.
     mallopt(M_MMAP_THRESHOLD, LargeBufferBytes);
+    // This is the start again: glibc has read the setting, and what the program starts (an
+    // editor, a viewer) gets the environment the user gave.
+    if (const char* user = std::getenv(UserTunables)) {
+        if (*user == '=')
+            setenv("GLIBC_TUNABLES", user + 1, 1);
+        else
+            unsetenv("GLIBC_TUNABLES");
+        unsetenv(UserTunables);
+        return;
+    }
     long long named = 0;
     for (char** arg = argv + 1; *arg && named < minBytes; ++arg) {
         struct stat info {};
@@ -31,13 +43,16 @@ void PreferHugePages(char** argv, long long minBytes) {
     const char* current = std::getenv("GLIBC_TUNABLES");
     if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
     std::string tunables = current && *current ? std::string(current) + ":" + Setting : Setting;
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
-    execv("/proc/self/exe", argv);
+    // Copied before setenv, which may free the string current points to.
+    const std::string user = current ? "=" + std::string(current) : "-";
+    if (setenv(UserTunables, user.c_str(), 1) != 0) return;
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0) execv("/proc/self/exe", argv);
     // The new start failed: go on as we are, without the setting in the environment.
-    if (current)
-        setenv("GLIBC_TUNABLES", current, 1);
+    if (user[0] == '=')
+        setenv("GLIBC_TUNABLES", user.c_str() + 1, 1);
     else
         unsetenv("GLIBC_TUNABLES");
+    unsetenv(UserTunables);
 #else
     (void)argv;
     (void)minBytes;

@@ -1,15 +1,32 @@
 #include "platform/Translate.h"
 
+#include <memory>
+#include <mutex>
+
 namespace {
-TranslateFunction& Installed() {
-    static TranslateFunction function;
-    return function;
+
+// Texts are translated on several threads while the language may change: the function is
+// replaced under the lock, and a caller holds the one it took until its call returns.
+struct TInstalled {
+    std::mutex Lock;
+    std::shared_ptr<const TranslateFunction> Function;
+};
+
+TInstalled& Installed() {
+    static TInstalled installed;
+    return installed;
 }
+
 } // namespace
 
 QString Translate(const QString& text) {
-    const TranslateFunction& function = Installed();
-    return function ? function(text) : text;
+    std::shared_ptr<const TranslateFunction> function;
+    {
+        TInstalled& installed = Installed();
+        const std::lock_guard<std::mutex> lock(installed.Lock);
+        function = installed.Function;
+    }
+    return function ? (*function)(text) : text;
 }
 
 QString Translate(const char* text) {
@@ -17,5 +34,9 @@ QString Translate(const char* text) {
 }
 
 void SetTranslateFunction(TranslateFunction function) {
-    Installed() = std::move(function);
+    auto installing =
+        function ? std::make_shared<const TranslateFunction>(std::move(function)) : nullptr;
+    TInstalled& installed = Installed();
+    const std::lock_guard<std::mutex> lock(installed.Lock);
+    installed.Function.swap(installing);
 }

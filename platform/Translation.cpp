@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,15 @@ struct Runtime {
     QString Language;
     QHash<QString, std::shared_ptr<const MoFile>> Catalogs;
 };
+
+// Texts are also translated on the threads that read catalogs (their error messages), while
+// the window may change the language: every part of the runtime is read and changed under
+// this lock, and a catalog in use is held by its user, so that a change drops only the
+// runtime's hold on it.
+std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+}
 
 Runtime& State() {
     static Runtime runtime;
@@ -39,15 +49,23 @@ QString ProgramBaseName() {
         .completeBaseName();
 }
 
-std::shared_ptr<const MoFile> LoadCatalog(const QString& domain) {
+QString LocaleDirOf(const Runtime& rt) {
+    return rt.LocaleDir.isEmpty() ? QDir(ProgramFolder()).filePath(QStringLiteral("locale"))
+                                  : rt.LocaleDir;
+}
+
+QString DomainOf(const Runtime& rt) {
+    return rt.Domain.isEmpty() ? ProgramBaseName() : rt.Domain;
+}
+
+std::shared_ptr<const MoFile> LoadCatalog(const Runtime& rt, const QString& domain) {
     auto catalog = std::make_shared<MoFile>();
-    const Runtime& rt = State();
     if (rt.Language.isEmpty() || domain.isEmpty()) return catalog;
     QStringList languages{rt.Language};
     const QString primary = rt.Language.left(2).toLower();
     if (primary != rt.Language) languages.append(primary);
     for (const QString& language : languages) {
-        const QString path = QDir(LocaleDir())
+        const QString path = QDir(LocaleDirOf(rt))
                                  .filePath(language + QStringLiteral("/LC_MESSAGES/") + domain +
                                            QStringLiteral(".mo"));
         if (catalog->LoadFromFile(path)) break;
@@ -55,79 +73,101 @@ std::shared_ptr<const MoFile> LoadCatalog(const QString& domain) {
     return catalog;
 }
 
-// Texts are also translated on the threads that read catalogs (their error messages); a
-// domain's catalog is loaded on first use by whichever thread asks first.
-const MoFile& Catalog(const QString& domain) {
-    static std::mutex loading;
-    const std::lock_guard<std::mutex> lock(loading);
-    Runtime& rt = State();
+// A domain's catalog is loaded on first use by whichever thread asks first.
+std::shared_ptr<const MoFile> Catalog(Runtime& rt, const QString& domain) {
     auto it = rt.Catalogs.find(domain);
-    if (it == rt.Catalogs.end()) it = rt.Catalogs.insert(domain, LoadCatalog(domain));
-    return **it;
+    if (it == rt.Catalogs.end()) it = rt.Catalogs.insert(domain, LoadCatalog(rt, domain));
+    return *it;
 }
 
-QString Find(const QString& domain, const QString& text) {
-    const QString found = Catalog(domain).Lookup(text);
+// The catalogs of the domains, in the order in which a text is looked up in them.
+std::vector<std::shared_ptr<const MoFile>> Catalogs(const QString& domain, bool withExtra) {
+    const std::lock_guard<std::mutex> lock(Lock());
+    Runtime& rt = State();
+    std::vector<std::shared_ptr<const MoFile>> catalogs{
+        Catalog(rt, domain.isEmpty() ? DomainOf(rt) : domain)};
+    if (withExtra)
+        for (const QString& extra : rt.Extra)
+            catalogs.push_back(Catalog(rt, extra));
+    return catalogs;
+}
+
+QString Find(const MoFile& catalog, const QString& text) {
+    const QString found = catalog.Lookup(text);
     if (found.isEmpty()) return {};
     // One text is asked for; a plural entry gives its first form.
     const qsizetype nul = found.indexOf(QChar(0));
     return nul < 0 ? found : found.left(nul);
 }
 
+QString FindIn(const QString& domain, bool withExtra, const QString& text) {
+    if (text.isEmpty()) return text;
+    for (const std::shared_ptr<const MoFile>& catalog : Catalogs(domain, withExtra)) {
+        const QString found = Find(*catalog, text);
+        if (!found.isEmpty()) return found;
+    }
+    return text;
+}
+
 } // namespace
 
 void SetLocaleDir(const QString& dir) {
+    const std::lock_guard<std::mutex> lock(Lock());
     State().LocaleDir = dir;
     State().Catalogs.clear();
 }
 
 QString LocaleDir() {
-    const QString& dir = State().LocaleDir;
-    return dir.isEmpty() ? QDir(ProgramFolder()).filePath(QStringLiteral("locale")) : dir;
+    const std::lock_guard<std::mutex> lock(Lock());
+    return LocaleDirOf(State());
 }
 
 void SetTextDomain(const QString& domain) {
+    const std::lock_guard<std::mutex> lock(Lock());
     State().Domain = domain;
 }
 
 QString TextDomain() {
-    const QString& domain = State().Domain;
-    return domain.isEmpty() ? ProgramBaseName() : domain;
+    const std::lock_guard<std::mutex> lock(Lock());
+    return DomainOf(State());
 }
 
 void AddExtraDomain(const QString& domain) {
+    const std::lock_guard<std::mutex> lock(Lock());
     if (!domain.isEmpty() && !State().Extra.contains(domain)) State().Extra.append(domain);
 }
 
 QStringList ExtraDomains() {
+    const std::lock_guard<std::mutex> lock(Lock());
     return State().Extra;
 }
 
 void UseLanguage(const QString& language) {
-    State().Language = language.trimmed();
-    State().Catalogs.clear();
+    {
+        const std::lock_guard<std::mutex> lock(Lock());
+        State().Language = language.trimmed();
+        State().Catalogs.clear();
+    }
     SetTranslateFunction(GetText);
 }
 
 QString CurrentLanguage() {
+    const std::lock_guard<std::mutex> lock(Lock());
     return State().Language;
 }
 
 QString GetText(const QString& text) {
-    if (text.isEmpty()) return text;
-    QString found = Find(TextDomain(), text);
-    for (qsizetype i = 0; found.isEmpty() && i < State().Extra.size(); ++i)
-        found = Find(State().Extra[i], text);
-    return found.isEmpty() ? text : found;
+    return FindIn(QString(), true, text);
 }
 
 QString DGetText(const QString& domain, const QString& text) {
-    if (text.isEmpty()) return text;
-    const QString found = Find(domain.isEmpty() ? TextDomain() : domain, text);
-    return found.isEmpty() ? text : found;
+    return FindIn(domain, false, text);
 }
 
 void ResetTranslation() {
-    State() = Runtime{};
+    {
+        const std::lock_guard<std::mutex> lock(Lock());
+        State() = Runtime{};
+    }
     SetTranslateFunction({});
 }

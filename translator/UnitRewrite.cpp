@@ -289,6 +289,10 @@ unsigned ReplaceRows(QString& text, const TFoundStringList& strings, int kind,
             const auto found = replacements.constFind(literal.toString());
             if (found != replacements.cend()) {
                 out += *found;
+                // A form's literal may end in a character code ('a'#10); a digit right after
+                // it would be read as more of that code.
+                if (!found->endsWith(u'\'') && end < n && text[end] >= u'0' && text[end] <= u'9')
+                    out += QStringLiteral("''");
                 i = end;
                 continue;
             }

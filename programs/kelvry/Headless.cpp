@@ -97,12 +97,11 @@ QString ReadOptions(const TParsedCommandLine& cl, TStatsOptions& options) {
           std::pair{QStringLiteral("min-words-translated"), &options.Gates.MinWordsTranslated}}) {
         if (!cl.Has(name)) continue;
         const QString text = cl.Value(name);
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < 0 || value > 100)
+        const std::optional<double> value = NumberInRange(text, 0, 100);
+        if (!value)
             return Format(Translate("--%s expects a percentage from 0 to 100, not \"%s\""), name,
                           text);
-        *gate = value;
+        *gate = *value;
     }
     for (const auto& [name, gate] :
          {std::pair{QStringLiteral("max-fuzzy"), &options.Gates.MaxFuzzy},
@@ -161,7 +160,7 @@ const TProgramCommandLine& KelvryCommandLine() {
             {QString(),
              QStringLiteral("[CATALOG]"),
              0,
-             -1,
+             1,
              QT_TRANSLATE_NOOP("", "Show the catalog's header and counts in a window."),
              {}},
             {QStringLiteral("stats"),

@@ -102,7 +102,7 @@ const TProgramCommandLine& OrvaneCommandLine() {
             {QString(),
              QStringLiteral("[CATALOG [UNIT]]"),
              0,
-             -1,
+             2,
              QT_TRANSLATE_NOOP("", "Show the unit's strings with their translations in a window."),
              {}},
             {QStringLiteral("list"),

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "tests/common/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -399,6 +401,74 @@ TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
     EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids)->MsgId, QString("e3"));
     std::reverse(ids.begin(), ids.end());
     EXPECT_EQ(FirstDuplicate(TPoHeldBytes(repeated), "UTF-8", ids)->MsgId, QString("e3"));
+}
+
+// The system refuses every thread after the first few; the hook goes with the test, whatever
+// it asserts.
+class TThreadRefusal {
+public:
+    explicit TThreadRefusal(int allowed) {
+        SetPoThreadStartHook([this, allowed] {
+            if (Started++ >= allowed)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+    }
+    ~TThreadRefusal() { SetPoThreadStartHook({}); }
+    TThreadRefusal(const TThreadRefusal&) = delete;
+    TThreadRefusal& operator=(const TThreadRefusal&) = delete;
+    int Started = 0; // the starts asked for, refused ones included
+};
+
+// A thread the system cannot start leaves its share to the threads that did start and to the
+// calling one: the reading and the duplicate sort still give the whole result.
+TEST(PoPieces, AThreadThatCannotBeStartedLeavesItsShareToTheOthers) {
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
+    for (int allowed : {1, 0}) {
+        TThreadRefusal refusal(allowed);
+        std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+        int made = 0;
+        const std::vector<TPoPieceRead> pieces =
+            ReadCounted(bytes, TPoSplit{4, 1, 0}, receivers, made);
+        EXPECT_GT(refusal.Started, allowed) << "no start was refused";
+        ASSERT_EQ(pieces.size(), 4u);
+        QStringList ids;
+        for (const auto& receiver : receivers)
+            ids += static_cast<const Counter&>(*receiver).Ids;
+        ASSERT_EQ(ids.size(), 401) << "allowed: " << allowed;
+        for (int i = 0; i < 400; ++i)
+            EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
+    }
+
+    // Enough marks for two parts, sorted on two threads where there are two cores.
+    std::string text = Header;
+    std::vector<TPoIdMark> ids;
+    for (int i = 0; i < 140000; ++i) {
+        const std::string id = "e" + std::to_string(i % 139999);
+        ids.push_back(
+            {IdentityHash(QString::fromStdString(id), std::nullopt), qsizetype(text.size())});
+        text += "msgid \"" + id + "\"\nmsgstr \"t\"\n\n";
+    }
+    TThreadRefusal refusal(0);
+    const QByteArray marked = QByteArray::fromStdString(text);
+    const std::optional<TPoDuplicate> duplicate =
+        FirstDuplicate(TPoHeldBytes(marked), "UTF-8", ids);
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->MsgId, "e0");
+}
+
+// A file that is not regular is refused by the reader that reads where it is asked, and the
+// descriptor it opened for it is closed again.
+TEST(PoPieces, AFileReaderThatRefusesItsFileClosesIt) {
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = openFiles();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(TPoFileBytes(QStringLiteral("/dev/null")), EInOutError);
+    EXPECT_EQ(openFiles(), before);
 }
 
 // A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says

@@ -4,8 +4,10 @@
 #include <QBuffer>
 #include <QTimeZone>
 
+#include "tests/common/FixedPoClock.h"
 #include "tests/common/QtPrinters.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,15 +223,30 @@ struct ZoneCase {
     const char* offset;
 };
 
-class PoDateTimeTest : public testing::TestWithParam<ZoneCase> {
-protected:
-    void TearDown() override { SetPoClock({}); }
-};
+// A clock fixed for one test ends with it, even when an assertion fails while it is fixed:
+// the tests after it see the system's clock again.
+TEST(PoClock, AFixedClockEndsWithAFailedAssertion) {
+    const auto failWhileFixed = [] {
+        const TFixedPoClock fixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+        ASSERT_EQ(GetPoDateTime(), "a date the fixed clock does not give");
+    };
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter swallow(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        failWhileFixed();
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
+    EXPECT_FALSE(GetPoDateTime().startsWith("2024-05-06 07:08")) << "the clock is still fixed";
+}
+
+class PoDateTimeTest : public testing::TestWithParam<ZoneCase> {};
 
 TEST_P(PoDateTimeTest, WritesTheOffsetOfTheZone) {
     const QTimeZone zone(GetParam().zone);
     ASSERT_TRUE(zone.isValid()) << GetParam().zone;
-    SetPoClock([zone] { return QDateTime(QDate(2026, 1, 14), QTime(16, 39, 12), zone); });
+    const TFixedPoClock fixed(QDateTime(QDate(2026, 1, 14), QTime(16, 39, 12), zone));
     EXPECT_EQ(GetTimeZoneOffset(), GetParam().offset);
     EXPECT_EQ(GetPoDateTime(), QString("2026-01-14 16:39") + GetParam().offset);
 }

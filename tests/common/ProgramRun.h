@@ -49,12 +49,17 @@ inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
 }
 
 // A wrong run: the arguments, the exit status it must give and what its message must name.
+// A window needs a display: the offscreen one, or one that cannot be opened.
+inline const QList<QPair<QString, QString>> kOffscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
+inline const QList<QPair<QString, QString>> kUnreachableDisplay = {{"DISPLAY", ":99"}};
+
 struct BadRun {
     const char* name;
     QStringList args;
     int status;
     QString named;
-    bool helpHint = true; // wrong usage points to --help
+    bool helpHint = true;                    // wrong usage points to --help
+    QList<QPair<QString, QString>> env = {}; // added to the environment RunProgram gives
 };
 
 inline void PrintTo(const BadRun& c, std::ostream* os) {

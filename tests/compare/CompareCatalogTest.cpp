@@ -4,6 +4,7 @@
 #include "tests/compare/CompareTestSupport.h"
 
 #include "catalog/PoText.h"
+#include "tests/common/FixedPoClock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -78,11 +79,12 @@ TEST_F(CompareCatalogTest, HeaderCopyChangesOnlyTheFieldsAndTheSaveKeepsPermissi
     const QByteArray original = ReadBytes(editPath);
     ASSERT_EQ(::chmod(QFile::encodeName(editPath).constData(), 0640), 0);
 
-    SetPoClock(
-        [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
-    ASSERT_TRUE(engine.LoadFiles(true));
-    ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
-    SetPoClock({});
+    {
+        const TFixedPoClock fixed(
+            QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200));
+        ASSERT_TRUE(engine.LoadFiles(true));
+        ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
+    }
     ASSERT_TRUE(engine.bbSaveClick());
 
     QByteArray expected = original;

@@ -15,8 +15,8 @@
 
 namespace {
 
-ProgramRun Tessaly(const QStringList& args) {
-    return RunProgram(QStringLiteral(TESSALY_EXE), args);
+ProgramRun Tessaly(const QStringList& args, const QList<QPair<QString, QString>>& env = {}) {
+    return RunProgram(QStringLiteral(TESSALY_EXE), args, env);
 }
 
 const QString kOrange = QStringLiteral("Orange");
@@ -399,7 +399,7 @@ TEST_F(CompareCommandTest, HelpVersionAndUsageErrors) {
 class TessalyBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(TessalyBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    ExpectBadRun(Tessaly(GetParam().args), GetParam(), QStringLiteral("tessaly"));
+    ExpectBadRun(Tessaly(GetParam().args, GetParam().env), GetParam(), QStringLiteral("tessaly"));
 }
 
 const QString kEdit = Fixture("edit.po"), kComp = Fixture("comp.po");
@@ -420,6 +420,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"MergeWithOneFile", {"--merge", kEdit}, 2, "EDITFILE COMPFILE"},
         BadRun{"TooManyFiles", {"--diff", kEdit, kComp, kComp}, 2, "EDITFILE COMPFILE"},
         BadRun{"WindowWithoutDisplay", {kEdit, kComp}, 2, "tessaly --diff", false},
+        BadRun{"WindowOnADisplayThatCannotBeOpened",
+               {kEdit, kComp},
+               2,
+               "tessaly --diff",
+               false,
+               kUnreachableDisplay},
+        BadRun{"WindowWithUnknownOption", {kEdit, "-x", kComp}, 2, "-x", true, kOffscreen},
+        BadRun{"WindowWithThreeCatalogs",
+               {kEdit, kComp, kComp},
+               2,
+               "[EDITFILE [COMPFILE]]",
+               true,
+               kOffscreen},
         BadRun{"MissingEditFile",
                {"--diff", Fixture("absent.po"), kComp},
                1,

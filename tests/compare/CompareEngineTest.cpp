@@ -4,6 +4,7 @@
 #include "catalog/PoText.h"
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
+#include "tests/common/FixedPoClock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -385,14 +388,15 @@ TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
 }
 
 TEST_F(CompareEngineTest, HeaderCopyTakesFieldsFromComparisonWithFixedClock) {
-    SetPoClock(
-        [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200); });
-    ASSERT_TRUE(engine.LoadFiles(true));
-    engine.LastPrj = "fruit 1.5";
+    {
+        const TFixedPoClock fixed(
+            QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 7200));
+        ASSERT_TRUE(engine.LoadFiles(true));
+        engine.LastPrj = "fruit 1.5";
 
-    EXPECT_EQ(TCompareEngine::HeaderTitle(editPath), "edit.po - Language: DE");
-    ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
-    SetPoClock({});
+        EXPECT_EQ(TCompareEngine::HeaderTitle(editPath), "edit.po - Language: DE");
+        ASSERT_TRUE(engine.CopyHeader("fruit 3.0"));
+    }
     EXPECT_EQ(engine.LastPrj, "fruit 3.0");
     EXPECT_TRUE(engine.Changed());
     EXPECT_TRUE(engine.View().bbSave);
@@ -506,6 +510,58 @@ TEST_F(CompareEngineTest, ALinkToAnotherFileSystemIsBackedUpByACopy) {
     EXPECT_FALSE(backup.isSymLink());
     EXPECT_EQ(ReadBytes(backup.filePath()), original);
     EXPECT_EQ(backup.permissions(), mode);
+}
+
+// A file system without hard links: the system refuses the link, as a FAT one does.
+class TNoHardLinks : public TFileOperations {
+public:
+    int Asked = 0;
+
+protected:
+    int HardLink(const QString&, const QString&) override {
+        ++Asked;
+        return EPERM;
+    }
+};
+
+// The backup by copy is the old file as the hard link would keep it: its bytes, its owner,
+// its group and its mode.
+TEST_F(CompareEngineTest, WithoutHardLinksTheBackupIsACopyWithOwnerGroupAndMode) {
+    // Root may give the file to anyone; a user, to a group of their own other than the first.
+    uid_t owner = ::geteuid();
+    gid_t group = 0;
+    if (owner == 0) {
+        owner = TAsUnprivileged::kNobody;
+        group = 4242;
+    } else {
+        std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+        groups.resize(size_t(std::max(0, ::getgroups(int(groups.size()), groups.data()))));
+        const auto other =
+            std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+        if (other == groups.end())
+            GTEST_SKIP() << "the user belongs to one group only: no other group to keep";
+        group = *other;
+    }
+    const QByteArray path = QFile::encodeName(editPath);
+    ASSERT_EQ(::chown(path.constData(), owner, group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    struct stat old {};
+    ASSERT_EQ(::stat(path.constData(), &old), 0);
+    const QByteArray original = ReadBytes(editPath);
+
+    TNoHardLinks ops;
+    engine.SetFileOperations(&ops);
+    LoadAt("Banana");
+    engine.bbCopyIdClick();
+    ASSERT_TRUE(engine.bbSaveClick()) << answers.Errors.join('\n').toStdString();
+    EXPECT_GT(ops.Asked, 0);
+    struct stat backup {};
+    ASSERT_EQ(::stat(QFile::encodeName(editPath + ".bak").constData(), &backup), 0);
+    EXPECT_NE(backup.st_ino, old.st_ino) << "not a copy";
+    EXPECT_EQ(ReadBytes(editPath + ".bak"), original);
+    EXPECT_EQ(backup.st_uid, owner);
+    EXPECT_EQ(backup.st_gid, group);
+    EXPECT_EQ(backup.st_mode & 07777, 0640u);
 }
 
 TEST_F(CompareEngineTest, ReloadingTheComparisonOnlyKeepsCopies) {

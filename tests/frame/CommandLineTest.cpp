@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const TProgramCommandLine& Demo() {
@@ -51,7 +53,8 @@ TEST(CommandLine, ChoosesTheModeAndReadsItsOptionsAndFiles) {
 }
 
 TEST(CommandLine, TheWindowIsTheModeWithoutAnOptionAndSingleDashOptionsAreNeverFiles) {
-    TParsedCommandLine cl = Parse({"-lang:de", "-p", "-", "-platform", "offscreen", "a.po"});
+    TParsedCommandLine cl = Parse({"-lang:de", "-p", "-", "-platform", "offscreen", "-I:x.cfg",
+                                   "-style=fusion", "-reverse", "a.po"});
     ASSERT_EQ(cl.Action, TParsedCommandLine::caWindow) << cl.Error.toStdString();
     EXPECT_TRUE(cl.Mode->Name.isEmpty());
     EXPECT_EQ(cl.Files, QStringList({"a.po"}));
@@ -107,8 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongUsage{"MissingValue", {"--merge", "a", "b", "--project"}, "--project"},
                     WrongUsage{"TooFewFiles", {"--diff", "a"}, "EDIT COMP"},
                     WrongUsage{"TooManyFiles", {"--diff", "a", "b", "c"}, "EDIT COMP"},
-                    WrongUsage{"TooManyForTheWindow", {"a", "b", "c"}, "[EDIT [COMP]]"}),
+                    WrongUsage{"TooManyForTheWindow", {"a", "b", "c"}, "[EDIT [COMP]]"},
+                    WrongUsage{"UnknownSingleDash", {"-x", "a"}, "-x"},
+                    WrongUsage{"UnknownSingleDashInAMode", {"--diff", "a", "-frob", "b"}, "-frob"},
+                    WrongUsage{"DesignOptionWithoutValue", {"-lang", "a"}, "-lang"},
+                    WrongUsage{"QtSwitchWithValue", {"-reverse=1", "a"}, "-reverse=1"}),
     [](const testing::TestParamInfo<WrongUsage>& info) { return std::string(info.param.name); });
+
+// A numeric option's value: a finite number from the smallest to the largest value allowed.
+TEST(CommandLine, ANumberIsFiniteAndInItsRange) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    for (const Case& c :
+         {Case{"0", 0.0}, Case{"100", 100.0}, Case{"33.3", 33.3}, Case{"1e1", 10.0},
+          Case{"-0.1", {}}, Case{"100.001", {}}, Case{"nan", {}}, Case{"-nan", {}}, Case{"inf", {}},
+          Case{"-inf", {}}, Case{"1e999", {}}, Case{"", {}}, Case{"x", {}}, Case{"5%", {}}})
+        EXPECT_EQ(NumberInRange(QString::fromUtf8(c.text), 0, 100), c.value) << c.text;
+}
 
 TEST(CommandLine, AProgramWithoutAWindowAsksForAMode) {
     TProgramCommandLine program = Demo();

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // Compiled by msgfmt at build time from fixtures/locale/<lang>/<domain>.po.
@@ -79,6 +83,31 @@ TEST_F(TranslationTest, DamagedCatalogIsIgnoredAndOthersStillWork) {
     EXPECT_EQ(Translate("Settings"), "Settings");
     EXPECT_EQ(Translate("Shared"), "Gemeinsam (Units)");
     EXPECT_EQ(Translate("Only in later"), "Only in later");
+}
+
+// Catalogs are read on several threads, and their messages are translated there, while the
+// user may choose another language: every text comes back whole, in one language or another.
+// (A catalog freed under a reading thread shows in the AddressSanitizer build.)
+TEST_F(TranslationTest, TextsAreTranslatedOnOtherThreadsWhileTheLanguageChanges) {
+    UseLanguage("de");
+    const QStringList whole = {"Settings", "Einstellungen", QString::fromUtf8("Configurações")};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0}, asked{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                if (!whole.contains(Translate("Settings"))) ++wrong;
+                if (DGetText("units", "Only in units").isEmpty()) ++wrong;
+                ++asked;
+            }
+        });
+    for (int i = 0; i < 20000 || asked.load() < 20000; ++i)
+        UseLanguage(i % 3 == 0 ? "pt_BR" : i % 3 == 1 ? "fr" : "de");
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(TranslationTest, ResetRestoresUntranslatedTexts) {

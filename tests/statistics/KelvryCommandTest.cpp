@@ -149,7 +149,7 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
 class KelvryBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(KelvryBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    ExpectBadRun(Kelvry(GetParam().args), GetParam(), QStringLiteral("kelvry"));
+    ExpectBadRun(Kelvry(GetParam().args, GetParam().env), GetParam(), QStringLiteral("kelvry"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"StatsWithoutFile", {"--stats"}, 2, "PATH..."},
         BadRun{"GateNotANumber", {"--stats", "--min-translated=x", Fixture("ten.po")}, 2, "\"x\""},
         BadRun{"GateAbove100", {"--stats", "--min-translated=101", Fixture("ten.po")}, 2, "101"},
-        BadRun{"GateNotFinite", {"--stats", "--min-translated=nan", Fixture("ten.po")}, 2, "nan"},
+        BadRun{"GateNaN", {"--stats", "--min-translated=nan", Fixture("ten.po")}, 2, "\"nan\""},
+        BadRun{
+            "GateInfinite", {"--stats", "--min-translated=inf", Fixture("ten.po")}, 2, "\"inf\""},
         BadRun{"WordGateInfinite",
                {"--stats", "--min-words-translated=inf", Fixture("ten.po")},
                2,
@@ -187,6 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
                "--min-translated"},
         BadRun{"SwitchWithValue", {"--stats", "--json=yes", Fixture("ten.po")}, 2, "--json"},
         BadRun{"WindowWithoutDisplay", {Fixture("ten.po")}, 2, "kelvry --stats", false},
+        BadRun{"WindowOnADisplayThatCannotBeOpened",
+               {Fixture("ten.po")},
+               2,
+               "kelvry --stats",
+               false,
+               kUnreachableDisplay},
+        BadRun{"WindowWithUnknownOption", {"-x", Fixture("ten.po")}, 2, "-x", true, kOffscreen},
+        BadRun{"WindowWithTwoCatalogs",
+               {Fixture("ten.po"), Fixture("ten.po")},
+               2,
+               "[CATALOG]",
+               true,
+               kOffscreen},
         BadRun{"MissingFile",
                {"--stats", Fixture("absent.po")},
                1,

@@ -12,8 +12,8 @@
 
 namespace {
 
-ProgramRun RunOrvane(const QStringList& args) {
-    return RunProgram(QStringLiteral(ORVANE_EXE), args);
+ProgramRun RunOrvane(const QStringList& args, const QList<QPair<QString, QString>>& env = {}) {
+    return RunProgram(QStringLiteral(ORVANE_EXE), args, env);
 }
 
 const char* const MainWinRows =
@@ -178,7 +178,7 @@ TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
 class OrvaneBadRun : public testing::TestWithParam<BadRun> {};
 
 TEST_P(OrvaneBadRun, ExitsWithItsStatusAndNamesTheCulprit) {
-    ExpectBadRun(RunOrvane(GetParam().args), GetParam(), QStringLiteral("orvane"));
+    ExpectBadRun(RunOrvane(GetParam().args, GetParam().env), GetParam(), QStringLiteral("orvane"));
 }
 
 const QString kCatalog = Fixture("de/orvane.po"), kUnit = Fixture("MainWin.pas");
@@ -197,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"ListWithOneFile", {"--list", kCatalog}, 2, "CATALOG UNIT"},
         BadRun{"TooManyFiles", {"--replace", kCatalog, kUnit, kUnit}, 2, "CATALOG UNIT"},
         BadRun{"WindowWithoutDisplay", {kCatalog, kUnit}, 2, "orvane --list", false},
+        BadRun{"WindowOnADisplayThatCannotBeOpened",
+               {kCatalog, kUnit},
+               2,
+               "orvane --list",
+               false,
+               kUnreachableDisplay},
+        BadRun{"WindowWithUnknownOption", {"-x"}, 2, "-x", true, kOffscreen},
+        BadRun{"WindowWithThreeFiles",
+               {kCatalog, kUnit, kUnit},
+               2,
+               "[CATALOG [UNIT]]",
+               true,
+               kOffscreen},
         BadRun{"MissingCatalog",
                {"--list", Fixture("absent.po"), kUnit},
                1,

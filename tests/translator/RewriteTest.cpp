@@ -294,6 +294,29 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
 }
 
+// A form string whose translation ends in character codes, with a digit right after the
+// string: the copy keeps the codes apart from the digit, so that the copy scans as the form
+// did. The form is the one a fuzzing run found.
+TEST_F(RewriteTest, ACodeAtTheEndOfAFormStringIsNotContinuedByTheDigitAfterIt) {
+    WriteFile(unit, "");
+    WriteFile(form, "'\xCA'9#\n#");
+    TUnitScanner scanner(list);
+    scanner.ScanPasFile(unit);
+    scanner.ScanDfmFile(form);
+    ASSERT_EQ(list.Count(), 1);
+    for (const char16_t* translation : {u"\r\n", u"Zeile\n", u"\u0416"}) {
+        SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
+        list.SetTranslation(0, QString::fromUtf16(translation));
+        list.SetChecked(0, true);
+        Run();
+        TFoundStringList again;
+        TUnitScanner copied(again);
+        ASSERT_NO_THROW(copied.ScanDfmFile(dir.filePath("de/Main.dfm")))
+            << ReadFile(dir.filePath("de/Main.dfm")).toStdString();
+        EXPECT_EQ(Templates(again), std::vector<QString>{QString::fromUtf16(translation)});
+    }
+}
+
 // The unit and form copies go together: when the form copy cannot replace its file, the unit
 // copy already in place goes back to what it was, or away on a first run.
 TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
