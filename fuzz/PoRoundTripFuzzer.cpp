@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <set>
+
 namespace {
 
 QByteArray ReadAll(const QString& path) {
@@ -25,8 +27,10 @@ std::vector<const TPoEntry*> InOrder(const TPoEntryList& list) {
     return entries;
 }
 
-// The changed entries, as a writer of them writes them, are what the saved file holds.
-void CheckReadBack(const TPoEntryList& changed, const QString& saved) {
+// The changed entries, as a writer of them writes them, are what the saved file holds; an
+// entry whose fuzzy flag was taken away has lost its previous-id lines with it.
+void CheckReadBack(const TPoEntryList& changed, const std::set<const TPoEntry*>& settled,
+                   const QString& saved) {
     TPoEntryList again;
     if (again.LoadFromFile(saved) > 0) FuzzFailure("a changed catalog saved does not load");
     const std::vector<const TPoEntry*> want = InOrder(changed), got = InOrder(again);
@@ -34,6 +38,11 @@ void CheckReadBack(const TPoEntryList& changed, const QString& saved) {
     for (size_t i = 0; i < want.size(); ++i) {
         TPoEntry expected = *want[i];
         expected.FlagCommentList = expected.FlagLines();
+        if (settled.count(want[i])) {
+            QStringList lines = expected.AutoCommentList.Lines();
+            lines.removeIf([](const QString& line) { return line.startsWith(u"#|"); });
+            expected.AutoCommentList = lines;
+        }
         if (!got[i]->SameContent(expected))
             FuzzFailure("a changed entry was saved otherwise", want[i]->MsgId);
     }
@@ -46,17 +55,21 @@ QByteArray ChangedAndSaved(const QString& path, bool commentsFromSource, const Q
     if (list.LoadFromFile(path, options) > 0)
         FuzzFailure("a catalog that loaded once did not load again");
     int n = 0;
+    std::set<const TPoEntry*> settled;
     list.ForEachEntry([&](TPoEntry& po) {
         if (po.Kind != ekMessage) return;
         if (++n % 2 == 0 && po.HasTranslation()) po.Translations.last() += QStringLiteral("x");
-        if (n % 3 == 0) po.Fuzzy = !po.Fuzzy;
+        if (n % 3 == 0) {
+            if (po.Fuzzy) settled.insert(&po);
+            po.Fuzzy = !po.Fuzzy;
+        }
     });
     try {
         list.SaveToFile(out, true);
     } catch (const Exception& e) {
         return "failed: " + e.Message().toUtf8();
     }
-    if (!commentsFromSource) CheckReadBack(list, out);
+    if (!commentsFromSource) CheckReadBack(list, settled, out);
     return ReadAll(out);
 }
 
