@@ -302,11 +302,14 @@ bool HasDisplay(const QStringList& args) {
 }
 
 namespace {
+// The commands by name only: their synopses, options and all, would make the one line a
+// paragraph; --help has them.
 QString CommandModes(const TProgramCommandLine& program) {
     QStringList commands;
     for (const TCommandMode& mode : program.Modes)
-        if (!mode.Name.isEmpty()) commands << ModeSynopsis(program, mode);
-    return commands.join(Translate(" or "));
+        if (!mode.Name.isEmpty()) commands << program.Program + u' ' + Dashed(mode.Name);
+    return Format(Translate("%s (see %s --help)"), commands.join(Translate(" or ")),
+                  program.Program);
 }
 } // namespace
 

@@ -151,8 +151,9 @@ TEST(CommandLine, HelpListsEveryModeAndItsOptions) {
 TEST(CommandLine, NoDisplayNamesTheCommandModes) {
     const QString text = NoDisplayText(Demo());
     EXPECT_FALSE(text.contains(u'\n'));
-    EXPECT_TRUE(text.contains("demo --diff") && text.contains("demo --merge"))
+    EXPECT_TRUE(text.contains("demo --diff or demo --merge (see demo --help)"))
         << text.toStdString();
+    EXPECT_FALSE(text.contains("--project")) << "options are for --help";
 }
 
 TEST(CommandLine, ADisplayIsANamedOneOrAChosenPlatform) {
