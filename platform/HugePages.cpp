@@ -43,8 +43,10 @@ void PreferHugePages(char** argv, long long minBytes) {
     const char* current = std::getenv("GLIBC_TUNABLES");
     if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
     std::string tunables = current && *current ? std::string(current) + ":" + Setting : Setting;
-    // Copied before setenv, which may free the string current points to.
-    const std::string user = current ? "=" + std::string(current) : "-";
+    // Copied before setenv, which may free the string current points to. Appended rather
+    // than joined with +, where GCC 12 warns of an overlap that cannot happen.
+    std::string user = current ? "=" : "-";
+    if (current) user += current;
     if (setenv(UserTunables, user.c_str(), 1) != 0) return;
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0) execv("/proc/self/exe", argv);
     // The new start failed: go on as we are, without the setting in the environment.
