@@ -135,8 +135,8 @@ qsizetype PythonDirective(QStringView text, qsizetype pos) {
     return r.TakeOneOf("diouxXeEfFgGcrsa%") ? r.Pos() - pos : 0;
 }
 
-// A replacement field, "{" name ["!" conversion] [":" spec] "}"; the spec may hold fields of
-// its own ("{:{width}}").
+// A replacement field, "{" name ["!" conversion] [":" format] "}"; the format may hold fields
+// of its own ("{:{width}}").
 qsizetype PythonBraceDirective(QStringView text, qsizetype pos) {
     TDirectiveReader r(text, pos + 1);
     bool inIndex = false;
