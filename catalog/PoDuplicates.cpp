@@ -2,9 +2,10 @@
 
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "platform/Workers.h"
 
 #include <algorithm>
-#include <system_error>
+#include <atomic>
 #include <thread>
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
@@ -55,21 +56,11 @@ void SortMarks(std::vector<TPoIdMark>& ids) {
                                             std::max<size_t>(1, n / MinPart));
     const size_t part = (n + parts - 1) / parts;
     const auto at = [&](size_t i) { return ids.begin() + qsizetype(std::min(n, i * part)); };
-    std::vector<std::thread> sorters;
-    size_t handedOn = 1;
-    try {
-        for (; handedOn < parts; ++handedOn) {
-            BeforePoThreadStart();
-            sorters.emplace_back([&, i = handedOn] { std::sort(at(i), at(i + 1), less); });
-        }
-    } catch (const std::system_error&) {
-        // No thread to spare: the parts not handed on are sorted here.
-    }
-    for (size_t i = handedOn; i < parts; ++i)
-        std::sort(at(i), at(i + 1), less);
-    std::sort(at(0), at(1), less);
-    for (std::thread& sorter : sorters)
-        sorter.join();
+    std::atomic<size_t> next{0};
+    RunOnThreads(parts, [&] {
+        for (size_t i = next++; i < parts; i = next++)
+            std::sort(at(i), at(i + 1), less);
+    });
     for (size_t width = 1; width < parts; width *= 2)
         for (size_t i = 0; i + width < parts; i += 2 * width)
             std::inplace_merge(at(i), at(i + width), at(i + 2 * width), less);

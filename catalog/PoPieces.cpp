@@ -4,10 +4,10 @@
 #include "platform/Format.h"
 #include "platform/HugePages.h"
 #include "platform/Translate.h"
+#include "platform/Workers.h"
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -166,42 +166,12 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
             }
         }
     };
-    const size_t workers =
-        std::min(pieces.size(), size_t(split.Pieces > 0 ? split.Pieces : Cores()));
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    try {
-        for (size_t i = 1; i < workers; ++i) {
-            BeforePoThreadStart();
-            threads.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // No thread to spare: the pieces not taken are read by the threads that did start and
-        // by this one.
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(std::min(pieces.size(), size_t(split.Pieces > 0 ? split.Pieces : Cores())), work);
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
-
-namespace {
-PoThreadStartHook& ThreadStartHook() {
-    static PoThreadStartHook hook;
-    return hook;
-}
-} // namespace
-
-void SetPoThreadStartHook(PoThreadStartHook hook) {
-    ThreadStartHook() = std::move(hook);
-}
-
-void BeforePoThreadStart() {
-    if (const PoThreadStartHook& hook = ThreadStartHook()) hook();
-}
 
 QString StopReasonOf(const QString& exceptionMessage) {
     // The message begins with a line that names the line; the reason follows it.

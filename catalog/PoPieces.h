@@ -93,13 +93,6 @@ ReadPoPieces(QByteArrayView bytes, const QString& charset,
     return ReadPoPieces(TPoHeldBytes(bytes), charset, newReceiver, receivers, split);
 }
 
-// For tests only: called each time the catalog code is about to start a thread of its own; an
-// exception it throws stands for the system refusing to start one. An empty function removes it.
-using PoThreadStartHook = std::function<void()>;
-void SetPoThreadStartHook(PoThreadStartHook hook);
-// Calls the hook, when one is set, before a thread is started.
-void BeforePoThreadStart();
-
 // The identity parts of the one entry that begins at start (for comparing two entries
 // found by hash).
 TPoEntry ReadEntryAt(const TPoBytes& bytes, const QString& charset, qsizetype start);

@@ -30,6 +30,10 @@ inline constexpr int PoHeaderCount = hiXSourceCharset + 1;
 
 // The keys that begin the header lines, colon included, indexed by TPoHeaderIds.
 extern const std::array<QString, PoHeaderCount> PoHeaderKeys;
+// A field's name, its key without the colon ("Language"), as JSON output names it.
+inline QString PoHeaderName(int id) {
+    return PoHeaderKeys[size_t(id)].chopped(1);
+}
 
 // The header entry's translation split into the known fields. Lines with other keys are
 // kept in the order read and written back after the known fields.

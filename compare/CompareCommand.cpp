@@ -208,35 +208,27 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
                    engine.CompFile, languages->second, engine.EditFile, languages->first),
             err);
     const bool project = cl.Has(QStringLiteral("project"));
-    const auto header = project ? engine.HeaderCopy(cl.Value(QStringLiteral("project")))
-                                : std::vector<std::pair<TPoHeaderIds, QString>>();
     const TMergePlan plan = engine.PlanMerge(choices);
+    // Nothing to copy leaves the file as it is, header and all.
+    const auto header = project && !plan.IsEmpty()
+                            ? engine.HeaderCopy(cl.Value(QStringLiteral("project")))
+                            : std::vector<std::pair<TPoHeaderIds, QString>>();
     // Reported before anything changes: copying moves what the entries show.
     const QStringList copied =
         json ? DifferentObjects(engine, plan.Copies) : ListedLines(engine, plan.Copies);
     const QStringList added =
         json ? OneSidedObjects(plan.Additions, "comparison") : EntryLines(plan.Additions);
-    const QStringList refused =
-        json ? DifferentObjects(engine, plan.Refused) : ListedLines(engine, plan.Refused);
-    for (const QString& line : ListedLines(engine, plan.Refused))
+    const QStringList refusedLines = ListedLines(engine, plan.Refused);
+    for (const QString& line : refusedLines)
         err << TessalyCommandLine().Program << ": "
             << Format(Translate("not copied, its plural forms are not the %u of the catalog: %s"),
                       engine.PluralForms(), line)
             << '\n';
-    if (plan.IsEmpty()) {
-        // Nothing to copy leaves the file as it is, header and all.
-        if (!json) {
-            out << Translate("No different strings found!") << Qt::endl;
-            return esDone;
-        }
-        WriteFilesJson(engine, out);
-        out << ", \"dryRun\": " << (dryRun ? "true" : "false") << ",\n \"copied\": [],\n "
-            << "\"added\": []";
-        WriteJsonList(out, "refused", refused);
-        out << ",\n \"header\": null}\n";
+    if (plan.IsEmpty() && !json) {
+        out << Translate("No different strings found!") << Qt::endl;
         return esDone;
     }
-    if (!dryRun) {
+    if (!dryRun && !plan.IsEmpty()) {
         engine.ApplyMerge(plan);
         if (project && !engine.CopyHeader(cl.Value(QStringLiteral("project"))))
             return ReportFileError(TessalyCommandLine(),
@@ -249,15 +241,15 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         out << ", \"dryRun\": " << (dryRun ? "true" : "false");
         WriteJsonList(out, "copied", copied);
         WriteJsonList(out, "added", added);
-        WriteJsonList(out, "refused", refused);
+        WriteJsonList(out, "refused", DifferentObjects(engine, plan.Refused));
         out << ",\n \"header\": ";
         if (header.empty()) {
             out << "null";
         } else {
             out << '{';
             for (size_t i = 0; i < header.size(); ++i)
-                out << (i ? ", " : "") << JsonString(PoHeaderKeys[header[i].first].chopped(1))
-                    << ": " << JsonString(header[i].second);
+                out << (i ? ", " : "") << JsonString(PoHeaderName(header[i].first)) << ": "
+                    << JsonString(header[i].second);
             out << '}';
         }
         out << "}\n";

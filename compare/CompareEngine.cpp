@@ -430,13 +430,8 @@ TCopyResult TCompareEngine::bbCopyAndNextClick() {
 }
 
 TCopyResult TCompareEngine::bbCopyAllClick() {
-    const int n = IdCount();
-    if (n == 0) return {};
-    int copied = 0;
-    for (int i = 0; i < n; ++i)
-        copied += CopyEntry(i, true) ? 1 : 0;
-    FIdIndex = n - 1;
-    ShowEntry(FIdIndex);
+    if (IdCount() == 0) return {};
+    const int copied = ApplyMerge(PlanMerge({}));
     return {copied, FIdIndex};
 }
 
@@ -481,7 +476,8 @@ int TCompareEngine::ApplyMerge(const TMergePlan& plan) {
         changed += CopyEntry(i, true) ? 1 : 0;
     // Added entries follow every entry of the file, in the order listed.
     qint32 next = 0;
-    FRefList.ForEachEntry([&](const TPoEntry& e) { next = std::max(next, e.IdEntry + 1); });
+    if (!plan.Additions.empty())
+        FRefList.ForEachEntry([&](const TPoEntry& e) { next = std::max(next, e.IdEntry + 1); });
     for (const TPoEntry* c : plan.Additions) {
         TPoEntry added(*c);
         added.IdEntry = next++;

@@ -3,6 +3,7 @@
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "platform/Workers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,14 +157,9 @@ std::vector<TCatalogRow> CountCatalogs(const QStringList& files, std::atomic<qin
     };
     // A large catalog is itself read on several threads; the small ones of a tree are read
     // one per thread.
-    const qsizetype threads =
-        std::min<qsizetype>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> helpers;
-    for (qsizetype i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunOnThreads(
+        std::min(size_t(files.size()), size_t(std::max(1u, std::thread::hardware_concurrency()))),
+        work);
     return rows;
 }
 

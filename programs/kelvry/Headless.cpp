@@ -13,10 +13,6 @@
 
 namespace {
 
-QString KeyWithoutColon(int id) {
-    return PoHeaderKeys[id].chopped(1);
-}
-
 QJsonObject CatalogJson(const TCatalogRow& row) {
     QJsonObject object{{"file", row.File}};
     if (!row.Result.Stats) {
@@ -30,7 +26,7 @@ QJsonObject CatalogJson(const TCatalogRow& row) {
     object.insert("language", row.Language);
     QJsonObject header;
     for (int id = 0; id < PoHeaderCount; ++id)
-        if (!s.Header[id].isEmpty()) header.insert(KeyWithoutColon(id), s.Header[id]);
+        if (!s.Header[id].isEmpty()) header.insert(PoHeaderName(id), s.Header[id]);
     object.insert("header", header);
     return object;
 }

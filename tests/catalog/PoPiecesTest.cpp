@@ -3,6 +3,7 @@
 // same bytes on an unchanged save.
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
+#include "platform/Workers.h"
 #include "tests/common/QtPrinters.h"
 
 #include <QDir>
@@ -408,13 +409,13 @@ TEST(PoPieces, ManyMarksFindTheFirstDuplicate) {
 class TThreadRefusal {
 public:
     explicit TThreadRefusal(int allowed) {
-        SetPoThreadStartHook([this, allowed] {
+        SetThreadStartHook([this, allowed] {
             if (Started++ >= allowed)
                 throw std::system_error(
                     std::make_error_code(std::errc::resource_unavailable_try_again));
         });
     }
-    ~TThreadRefusal() { SetPoThreadStartHook({}); }
+    ~TThreadRefusal() { SetThreadStartHook({}); }
     TThreadRefusal(const TThreadRefusal&) = delete;
     TThreadRefusal& operator=(const TThreadRefusal&) = delete;
     int Started = 0; // the starts asked for, refused ones included
