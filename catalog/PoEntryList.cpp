@@ -89,7 +89,7 @@ qint32 TPoEntryList::IndexInBucket(const KeyBucket& bucket, const QString& msgId
     return -1;
 }
 
-void TPoEntryList::Store(TPoEntry&& entry) {
+TPoEntry& TPoEntryList::Store(TPoEntry&& entry) {
     const size_t before = FEntries.Size();
     TPoEntry& stored = FEntries.Add(std::move(entry));
     const TPoEntry* first = nullptr;
@@ -104,6 +104,7 @@ void TPoEntryList::Store(TPoEntry&& entry) {
         FEntries.Truncate(before);
         throw Exception(DuplicateIdMessage(id));
     }
+    return stored;
 }
 
 const TPoEntry* TPoEntryList::Index(TPoEntry& entry) {
@@ -204,10 +205,10 @@ TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::A
 }
 } // namespace
 
-void TPoEntryList::AddEntry(TPoEntry& entry) {
+TPoEntry& TPoEntryList::AddEntry(TPoEntry& entry) {
     if (entry.IdEntry < 0) entry.IdEntry = qint32(TotalEntries() + 1);
     TPoEntry copy(entry);
-    Store(std::move(copy));
+    return Store(std::move(copy));
 }
 
 TPoEntry* TPoEntryList::FindEntry(const QString& MsgId,
@@ -840,13 +841,7 @@ void TPoEntryList::ThrowCommentsNotKept() {
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
     TPoEntry* header = FindEntry(QString());
-    if (header && HdChanged) UpdateHeader(*header);
-    QString charset = DeclaredCharset(header);
-    // A file with a byte-order mark was read as UTF-8 whatever its header declares; while the
-    // header stays first and declares what it declared then, the file is written back as it
-    // was read, mark and all. Otherwise a reader goes by the header, and so does the writer.
-    if (FLoaded && header && header->SourceIndex == 0 && charset == FDeclaredCharset)
-        charset = FCharset;
+    const QString charset = SaveCharset(header, true);
 
     auto isBody = [](const TPoEntry& po) { return !po.IsHeader(); };
     auto byId = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
@@ -890,6 +885,31 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
         });
     }
 
+    Write(filename, body, header, charset, modeFrom, beforeReplace);
+}
+
+void TPoEntryList::SaveToFile(const QString& filename, const std::vector<const TPoEntry*>& order,
+                              const QString& modeFrom, const std::function<void()>& beforeReplace) {
+    TPoEntry* header = FindEntry(QString());
+    if (std::find(order.begin(), order.end(), header) == order.end()) header = nullptr;
+    const QString charset = SaveCharset(header, !order.empty() && order.front() == header);
+    Write(filename, order, header, charset, modeFrom, beforeReplace);
+}
+
+QString TPoEntryList::SaveCharset(TPoEntry* header, bool headerFirst) {
+    if (header && HdChanged) UpdateHeader(*header);
+    const QString charset = DeclaredCharset(header);
+    // A file with a byte-order mark was read as UTF-8 whatever its header declares; while the
+    // header stays first and declares what it declared then, the file is written back as it
+    // was read, mark and all. Otherwise a reader goes by the header, and so does the writer.
+    if (FLoaded && header && headerFirst && header->SourceIndex == 0 && charset == FDeclaredCharset)
+        return FCharset;
+    return charset;
+}
+
+void TPoEntryList::Write(const QString& filename, const std::vector<const TPoEntry*>& body,
+                         const TPoEntry* header, const QString& charset, const QString& modeFrom,
+                         const std::function<void()>& beforeReplace) const {
     // Entries whose comment lines stayed in the file's bytes cannot be written without them.
     if (FCommentsInSource && FSourceStarts.empty()) ThrowCommentsNotKept();
     CheckSourceUnchanged();
@@ -952,7 +972,14 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
         const bool last = i + 1 == body.size();
         // Lines moved away from the entry that followed them in the file end with a blank
         // line, as entries are written; the file's last line may lack its end.
+        // The last entry written ends as the file did, also when it was not the file's last.
+        const bool fileLast =
+            po->SourceIndex >= 0 && size_t(po->SourceIndex) + 2 == FSourceStarts.size();
+        const bool endAsFile = last && !fileLast && !FileEndsBlank();
         const auto writeLines = [&](QByteArrayView lines) {
+            if (endAsFile)
+                while (lines.endsWith("\n\n") || lines.endsWith("\n\r\n"))
+                    lines.chop(lines.endsWith("\n\n") ? 1 : 2);
             stream.WriteBytes(lines);
             const bool nextAsInFile = !last && body[i + 1]->SourceIndex == po->SourceIndex + 1;
             if (!last && !nextAsInFile) {
@@ -974,7 +1001,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             // The file's last entry keeps the end it had; an entry added after it ends as the
             // file did.
             const bool blankAfter =
-                !last || (source.isEmpty() ? FileEndsBlank() : EndsBlank(source));
+                !last || (source.isEmpty() || !fileLast ? FileEndsBlank() : EndsBlank(source));
             po->WriteToStream(stream, true, blankAfter);
         }
     }

@@ -79,8 +79,14 @@ public:
     // it throws stops the save with the file untouched. Throws EInOutError with the path.
     void SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom = QString(),
                     const std::function<void()>& beforeReplace = {});
+    // Writes the entries given, which are this catalog's, in the order given; the others are
+    // left out. Otherwise as the save above.
+    void SaveToFile(const QString& filename, const std::vector<const TPoEntry*>& order,
+                    const QString& modeFrom = QString(),
+                    const std::function<void()>& beforeReplace = {});
     // A message with the id and context of one held already is refused with an error.
-    void AddEntry(TPoEntry& entry);
+    // Returns the entry as stored.
+    TPoEntry& AddEntry(TPoEntry& entry);
 
     // The message with exactly this id and context; without a context, only an entry that
     // has none. Obsolete entries have no id and are never found.
@@ -165,7 +171,7 @@ private:
     // The position in BUCKET of the entry with this id and context, or -1.
     qint32 IndexInBucket(const KeyBucket& bucket, const QString& msgId,
                          const std::optional<QString>& msgCtxt) const;
-    void Store(TPoEntry&& entry);
+    TPoEntry& Store(TPoEntry&& entry);
     // Enters a stored entry in the indexes; returns the message it would be a second
     // definition of, and then enters nothing.
     const TPoEntry* Index(TPoEntry& stored);
@@ -194,6 +200,11 @@ private:
     bool SourceWraps() const;
     // The file read ends with a blank line (or no file was read).
     bool FileEndsBlank() const;
+    // The charset a save writes in; the header's fields set first.
+    QString SaveCharset(TPoEntry* header, bool headerFirst);
+    void Write(const QString& filename, const std::vector<const TPoEntry*>& body,
+               const TPoEntry* header, const QString& charset, const QString& modeFrom,
+               const std::function<void()>& beforeReplace) const;
     void WriteBody(QIODevice& device, const QString& charset,
                    const std::vector<const TPoEntry*>& body, const TPoEntry* header) const;
 

@@ -1,6 +1,7 @@
 #include "compare/CompareCommand.h"
 
 #include "compare/CompareEngine.h"
+#include "compare/Merge3.h"
 #include "platform/Exception.h"
 #include "platform/ExitMemory.h"
 #include "platform/Format.h"
@@ -275,6 +276,25 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     return esDone;
 }
 
+// Version control takes any other status than 0 for a merge that left conflicts.
+constexpr int esConflicts = 1;
+
+int RunMerge3(const TParsedCommandLine& cl, QTextStream& err) {
+    const QString& ours = cl.Files[1];
+    const TMerge3Result merged = MergeCatalogs3(cl.Files[0], ours, cl.Files[2]);
+    if (!merged.Failure.IsEmpty())
+        return ReportFileError(TessalyCommandLine(), merged.Failure.Message(), err);
+    for (const TMerge3Conflict& c : merged.Conflicts) {
+        const QString what =
+            !c.Field.isEmpty() ? Format(Translate("merge conflict in the header field %s"), c.Field)
+            : c.Obsolete       ? Translate("merge conflict in an obsolete entry")
+                         : Format(Translate("merge conflict: %s"), EntryLine(c.Id, c.Context));
+        err << ours << ':' << c.Line << ": " << what << '\n';
+    }
+    err.flush();
+    return merged.Conflicts.empty() ? esDone : esConflicts;
+}
+
 } // namespace
 
 QString JsonString(QStringView text) {
@@ -352,6 +372,16 @@ const TProgramCommandLine& TessalyCommandLine() {
                QT_TRANSLATE_NOOP("", "merge even when the two catalogs' languages differ")},
               {QStringLiteral("json"), QString(),
                QT_TRANSLATE_NOOP("", "what was copied and added as one JSON object")}}},
+            {QStringLiteral("merge3"),
+             QStringLiteral("BASE OURS THEIRS"),
+             3,
+             3,
+             QT_TRANSLATE_NOOP(
+                 "", "Merge OURS and THEIRS, two versions of the catalog BASE, entry by entry\n"
+                     "into OURS, as a merge driver of version control; exit status 1 when\n"
+                     "entries conflict: they keep OURS' translation, are marked fuzzy and\n"
+                     "hold THEIRS' in a comment."),
+             {}},
         }};
     return program;
 }
@@ -361,6 +391,7 @@ int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStrea
         THeadlessDialogs Dialogs;
         TCompareEngine Engine{Dialogs};
     };
+    if (cl.Mode->Name == u"merge3") return RunMerge3(cl, err);
     auto run = std::make_unique<TRun>();
     TCompareEngine& engine = run->Engine;
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();

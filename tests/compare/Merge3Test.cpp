@@ -1,0 +1,439 @@
+// The three-way merge of a catalog: its rules on small catalogs, the note a conflict leaves,
+// the command a version control system runs, and a real merge of two branches.
+#include "compare/Merge3.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/ProgramRun.h"
+#include "tests/compare/CompareTestSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Head = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+
+QByteArray E(const char* id, const char* str) {
+    return QByteArray("\nmsgid \"") + id + "\"\nmsgstr \"" + str + "\"\n";
+}
+
+QByteArray Fuzzy(const char* id, const char* str) {
+    return QByteArray("\n#, fuzzy\nmsgid \"") + id + "\"\nmsgstr \"" + str + "\"\n";
+}
+
+QByteArray Plural(const char* str0, const char* str1) {
+    return QByteArray("\nmsgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"") + str0 +
+           "\"\nmsgstr[1] \"" + str1 + "\"\n";
+}
+
+QByteArray Header(const char* fields) {
+    return QByteArray("msgid \"\"\nmsgstr \"\"\n") + fields;
+}
+
+struct Merge3Case {
+    const char* name;
+    QByteArray base, ours, theirs;
+    QByteArray merged;     // OURS after the merge
+    QStringList conflicts; // ids, or header fields
+};
+
+std::ostream& operator<<(std::ostream& os, const Merge3Case& c) {
+    return os << c.name;
+}
+
+class Merge3Rules : public testing::TestWithParam<Merge3Case> {};
+
+TEST_P(Merge3Rules, MergesEntryByEntry) {
+    const Merge3Case& c = GetParam();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    const QString base = dir.filePath("base.po"), ours = dir.filePath("ours.po"),
+                  theirs = dir.filePath("theirs.po");
+    WriteBytes(base, c.base);
+    WriteBytes(ours, c.ours);
+    WriteBytes(theirs, c.theirs);
+
+    const TMerge3Result result = MergeCatalogs3(base, ours, theirs);
+    ASSERT_TRUE(result.Failure.IsEmpty()) << result.Failure.Message().toStdString();
+    EXPECT_EQ(ReadBytes(ours), c.merged);
+    QStringList conflicts;
+    for (const TMerge3Conflict& conflict : result.Conflicts)
+        conflicts.append(conflict.Field.isEmpty() ? conflict.Id : conflict.Field);
+    EXPECT_EQ(conflicts, c.conflicts);
+    EXPECT_EQ(result.Written, c.merged != c.ours);
+}
+
+const QByteArray Menu = "\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Datei\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Merge3Rules,
+    testing::Values(
+        Merge3Case{"ChangedThereOnly",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a") + E("B", "b2"),
+                   Head + E("A", "a2") + E("B", "b"),
+                   Head + E("A", "a2") + E("B", "b2"),
+                   {}},
+        Merge3Case{"ChangedHereOnly",
+                   Head + E("A", "a"),
+                   Head + E("A", "x"),
+                   Head + E("A", "a"),
+                   Head + E("A", "x"),
+                   {}},
+        Merge3Case{"SameChangeOnBoth",
+                   Head + E("A", "a"),
+                   Head + E("A", "x"),
+                   Head + E("A", "x"),
+                   Head + E("A", "x"),
+                   {}},
+        Merge3Case{"DifferentChanges",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "x") + E("B", "b"),
+                   Head + E("A", "y") + E("B", "b"),
+                   Head +
+                       "\n# Merge conflict, theirs: \"y\"\n#, fuzzy\nmsgid \"A\"\nmsgstr \"x\"\n" +
+                       E("B", "b"),
+                   {"A"}},
+        // OURS' entry was fuzzy already: settling the conflict must give that back.
+        Merge3Case{"DifferentChangesOfAFuzzyEntry",
+                   Head + Fuzzy("A", "a"),
+                   Head + Fuzzy("A", "x"),
+                   Head + E("A", "y"),
+                   Head + "\n# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"y\"\n"
+                          "#, fuzzy\nmsgid \"A\"\nmsgstr \"x\"\n",
+                   {"A"}},
+        Merge3Case{"FuzzyClearedThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + Fuzzy("A", "a"),
+                   Head + E("A", "a"),
+                   Head + E("A", "a"),
+                   {}},
+        // A translation changed here and its flag cleared there are one change each side.
+        Merge3Case{"TranslationHereFlagThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + Fuzzy("A", "x"),
+                   Head + E("A", "a"),
+                   Head + "\n# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"a\"\n"
+                          "#, fuzzy\nmsgid \"A\"\nmsgstr \"x\"\n",
+                   {"A"}},
+        Merge3Case{"AddedThereAtItsPlace",
+                   Head + E("A", "a") + E("C", "c"),
+                   Head + E("A", "a") + E("C", "c") + E("D", "d"),
+                   Head + E("Z", "z") + E("A", "a") + E("B", "b") + E("B2", "b2") + E("C", "c"),
+                   Head + E("Z", "z") + E("A", "a") + E("B", "b") + E("B2", "b2") + E("C", "c") +
+                       E("D", "d"),
+                   {}},
+        Merge3Case{"AddedOnBothAlike",
+                   Head + E("A", "a"),
+                   Head + E("A", "a") + E("N", "n"),
+                   Head + E("A", "a") + E("N", "n"),
+                   Head + E("A", "a") + E("N", "n"),
+                   {}},
+        Merge3Case{"AddedOnBothDifferently",
+                   Head + E("A", "a"),
+                   Head + E("A", "a") + E("N", "n"),
+                   Head + E("A", "a") + E("N", "m"),
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"m\"\n#, fuzzy\nmsgid \"N\"\nmsgstr \"n\"\n",
+                   {"N"}},
+        Merge3Case{"RemovedThereUnchangedHere",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a"),
+                   Head + E("A", "a"),
+                   {}},
+        Merge3Case{"RemovedThereChangedHere",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a") + E("B", "b2"),
+                   Head + E("A", "a"),
+                   Head + E("A", "a") + E("B", "b2"),
+                   {}},
+        Merge3Case{"RemovedHereChangedThere",
+                   Head + E("A", "a") + E("B", "b") + E("C", "c"),
+                   Head + E("A", "a") + E("C", "c"),
+                   Head + E("A", "a") + E("B", "b2") + E("C", "c"),
+                   Head + E("A", "a") + E("B", "b2") + E("C", "c"),
+                   {}},
+        Merge3Case{"RemovedOnBoth",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a"),
+                   Head + E("A", "a"),
+                   Head + E("A", "a"),
+                   {}},
+        Merge3Case{
+            "HeaderTakesTheLaterDates",
+            Header("\"PO-Revision-Date: 2024-01-01 10:00+0100\\n\"\n"
+                   "\"Last-Translator: Ann\\n\"\n\"X-Old: 1\\n\"\n") +
+                E("A", "a"),
+            Header("\"PO-Revision-Date: 2024-03-01 10:00+0100\\n\"\n"
+                   "\"Last-Translator: Ann\\n\"\n\"Language-Team: de\\n\"\n\"X-Old: 1\\n\"\n") +
+                E("A", "a"),
+            Header("\"PO-Revision-Date: 2024-03-01 09:30+0000\\n\"\n"
+                   "\"Last-Translator: Bob\\n\"\n\"X-New: 2\\n\"\n") +
+                E("A", "a"),
+            Header("\"PO-Revision-Date: 2024-03-01 09:30+0000\\n\"\n"
+                   "\"Last-Translator: Bob\\n\"\n\"Language-Team: de\\n\"\n\"X-New: 2\\n\"\n") +
+                E("A", "a"),
+            {}},
+        Merge3Case{"HeaderFieldChangedDifferently",
+                   Header("\"Last-Translator: Ann\\n\"\n") + E("A", "a"),
+                   Header("\"Last-Translator: Bob\\n\"\n") + E("A", "a"),
+                   Header("\"Last-Translator: Cid\\n\"\n") + E("A", "a"),
+                   Header("\"Last-Translator: Bob\\n\"\n") + E("A", "a"),
+                   {"Last-Translator"}},
+        Merge3Case{"PluralFormChangedThere",
+                   Head + Plural("Datei", "Dateien"),
+                   Head + Plural("Datei", "Dateien"),
+                   Head + Plural("Datei", "Dateien!"),
+                   Head + Plural("Datei", "Dateien!"),
+                   {}},
+        Merge3Case{"PluralFormsChangedDifferently",
+                   Head + Plural("Datei", "Dateien"),
+                   Head + Plural("Datei", "Akten"),
+                   Head + Plural("Datei", "Dateien!"),
+                   Head + "\n# Merge conflict, theirs[0]: \"Datei\"\n"
+                          "# Merge conflict, theirs[1]: \"Dateien!\"\n#, fuzzy\n"
+                          "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
+                          "msgstr[1] \"Akten\"\n",
+                   {"file"}},
+        Merge3Case{
+            "ContextsAreEntriesOfTheirOwn",
+            Head + Menu + E("File", "Akte"),
+            Head + Menu + E("File", "Mappe"),
+            Head + "\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Ablage\"\n" + E("File", "Akte"),
+            Head + "\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Ablage\"\n" + E("File", "Mappe"),
+            {}},
+        Merge3Case{"ObsoleteEntriesToo",
+                   Head + E("A", "a") + "\n#~ msgid \"Old\"\n#~ msgstr \"alt\"\n" +
+                       "\n#~ msgid \"Gone\"\n#~ msgstr \"weg\"\n",
+                   Head + E("A", "a") + "\n#~ msgid \"Old\"\n#~ msgstr \"alt\"\n" +
+                       "\n#~ msgid \"Gone\"\n#~ msgstr \"weg\"\n",
+                   Head + E("A", "a") + "\n#~ msgid \"Old\"\n#~ msgstr \"älter\"\n",
+                   Head + E("A", "a") + "\n#~ msgid \"Old\"\n#~ msgstr \"älter\"\n",
+                   {}},
+        Merge3Case{"TranslatorCommentAddedThere",
+                   Head + E("A", "a"),
+                   Head + E("A", "a"),
+                   Head + "\n# checked\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   Head + "\n# checked\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   {}},
+        Merge3Case{"TranslatorCommentsAddedOnBoth",
+                   Head + E("A", "a"),
+                   Head + "\n# mine\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   Head + "\n# yours\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   Head + "\n# mine\n# yours\n# Merge conflict, theirs: \"a\"\n#, fuzzy\n"
+                          "msgid \"A\"\nmsgstr \"a\"\n",
+                   {"A"}},
+        // References are rewritten by every update of the catalog: no translation at stake.
+        Merge3Case{"ReferencesUpdatedOnBoth",
+                   Head + "\n#: a.c:1\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   Head + "\n#: a.c:2\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   Head + "\n#: a.c:3\nmsgid \"A\"\nmsgstr \"x\"\n",
+                   Head + "\n#: a.c:2\nmsgid \"A\"\nmsgstr \"x\"\n",
+                   {}},
+        // No common ancestor (both branches added the file): what differs conflicts.
+        Merge3Case{"NoBase",
+                   QByteArray(),
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a") + E("B", "c"),
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"c\"\n#, fuzzy\nmsgid \"B\"\nmsgstr \"b\"\n",
+                   {"B"}}),
+    [](const testing::TestParamInfo<Merge3Case>& info) { return std::string(info.param.name); });
+
+// Untouched entries keep their bytes, whatever layout and line ends they have.
+TEST(Merge3, KeepsTheBytesOfUntouchedEntries) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    const QByteArray odd =
+        "\r\n#: x.c:1   \r\nmsgid \"\"\r\n\"Odd\"\r\nmsgstr \"\"\r\n\"Seltsam\"\r\n";
+    const QByteArray head =
+        "msgid \"\"\r\nmsgstr \"\"\r\n\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n";
+    const QByteArray base = head + odd + "\r\nmsgid \"A\"\r\nmsgstr \"a\"\r\n";
+    const QByteArray theirs = head + odd + "\r\nmsgid \"A\"\r\nmsgstr \"b\"\r\n";
+    WriteBytes(dir.filePath("base.po"), base);
+    WriteBytes(dir.filePath("ours.po"), base);
+    WriteBytes(dir.filePath("theirs.po"), theirs);
+    const TMerge3Result result =
+        MergeCatalogs3(dir.filePath("base.po"), dir.filePath("ours.po"), dir.filePath("theirs.po"));
+    ASSERT_TRUE(result.Failure.IsEmpty()) << result.Failure.Message().toStdString();
+    EXPECT_EQ(ReadBytes(dir.filePath("ours.po")), theirs);
+}
+
+// THEIRS' translation survives the note whole, and settling gives back either side's entry.
+TEST(Merge3, TheNoteHoldsTheirTranslationAndSettlesEitherWay) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    const QByteArray id = "\nmsgid \"file\"\nmsgid_plural \"files\"\n";
+    WriteBytes(dir.filePath("base.po"), Head + id + "msgstr[0] \"a\"\nmsgstr[1] \"b\"\n");
+    WriteBytes(dir.filePath("ours.po"), Head + id + "msgstr[0] \"o\"\nmsgstr[1] \"b\"\n");
+    WriteBytes(dir.filePath("theirs.po"), Head + "\n#, fuzzy" + id +
+                                              "msgstr[0] \"\\\"Zitat\\\"\\\\ \\t\\r\\n\xc3\x9c"
+                                              "ber\\001\"\nmsgstr[1] \"zwei\"\n");
+    const QStringList theirs = {QString::fromUtf8("\"Zitat\"\\ \t\r\n\xc3\x9c"
+                                                  "ber\x01"),
+                                QStringLiteral("zwei")};
+    const TMerge3Result result =
+        MergeCatalogs3(dir.filePath("base.po"), dir.filePath("ours.po"), dir.filePath("theirs.po"));
+    ASSERT_EQ(result.Conflicts.size(), 1u);
+
+    TPoEntryList merged;
+    ASSERT_EQ(merged.LoadFromFile(dir.filePath("ours.po")), 0) << merged.LoadError().toStdString();
+    TPoEntry* po = merged.FindEntry("file");
+    ASSERT_TRUE(po);
+    EXPECT_TRUE(po->Fuzzy);
+    const std::optional<TConflictNote> note = ReadConflictNote(*po);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Theirs.ToList(), theirs);
+    EXPECT_TRUE(note->TheirsFuzzy);
+    EXPECT_FALSE(note->OursFuzzy);
+
+    TPoEntry taken = *po;
+    SettleConflict(taken, *note, true);
+    EXPECT_EQ(taken.Forms(), theirs);
+    EXPECT_TRUE(taken.Fuzzy);
+    EXPECT_TRUE(taken.UserCommentList.isEmpty());
+    EXPECT_FALSE(ReadConflictNote(taken));
+
+    TPoEntry kept = *po;
+    SettleConflict(kept, *note, false);
+    EXPECT_EQ(kept.Forms(), QStringList({"o", "b"}));
+    EXPECT_FALSE(kept.Fuzzy);
+    EXPECT_TRUE(kept.UserCommentList.isEmpty());
+}
+
+ProgramRun Tessaly(const QStringList& args) {
+    return RunProgram(QStringLiteral(TESSALY_EXE), args);
+}
+
+TEST(Merge3Command, ExitsWithOneAndNamesEachConflict) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    const QString base = dir.filePath("base.po"), ours = dir.filePath("ours.po"),
+                  theirs = dir.filePath("theirs.po");
+    WriteBytes(base, Head + E("A", "a") + Menu + E("B", "b"));
+    WriteBytes(ours, Head + E("A", "x") + "\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Akte\"\n" +
+                         E("B", "b"));
+    WriteBytes(theirs, Head + E("A", "y") +
+                           "\nmsgctxt \"menu\"\nmsgid \"File\"\nmsgstr \"Ablage\"\n" + E("B", "c"));
+    const ProgramRun run = Tessaly({"--merge3", base, ours, theirs});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err, ours + ":7: merge conflict: A\n" + ours +
+                           ":13: merge conflict: File (context: menu)\n");
+    const QByteArray merged = ReadBytes(ours);
+    EXPECT_TRUE(merged.endsWith(E("B", "c"))) << merged.toStdString();
+
+    // Merged again with nothing new, the file is as the first merge left it.
+    WriteBytes(theirs, merged);
+    const ProgramRun clean = Tessaly({"--merge3", ours, ours, theirs});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    EXPECT_TRUE(clean.err.isEmpty());
+    EXPECT_EQ(ReadBytes(ours), merged);
+}
+
+TEST(Merge3Command, AFileThatDoesNotReadChangesNothing) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    const QString base = dir.filePath("base.po"), ours = dir.filePath("ours.po"),
+                  theirs = dir.filePath("theirs.po");
+    WriteBytes(base, Head + E("A", "a"));
+    WriteBytes(ours, Head + E("A", "a"));
+    // What a merge without a driver leaves: conflict markers inside the catalog.
+    WriteBytes(theirs, Head + "\n<<<<<<< HEAD\n" + E("A", "b"));
+    const ProgramRun run = Tessaly({"--merge3", base, ours, theirs});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("tessaly: " + theirs + ": line 5: ")) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(ours), Head + E("A", "a"));
+
+    const ProgramRun usage = Tessaly({"--merge3", base, ours});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+// Runs git in REPO with no configuration of the user's or the system's.
+ProgramRun Git(const QString& repo, const QStringList& args) {
+    return RunProgram(QStringLiteral("git"), QStringList{"-C", repo} + args,
+                      {{"GIT_CONFIG_NOSYSTEM", "1"},
+                       {"HOME", repo},
+                       {"GIT_AUTHOR_NAME", "T"},
+                       {"GIT_AUTHOR_EMAIL", "t@example.org"},
+                       {"GIT_COMMITTER_NAME", "T"},
+                       {"GIT_COMMITTER_EMAIL", "t@example.org"}});
+}
+
+// The catalog with the translations of the entries at the given places among those with a
+// one-line translation replaced.
+QByteArray WithTranslations(const QByteArray& catalog, const std::map<int, QByteArray>& changes) {
+    static const QRegularExpression oneLine(QStringLiteral("\nmsgstr \"([^\"\n]+)\"\n\n"));
+    QString text = QString::fromUtf8(catalog);
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = oneLine.globalMatch(text); it.hasNext();)
+        matches.append(it.next());
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        const QRegularExpressionMatch& m = matches.at(c->first);
+        text.replace(m.capturedStart(1), m.capturedLength(1), QString::fromUtf8(c->second));
+    }
+    return text.toUtf8();
+}
+
+class Merge3Git : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+        if (QStandardPaths::findExecutable("git").isEmpty()) GTEST_SKIP() << "git is not installed";
+        ASSERT_TRUE(temp.isValid());
+        repo = temp.path();
+        catalog = ReadBytes(CorpusDir() + "/po/sphinx.fr.po");
+        ASSERT_FALSE(catalog.isEmpty());
+        ASSERT_EQ(Git(repo, {"init", "-q", "-b", "main"}).exitCode, 0);
+        Git(repo, {"config", "merge.po.driver", QString(TESSALY_EXE) + " --merge3 %O %A %B"});
+        WriteBytes(repo + "/.gitattributes", "*.po merge=po\n");
+        Commit(catalog, "base");
+    }
+    void Commit(const QByteArray& bytes, const QString& message) {
+        WriteBytes(repo + "/fr.po", bytes);
+        ASSERT_EQ(Git(repo, {"add", "."}).exitCode, 0);
+        const ProgramRun run = Git(repo, {"commit", "-q", "-m", message});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    void Branch(const QString& name, const QString& from,
+                const std::map<int, QByteArray>& changes) {
+        ASSERT_EQ(Git(repo, {"checkout", "-q", "-b", name, from}).exitCode, 0);
+        Commit(WithTranslations(catalog, changes), name);
+    }
+    QTemporaryDir temp;
+    QString repo;
+    QByteArray catalog;
+};
+
+TEST_F(Merge3Git, BranchesChangingDifferentEntriesMergeCleanly) {
+    Branch("one", "main", {{10, "Une"}});
+    Branch("two", "main", {{200, "Deux"}});
+    const ProgramRun merge = Git(repo, {"merge", "-q", "--no-edit", "one"});
+    EXPECT_EQ(merge.exitCode, 0) << merge.out.toStdString() << merge.err.toStdString();
+    EXPECT_EQ(ReadBytes(repo + "/fr.po"), WithTranslations(catalog, {{10, "Une"}, {200, "Deux"}}));
+    EXPECT_TRUE(Git(repo, {"status", "--porcelain"}).out.isEmpty());
+}
+
+TEST_F(Merge3Git, BranchesChangingOneEntryDifferentlyStopWithTheNote) {
+    Branch("one", "main", {{10, "Une"}});
+    Branch("two", "main", {{10, "Deux"}});
+    const ProgramRun merge = Git(repo, {"merge", "-q", "--no-edit", "one"});
+    EXPECT_NE(merge.exitCode, 0);
+    const QByteArray merged = ReadBytes(repo + "/fr.po");
+    EXPECT_TRUE(merged.contains("# Merge conflict, theirs: \"Une\"\n"))
+        << merged.left(2000).toStdString();
+    EXPECT_TRUE(merged.contains("msgstr \"Deux\"\n"));
+    EXPECT_FALSE(merged.contains("<<<<<<<"));
+    EXPECT_TRUE(Git(repo, {"status", "--porcelain"}).out.contains("UU fr.po"));
+}
+
+} // namespace
