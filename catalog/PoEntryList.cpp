@@ -379,6 +379,13 @@ qint32 TPoEntryList::LoadFromFile(const QString& filename, const TPoLoadOptions&
     return Load(filename, load);
 }
 
+void TPoCatalogIndex::Hold(std::vector<TPoEntry>& entries) {
+    FList.Clear();
+    for (TPoEntry& po : entries)
+        FList.AddEntry(po);
+    FList.FLoaded = true;
+}
+
 qint32 TPoCatalogIndex::LoadFromFile(const QString& filename, const TPoIndexOptions& options) {
     TPoEntryList::TLoad load;
     load.Split = options.Split;

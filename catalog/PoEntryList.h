@@ -253,6 +253,9 @@ public:
     // As TPoEntryList::LoadFromFile; the file is read a piece at a time and never held whole.
     qint32 LoadFromFile(const QString& filename, const TPoIndexOptions& options = {});
     void Clear() { FList.Clear(); }
+    // Holds the entries given as a catalog read from a file would: for a comparison that is
+    // made, not read.
+    void Hold(std::vector<TPoEntry>& entries);
     const QString& LoadError() const { return FList.LoadError(); }
     bool Loaded() const { return FList.Loaded(); }
     TPoEntry* FindEntry(const QString& MsgId,

@@ -1,5 +1,7 @@
 #include "compare/CompareEngine.h"
 
+#include "compare/Merge3.h"
+
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
@@ -192,6 +194,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     }
 
     FCompLoaded = false;
+    FConflicts = CompFile.isEmpty();
     // A failure tied to a line is a syntax error; any other one is an error of reading.
     auto failed = [&](const TFileFailure& failure, const char* lineStatus) {
         result.Failure = failure;
@@ -207,7 +210,8 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     if (Full) {
         // The edited catalog keeps its file's bytes for the save, and they hold its comments.
         TPoLoadOptions options;
-        options.CommentsFromSource = true;
+        // Conflict notes are comments, which are read and changed here.
+        options.CommentsFromSource = !FConflicts;
         const TFileFailure failure = LoadCatalog(FRefList, EditFile, options);
         if (!failure.IsEmpty()) {
             FEdList.Clear();
@@ -216,23 +220,41 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         }
         FLoadedEditFile = EditFile;
     }
-    // The comparison catalog is read after the edited one, so that it need hold only the
-    // entries listed below: the others are checked as they are read and let go.
-    // Of the comparison catalog only ids, translations, fuzzy flags and lines are shown or
-    // copied.
-    // Those only it has are kept too, to be listed and perhaps added.
-    TPoIndexOptions options;
-    options.KeepComments = KeepNewComments;
-    options.RemembersIds = ListOnlyInEdit;
-    options.KeepOnly = [this](const TPoEntry& c) {
-        return Differs(c) || !FRefList.FindEntry(c.MsgId, c.MsgCtxt);
-    };
-    const TFileFailure failure = LoadCatalog(FEdList, CompFile, options);
-    if (!failure.IsEmpty()) {
-        failed(failure, "Error in line %u of comparison file!");
-        return result;
+    if (FConflicts) {
+        // Without a comparison file, the catalog is one a merge left conflicts in: their
+        // notes hold the other side's translations.
+        std::vector<TPoEntry> theirs;
+        FRefList.ForEachEntry([&](const TPoEntry& e) {
+            if (e.Kind != ekMessage) return;
+            const std::optional<TConflictNote> note = ReadConflictNote(e);
+            if (!note) return;
+            TPoEntry& c = theirs.emplace_back();
+            c.MsgId = e.MsgId;
+            c.MsgCtxt = e.MsgCtxt;
+            c.MsgIdPlural = e.MsgIdPlural;
+            c.Translations = note->Theirs;
+            c.IdLine = e.IdLine;
+        });
+        FEdList.Hold(theirs);
+    } else {
+        // The comparison catalog is read after the edited one, so that it need hold only the
+        // entries listed below: the others are checked as they are read and let go.
+        // Of the comparison catalog only ids, translations, fuzzy flags and lines are shown or
+        // copied.
+        // Those only it has are kept too, to be listed and perhaps added.
+        TPoIndexOptions options;
+        options.KeepComments = KeepNewComments;
+        options.RemembersIds = ListOnlyInEdit;
+        options.KeepOnly = [this](const TPoEntry& c) {
+            return Differs(c) || !FRefList.FindEntry(c.MsgId, c.MsgCtxt);
+        };
+        const TFileFailure failure = LoadCatalog(FEdList, CompFile, options);
+        if (!failure.IsEmpty()) {
+            failed(failure, "Error in line %u of comparison file!");
+            return result;
+        }
+        FCompLoaded = true;
     }
-    FCompLoaded = true;
 
     // The ids are listed in walk order; sorting only the differing ones into it is far
     // cheaper than walking a large catalog.
@@ -240,13 +262,15 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FRefList.ForEachEntry([&](const TPoEntry& e) {
         if (e.Kind != ekMessage) return;
         const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
-        if (c && Differs(*c)) differing.push_back(&e);
+        // A conflict is listed even where both sides' translations agree and only their
+        // comments differed.
+        if (c && (FConflicts || Differs(*c))) differing.push_back(&e);
     });
     std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
     FIdList.reserve(differing.size());
     for (const TPoEntry* e : differing)
         FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
-    if (ListOnlyInEdit) {
+    if (ListOnlyInEdit && !FConflicts) {
         FRefList.ForEachEntry([&](const TPoEntry& e) {
             if (e.Kind == ekMessage && !FEdList.HeldMessage(e.MsgId, e.MsgCtxt))
                 FOnlyInEdit.push_back(&e);
@@ -254,7 +278,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         std::stable_sort(FOnlyInEdit.begin(), FOnlyInEdit.end(), TPoEntryList::KeyOrderLess);
     }
     FEdList.ForEachEntry([&](const TPoEntry& c) {
-        if (c.Kind == ekMessage && !FRefList.FindEntry(c.MsgId, c.MsgCtxt))
+        if (!FConflicts && c.Kind == ekMessage && !FRefList.FindEntry(c.MsgId, c.MsgCtxt))
             FOnlyInComparison.push_back(&c);
     });
     std::stable_sort(FOnlyInComparison.begin(), FOnlyInComparison.end(),
@@ -262,7 +286,8 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
 
     FIdIndex = 0;
     if (FIdList.empty())
-        FView.laEntry = Translate("No different strings found!") + OneSidedText();
+        FView.laEntry = FConflicts ? Translate("No merge conflicts found!")
+                                   : Translate("No different strings found!") + OneSidedText();
     else
         ShowEntry(0);
     // Copies kept through a reload of the comparison file are still unsaved.
@@ -293,8 +318,11 @@ bool TCompareEngine::Differs(const TPoEntry& c) const {
 }
 
 void TCompareEngine::ShowEntry(int Index) {
-    FView.laEntry = Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
-                    OneSidedText();
+    FView.laEntry =
+        FConflicts
+            ? Format(Translate("Entry %u of %u merge conflicts"), FIdIndex + 1, IdCount())
+            : Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
+                  OneSidedText();
     FView.meRef.clear();
     FView.meEdit.clear();
     FView.meRefWords.clear();
@@ -343,7 +371,8 @@ void TCompareEngine::ShowEntry(int Index) {
         }
     }
     FView.bbUndo = HasUndo();
-    FView.bbSaveChanges = false;
+    // A conflict is settled for this side's translation as it stands, unedited too.
+    FView.bbSaveChanges = FConflicts && FormEditable() && ReadConflictNote(*FPeRef).has_value();
 }
 
 bool TCompareEngine::HasUndo() const {
@@ -404,12 +433,15 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     if (FindRef) FPeRef = FRefList.FindEntry(id, CtxtAt(Index));
     const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
-    if (!FPeRef || !c || !c->HasTranslation() || FPeRef->IsPlural() != c->IsPlural() ||
-        !Copyable(Index))
+    // The other side of a conflict may have taken a translation out.
+    if (!FPeRef || !c || (!c->HasTranslation() && !FConflicts) ||
+        FPeRef->IsPlural() != c->IsPlural() || !Copyable(Index))
         return false;
     FLastMsg = FPeRef->Forms();
     FPeRef->Translations = c->Translations;
     FPeRef->Fuzzy = false;
+    if (const auto note = FConflicts ? ReadConflictNote(*FPeRef) : std::nullopt)
+        SettleConflict(*FPeRef, *note, true);
     FIdList[size_t(Index)].Mark = 1;
     MarkChanged();
     return true;
@@ -514,8 +546,16 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
     // beyond them is shown, but a hand edit never changes the number of forms.
     if (!FormEditable()) return false;
     FLastMsg = FPeRef->Forms();
-    FPeRef->Translations[FForm] = WithoutCrLf(memoText);
+    const QString text = WithoutCrLf(memoText);
+    const bool edited = FPeRef->Translations[FForm] != text;
+    FPeRef->Translations[FForm] = text;
     FPeRef->Fuzzy = false;
+    // Accepting a conflict keeps this side's translation as it stood before the merge, fuzzy
+    // or not, unless it was edited meanwhile.
+    if (const auto note = FConflicts ? ReadConflictNote(*FPeRef) : std::nullopt) {
+        SettleConflict(*FPeRef, *note, false);
+        if (edited) FPeRef->Fuzzy = false;
+    }
     FIdList[size_t(FIdIndex)].Mark = 1;
     MarkChanged();
     ShowEntry(FIdIndex);

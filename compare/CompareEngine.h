@@ -296,6 +296,8 @@ private:
     bool FChanged = false;
     QString FLoadedEditFile;
     bool FCompLoaded = false; // the comparison catalog was read without errors
+    // No comparison file: the other side's translations come from the notes a merge left.
+    bool FConflicts = false;
     // The running load's bytes read and stored, and the sum it will reach.
     std::atomic<qint64> FLoadRead{0};
     std::atomic<qint64> FLoadSize{0};

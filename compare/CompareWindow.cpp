@@ -1,5 +1,7 @@
 #include "compare/CompareWindow.h"
 
+#include "compare/Merge3.h"
+
 #include "dialogs/DialogHook.h"
 #include "dialogs/EditHistListDlg.h"
 #include "dialogs/ShowMessageDlg.h"
@@ -352,6 +354,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
             compArg = CompFile = QFileInfo(arg).absoluteFilePath();
         ++fileArgs;
     }
+    FEditFileAlone = fileArgs == 1;
     if (EditFile.isEmpty()) EditFile = IniFile(IniName).ReadString("Config", "LastName");
 
     if (cbEdit->count() > 0) cbEdit->setCurrentIndex(0);
@@ -423,6 +426,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     const bool editExists = QFileInfo(EditFile).isFile();
+    // A catalog given alone that a merge left conflicts in is compared with the other side's
+    // translations its notes hold.
+    if (editExists && FEditFileAlone && FileHoldsConflictNotes(EditFile)) {
+        CompFile.clear();
+        cbComp->setEditText(CompFile);
+        LoadFiles(true);
+        return;
+    }
     if (editExists && QFileInfo(CompFile).isFile()) {
         LoadFiles(true);
         return;

@@ -129,6 +129,7 @@ private:
     void meRefChange();
     void ShowIcons();
 
+    bool FEditFileAlone = false; // the command line named the edited file and no other
     bool FLoading = false;
     bool FCloseAfterLoad = false;
     bool FShown = false;

@@ -38,6 +38,9 @@ struct TConflictNote {
     bool OursFuzzy = false;
 };
 
+// True when the file holds a conflict note: a quick look, before it is loaded.
+bool FileHoldsConflictNotes(const QString& path);
+
 // The note a merge left on the entry; none when it holds none.
 std::optional<TConflictNote> ReadConflictNote(const TPoEntry& po);
 // Settles a conflict: with THEIRS' translation or OURS', each with the fuzzy flag it had

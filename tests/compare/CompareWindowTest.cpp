@@ -717,4 +717,67 @@ TEST_F(CompareWindowTest, GermanTextsAndScreenshots) {
     Photograph(*this, *form, "de");
 }
 
+// What a merge of two branches left: two conflicts, one of them plural, and an entry without.
+const QByteArray kConflicted =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+    "# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"Ablage\"\n#, fuzzy\n"
+    "msgid \"File\"\nmsgstr \"Datei\"\n\n"
+    "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+    "# Merge conflict, theirs fuzzy\n# Merge conflict, theirs[0]: \"Eine Stelle\"\n"
+    "# Merge conflict, theirs[1]: \"%d Stellen\"\n#, fuzzy, c-format\n"
+    "msgid \"One digit\"\nmsgid_plural \"%d digits\"\n"
+    "msgstr[0] \"Eine Ziffer\"\nmsgstr[1] \"%d Ziffern\"\n";
+
+// A catalog given alone that holds conflict notes lists them against the other side's
+// translations; a copy takes those, the accept button keeps this side's, and the notes and
+// the flags the merge added go.
+TEST_F(CompareWindowTest, ConflictsOfAMergeAreSettledOneByOne) {
+    const QString merged = Write("merged.po", kConflicted);
+    SetNextDialogAnswer(Cancel());
+    Start({merged});
+    EXPECT_TRUE(HasNextDialogAnswer()) << "no comparison file is asked for";
+    ClearNextDialogAnswer();
+    ASSERT_EQ(form->Engine.IdCount(), 2);
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 2 merge conflicts");
+    EXPECT_EQ(form->meID->toPlainText(), "File");
+    EXPECT_EQ(form->meRef->toPlainText(), "Datei");
+    EXPECT_EQ(form->meEdit->toPlainText(), "Ablage");
+    EXPECT_TRUE(form->bbSaveChanges->isEnabled()) << "the accept button keeps this side's";
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-conflict-en").isEmpty());
+
+    form->bbSaveChanges->click();
+    form->bbDown->click();
+    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
+    EXPECT_EQ(form->meEdit->toPlainText(), "Eine Stelle");
+    form->bbCopyId->click();
+    form->bbSave->click();
+    EXPECT_EQ(ReadBytes(merged),
+              "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+              "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+              "#, fuzzy\nmsgid \"File\"\nmsgstr \"Datei\"\n\n"
+              "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+              "#, fuzzy, c-format\nmsgid \"One digit\"\nmsgid_plural \"%d digits\"\n"
+              "msgstr[0] \"Eine Stelle\"\nmsgstr[1] \"%d Stellen\"\n");
+    Close();
+
+    // Settled, the catalog is an ordinary one again, which needs a comparison file.
+    SetNextDialogAnswer(Cancel());
+    Start({merged});
+    EXPECT_FALSE(HasNextDialogAnswer()) << "a comparison file is asked for";
+}
+
+TEST_F(CompareWindowTest, ConflictsInGerman) {
+    const QString merged = Write("merged.po", kConflicted);
+    Start({"-lang:de", merged});
+    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 1 von 2 Konflikten"));
+    EXPECT_GE(form->laEntry->width(), form->laEntry->sizeHint().width());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-conflict-de").isEmpty());
+    form->bbCopyId->click();
+    form->bbCopyId->click();
+    form->bbDown->click();
+    form->bbCopyId->click();
+    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 2 von 2 Konflikten"));
+}
+
 } // namespace
