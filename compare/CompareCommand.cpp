@@ -219,12 +219,20 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         json ? DifferentObjects(engine, plan.Copies) : ListedLines(engine, plan.Copies);
     const QStringList added =
         json ? OneSidedObjects(plan.Additions, "comparison") : EntryLines(plan.Additions);
-    const QStringList refusedLines = ListedLines(engine, plan.Refused);
-    for (const QString& line : refusedLines)
+    for (int i : plan.Refused) {
+        // Without a declared number of forms, the entry's own number is the measure.
+        const QString line = EntryLine(engine.IdAt(i), engine.CtxtAt(i));
+        const TPoEntry* e = engine.RefList().FindEntry(engine.IdAt(i), engine.CtxtAt(i));
         err << TessalyCommandLine().Program << ": "
-            << Format(Translate("not copied, its plural forms are not the %u of the catalog: %s"),
-                      engine.PluralForms(), line)
+            << (engine.PluralForms() > 0
+                    ? Format(Translate("not copied, its plural forms are not the %u of the "
+                                       "catalog: %s"),
+                             engine.PluralForms(), line)
+                    : Format(Translate("not copied, its plural forms are not the %u the entry "
+                                       "has: %s"),
+                             int(e ? e->Translations.size() : 0), line))
             << '\n';
+    }
     if (plan.IsEmpty() && !json) {
         out << Translate("No different strings found!") << Qt::endl;
         return esDone;

@@ -300,6 +300,15 @@ TEST_F(CompareCommandTest, MergeRefusesOtherFormsAndOtherLanguages) {
         if (c.merged) expected.replace("msgid \"a\"\nmsgstr \"\"", "msgid \"a\"\nmsgstr \"A\"");
         EXPECT_EQ(ReadBytes(edit).toStdString(), expected.toStdString());
     }
+
+    // A catalog that declares no number of forms measures by the entry's own.
+    WriteBytes(edit,
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries);
+    WriteBytes(comp, catalog("ru", russian, twoForms));
+    const ProgramRun run = Tessaly({"--merge", edit, comp});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err,
+              "tessaly: not copied, its plural forms are not the 3 the entry has: %d file\n");
 }
 
 // An added entry brings its comments; the JSON of a merge says what it copied and added, and
