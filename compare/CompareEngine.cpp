@@ -173,6 +173,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FView.laRefLine.clear();
     FView.laEdLine.clear();
     FIdList.clear();
+    FAllIds.clear();
     FOnlyInEdit.clear();
     FOnlyInComparison.clear();
     FIdIndex = 0;
@@ -267,9 +268,10 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         if (c && (FConflicts || Differs(*c))) differing.push_back(&e);
     });
     std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
-    FIdList.reserve(differing.size());
+    FAllIds.reserve(differing.size());
     for (const TPoEntry* e : differing)
-        FIdList.push_back({e->MsgId, e->MsgCtxt, 0});
+        FAllIds.push_back({e->MsgId, e->MsgCtxt, 0, int(FAllIds.size())});
+    ApplyFilter();
     if (ListOnlyInEdit && !FConflicts) {
         FRefList.ForEachEntry([&](const TPoEntry& e) {
             if (e.Kind == ekMessage && !FEdList.HeldMessage(e.MsgId, e.MsgCtxt))
@@ -286,8 +288,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
 
     FIdIndex = 0;
     if (FIdList.empty())
-        FView.laEntry = FConflicts ? Translate("No merge conflicts found!")
-                                   : Translate("No different strings found!") + OneSidedText();
+        ShowNoEntry();
     else
         ShowEntry(0);
     // Copies kept through a reload of the comparison file are still unsaved.
@@ -317,12 +318,76 @@ bool TCompareEngine::Differs(const TPoEntry& c) const {
            e->Translations != c.Translations;
 }
 
+void TCompareEngine::SetMark(int i, int mark) {
+    FIdList[size_t(i)].Mark = mark;
+    FAllIds[size_t(FIdList[size_t(i)].All)].Mark = mark;
+}
+
+bool TCompareEngine::Matches(const TIdItem& item) const {
+    const auto holds = [this](const QString& text) {
+        return text.contains(FFilter, Qt::CaseInsensitive);
+    };
+    const auto formsHold = [&](const TPoEntry* po) {
+        if (po)
+            for (const QString& form : po->Translations)
+                if (holds(form)) return true;
+        return false;
+    };
+    const TPoEntry* e = FRefList.FindEntry(item.Id, item.Ctxt);
+    return holds(item.Id) || (item.Ctxt && holds(*item.Ctxt)) ||
+           (e && e->MsgIdPlural && holds(*e->MsgIdPlural)) || formsHold(e) ||
+           formsHold(FEdList.FindEntry(item.Id, item.Ctxt));
+}
+
+void TCompareEngine::ApplyFilter() {
+    FIdList.clear();
+    for (const TIdItem& item : FAllIds)
+        if (FFilter.isEmpty() || Matches(item)) FIdList.push_back(item);
+}
+
+int TCompareEngine::SetFilter(const QString& text) {
+    if (text == FFilter) return HasEntry() ? FIdIndex : -1;
+    // The entry shown stays shown while it matches.
+    const int shown = HasEntry() ? FIdList[size_t(FIdIndex)].All : -1;
+    FFilter = text;
+    ApplyFilter();
+    const auto at = std::find_if(FIdList.begin(), FIdList.end(),
+                                 [shown](const TIdItem& item) { return item.All == shown; });
+    FForm = 0;
+    FLastMsg.clear();
+    if (FIdList.empty()) {
+        FIdIndex = 0;
+        ShowNoEntry();
+        return -1;
+    }
+    FIdIndex = at == FIdList.end() ? 0 : int(at - FIdList.begin());
+    ShowEntry(FIdIndex);
+    return FIdIndex;
+}
+
+void TCompareEngine::ShowNoEntry() {
+    ShowEntry(-1);
+    FPeRef = nullptr;
+    FView.meID.clear();
+    FView.laRefLine.clear();
+    FView.laEdLine.clear();
+    if (!FFilter.isEmpty() && !FAllIds.empty())
+        FView.laEntry = Format(Translate("No listed entry holds \"%s\"."), FFilter);
+    else
+        FView.laEntry = FConflicts ? Translate("No merge conflicts found!")
+                                   : Translate("No different strings found!") + OneSidedText();
+}
+
 void TCompareEngine::ShowEntry(int Index) {
-    FView.laEntry =
-        FConflicts
-            ? Format(Translate("Entry %u of %u merge conflicts"), FIdIndex + 1, IdCount())
-            : Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
-                  OneSidedText();
+    if (FFilter.isEmpty())
+        FView.laEntry =
+            FConflicts
+                ? Format(Translate("Entry %u of %u merge conflicts"), FIdIndex + 1, IdCount())
+                : Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
+                      OneSidedText();
+    else
+        FView.laEntry = Format(Translate("Entry %u of %u holding \"%s\" (%u listed in all)"),
+                               FIdIndex + 1, IdCount(), FFilter, int(FAllIds.size()));
     FView.meRef.clear();
     FView.meEdit.clear();
     FView.meRefWords.clear();
@@ -373,6 +438,7 @@ void TCompareEngine::ShowEntry(int Index) {
     FView.bbUndo = HasUndo();
     // A conflict is settled for this side's translation as it stands, unedited too.
     FView.bbSaveChanges = FConflicts && FormEditable() && ReadConflictNote(*FPeRef).has_value();
+    FView.meRefEdited = false;
 }
 
 bool TCompareEngine::HasUndo() const {
@@ -442,7 +508,7 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     FPeRef->Fuzzy = false;
     if (const auto note = FConflicts ? ReadConflictNote(*FPeRef) : std::nullopt)
         SettleConflict(*FPeRef, *note, true);
-    FIdList[size_t(Index)].Mark = 1;
+    SetMark(Index, 1);
     MarkChanged();
     return true;
 }
@@ -538,7 +604,7 @@ QList<int> TCompareEngine::DifferingForms(int i) const {
 
 void TCompareEngine::meRefChange() {
     // With no entry shown there is nothing the edited text could be stored into.
-    if (FormEditable()) FView.bbSaveChanges = true;
+    if (FormEditable()) FView.bbSaveChanges = FView.meRefEdited = true;
 }
 
 bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
@@ -556,7 +622,7 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
         SettleConflict(*FPeRef, *note, false);
         if (edited) FPeRef->Fuzzy = false;
     }
-    FIdList[size_t(FIdIndex)].Mark = 1;
+    SetMark(FIdIndex, 1);
     MarkChanged();
     ShowEntry(FIdIndex);
     return true;
@@ -566,7 +632,7 @@ bool TCompareEngine::bbUndoClick() {
     if (!HasEntry() || !FPeRef || !HasUndo()) return false;
     FPeRef->Translations = FLastMsg;
     FLastMsg.clear();
-    FIdList[size_t(FIdIndex)].Mark = 0;
+    SetMark(FIdIndex, 0);
     ShowEntry(FIdIndex);
     return true;
 }

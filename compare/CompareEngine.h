@@ -137,6 +137,7 @@ struct TCompareView {
     bool meRefBold = false;
     bool bbUndo = false;
     bool bbSaveChanges = false;
+    bool meRefEdited = false; // the form shown was edited by hand and not yet taken
     bool bbSave = false;
 };
 
@@ -184,6 +185,12 @@ public:
     TMergePlan PlanMerge(const TMergeChoices& choices) const;
     // Copies and adds what the plan holds; the number of entries changed.
     int ApplyMerge(const TMergePlan& plan);
+
+    // Lists only the entries whose id, context or either translation holds the text, case
+    // ignored; an empty text lists all. The filter stays through reloads. Returns the entry
+    // now current: the one shown before when it is still listed, else the first (-1: none).
+    int SetFilter(const QString& text);
+    const QString& Filter() const { return FFilter; }
 
     void meRefChange();
     // Shows another form of the current plural entry; false when it has no such form.
@@ -262,7 +269,14 @@ private:
         QString Id;
         std::optional<QString> Ctxt;
         int Mark = 0; // 1 once a translation was copied or edited for this id
+        int All = 0;  // the place in the list before the filter
     };
+
+    void SetMark(int i, int mark);
+    bool Matches(const TIdItem& item) const;
+    void ApplyFilter();
+    // The status line and memos when the list is empty.
+    void ShowNoEntry();
 
     bool HasEntry() const { return FIdIndex >= 0 && FIdIndex < IdCount(); }
     bool HasUndo() const;
@@ -284,7 +298,9 @@ private:
 
     TPoEntryList FRefList;
     TPoCatalogIndex FEdList;
-    std::vector<TIdItem> FIdList;
+    std::vector<TIdItem> FIdList; // the entries listed: those of FAllIds the filter lets through
+    std::vector<TIdItem> FAllIds;
+    QString FFilter;
     std::vector<const TPoEntry*> FOnlyInEdit;
     std::vector<const TPoEntry*> FOnlyInComparison;
     int FIdIndex = 0;

@@ -174,6 +174,13 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
                                  "translations differ"));
     cbForm->setGeometry(201, 137, 170, 21);
     cbForm->hide();
+    edSearch = new QLineEdit(pnTools);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setPlaceholderText(Translate("Search ids and translations (Ctrl+F)"));
+    edSearch->setToolTip(
+        Translate("Lists only the entries whose id or translations hold the text"));
+    edSearch->setClearButtonEnabled(true);
+    edSearch->setGeometry(95, 11, 230, 25);
 
     const struct {
         TKvButton** button;
@@ -310,8 +317,13 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     connect(meRef, &QPlainTextEdit::textChanged, this, &TfrmMain::meRefChange);
     connect(cbForm, &QComboBox::activated, this, [this](int form) {
         // A hand edit of the form shown is kept before another form is shown.
-        if (Engine.View().bbSaveChanges) Engine.bbSaveChangesClick(meRef->toPlainText());
+        if (Engine.View().meRefEdited) Engine.bbSaveChangesClick(meRef->toPlainText());
         Engine.SelectForm(form);
+        ShowView();
+    });
+    connect(edSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (Engine.View().meRefEdited) Engine.bbSaveChangesClick(meRef->toPlainText());
+        Engine.SetFilter(text);
         ShowView();
     });
 
@@ -645,7 +657,8 @@ void TfrmMain::LoadInBackground(bool Full) {
     // wait, since the engine's state is not to be read while it changes.
     if (FLoading) return;
     QList<QPointer<QWidget>> waiting;
-    for (QWidget* control : std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit, edSearch})
         if (control->isEnabled()) waiting.append(control);
     for (TKvButton* button : findChildren<TKvButton*>())
         if (button->isEnabled()) waiting.append(button);
@@ -824,6 +837,11 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         button = bbEditFile;
     else if (held == Qt::NoModifier && key == Qt::Key_F1)
         button = btnHelp;
+    if (held == Qt::ControlModifier && key == Qt::Key_F) {
+        edSearch->setFocus(Qt::ShortcutFocusReason);
+        edSearch->selectAll();
+        return true;
+    }
     if (button) {
         if (button->isEnabled()) button->click();
         return true;

@@ -16,6 +16,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 class QPainter;
@@ -61,6 +62,8 @@ public:
     // The form of a plural entry the two translation memos show; hidden for other entries.
     QComboBox* cbForm;
     QPlainTextEdit *meID, *meRef, *meEdit;
+    // Narrows the list to the entries that hold its text.
+    QLineEdit* edSearch;
     TKvButton *bbEditFile, *bbCopyName, *bbComp, *bbHeader, *bbUndo, *bbSaveChanges, *bbCopyAll,
         *bbCopyId, *bbCopyAndNext, *bbDown, *bbUp, *bbMDn, *bbMUp, *bbLast, *bbFirst, *bbReload,
         *bbEditPo, *bbSave, *btnHelp, *bbInfo, *bbExit;

@@ -780,4 +780,43 @@ TEST_F(CompareWindowTest, ConflictsInGerman) {
     EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 2 von 2 Konflikten"));
 }
 
+// The search box narrows the list to the entries holding its text, in either translation too;
+// what was copied stays marked when the list widens again.
+TEST_F(CompareWindowTest, SearchNarrowsTheListAndKeepsWhatWasDone) {
+    Start({edit, comp});
+    ASSERT_EQ(form->Engine.IdCount(), 8);
+    form->activateWindow();
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->edSearch);
+
+    form->edSearch->setText("STELLEN");
+    ASSERT_EQ(form->Engine.IdCount(), 1);
+    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 1 holding \"STELLEN\" (8 listed in all)");
+    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-search").isEmpty());
+    form->bbCopyId->click();
+
+    form->edSearch->setText("zzz");
+    EXPECT_EQ(form->Engine.IdCount(), 0);
+    EXPECT_EQ(form->laEntry->text(), "No listed entry holds \"zzz\".");
+    EXPECT_TRUE(form->meID->toPlainText().isEmpty());
+    EXPECT_FALSE(form->bbCopyId->isEnabled());
+
+    // Cleared, the list is whole again; the entry copied is marked and still shown.
+    form->edSearch->setText("One digit");
+    form->edSearch->clear();
+    ASSERT_EQ(form->Engine.IdCount(), 8);
+    EXPECT_EQ(form->Engine.IdIndex(), kListed.indexOf("One digit"));
+    EXPECT_EQ(form->meRef->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(form->meRef->toPlainText(), "Eine Stelle");
+
+    // A hand edit is kept when the list changes under it.
+    form->edSearch->setText("Clear");
+    form->meRef->setPlainText("Leeren!");
+    form->edSearch->clear();
+    const TPoEntry* cleared = form->Engine.RefList().FindEntry("Clear");
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(cleared->Translation(), "Leeren!");
+}
+
 } // namespace
