@@ -389,16 +389,39 @@ constexpr auto ScanTable = [] {
     return table;
 }();
 
+// The steps of ASCII characters, which most texts are made of, by the character itself: one
+// look-up a character instead of two that wait for each other. No ASCII character is of the
+// general class.
+using TAsciiSteps = std::array<std::array<TScanStep, 128>, ssStateCount>;
+
+const TAsciiSteps& AsciiSteps() {
+    static const TAsciiSteps steps = [] {
+        TAsciiSteps table{};
+        const TWordClass* classes = WordClasses().data();
+        for (int state = 0; state < ssStateCount; ++state)
+            for (char16_t c = 0; c < 128; ++c)
+                table[size_t(state)][c] = ScanTable[size_t(state)][classes[c]];
+        return table;
+    }();
+    return steps;
+}
+
 // The words of a text whose characters the table knows, by the rules of UAX #29 that apply
 // to them; -1 when the text holds another character.
 qsizetype CountByTable(QStringView text) {
-    const TWordClass* classes = WordClasses().data();
+    static const TWordClass* const classes = WordClasses().data();
+    static const TAsciiSteps& ascii = AsciiSteps();
     qsizetype words = 0;
     TScanState state = ssOutside;
     for (const char16_t c : std::u16string_view(text.utf16(), size_t(text.size()))) {
-        const TWordClass k = classes[c];
-        if (k == wcGeneral) return -1;
-        const TScanStep step = ScanTable[state][k];
+        TScanStep step;
+        if (c < 128) {
+            step = ascii[state][c];
+        } else {
+            const TWordClass k = classes[c];
+            if (k == wcGeneral) return -1;
+            step = ScanTable[state][k];
+        }
         words += step.NewWord;
         state = step.Next;
     }
