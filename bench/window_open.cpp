@@ -13,8 +13,10 @@
 
 #if defined(QLT_WINDOW_KELVRY)
 #include "statistics/StatisticsWindow.h"
+using Kelvry::TfrmMain;
 #elif defined(QLT_WINDOW_TESSALY)
 #include "compare/CompareWindow.h"
+using Tessaly::TfrmMain;
 #endif
 
 extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {

@@ -41,6 +41,8 @@
 
 #include <memory>
 
+namespace Tessaly {
+
 namespace {
 
 constexpr int DesignWidth = 761;
@@ -931,3 +933,5 @@ void TfrmMain::FormClose() {
     }
     CloseAllHelp();
 }
+
+} // namespace Tessaly

@@ -23,6 +23,8 @@ class QPainter;
 class QPlainTextEdit;
 class QStyleOptionMenuItem;
 
+namespace Tessaly {
+
 // The comparison file last used with an entry of the list of edited files; each entry of that
 // list carries one, and the list owns them.
 class TText : public QObject {
@@ -140,3 +142,5 @@ private:
     int FDpi = 96;
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
 };
+
+} // namespace Tessaly

@@ -38,6 +38,8 @@
 #include <atomic>
 #include <memory>
 
+namespace Kelvry {
+
 namespace {
 
 // The client area the controls were laid out for; anchored controls keep their distances
@@ -558,3 +560,5 @@ void TfrmMain::FormClose() {
     }
     CloseAllHelp();
 }
+
+} // namespace Kelvry

@@ -21,6 +21,8 @@ class QThread;
 class QTreeWidget;
 class TCatalogTable;
 
+namespace Kelvry {
+
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -106,3 +108,5 @@ private:
     bool FShown = false;
     int FDpi = 96; // the density the icon list is scaled for
 };
+
+} // namespace Kelvry

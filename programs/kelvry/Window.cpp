@@ -4,5 +4,5 @@
 #include "statistics/StatisticsWindow.h"
 
 extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
-    return RunWindow<TfrmMain>(argc, argv);
+    return RunWindow<Kelvry::TfrmMain>(argc, argv);
 }

@@ -4,5 +4,5 @@
 #include "frame/Startup.h"
 
 extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
-    return RunWindow<TfrmMain>(argc, argv);
+    return RunWindow<Tessaly::TfrmMain>(argc, argv);
 }

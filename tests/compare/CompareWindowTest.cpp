@@ -43,6 +43,8 @@
 
 namespace {
 
+using namespace Tessaly;
+
 const QString kEdit = QStringLiteral(QLT_EXAMPLES_DIR "/de/rechner.po");
 const QString kComp = QStringLiteral(QLT_EXAMPLES_DIR "/de/rechner-review.po");
 // The ids the two samples differ in, in the order the window walks them.

@@ -41,6 +41,8 @@
 
 namespace {
 
+using namespace Kelvry;
+
 QByteArray ReadFixture(const QString& name) {
     QFile file(QDir(FixtureDir()).filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
