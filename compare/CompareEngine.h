@@ -8,7 +8,7 @@
 //                     header copy, saving), TCompareDialogs (the questions it asks),
 //                     TFileOperations (the file steps of a save)
 //   WordDiff.h        the words that differ between the two translations shown
-//   CompareCommand.h  the headless --diff and --merge modes
+//   Merge3.h          the three-way merge of version control
 //   CompareWindow.h   the window (a target of its own, with Qt Widgets)
 
 #include "catalog/PoEntryList.h"

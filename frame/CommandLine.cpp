@@ -295,6 +295,36 @@ int ReportFileError(const TProgramCommandLine& program, const QString& message, 
     return esFileError;
 }
 
+QString OneLine(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0:
+            out += u"\\0";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        default:
+            if (c.unicode() < 32)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 bool HasDisplay(const QStringList& args) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (!qEnvironmentVariableIsEmpty(name)) return true;

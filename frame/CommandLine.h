@@ -86,6 +86,10 @@ int ReportUsageError(const TProgramCommandLine& program, const QString& error, Q
 // and returns esFileError.
 int ReportFileError(const TProgramCommandLine& program, const QString& message, QTextStream& err);
 
+// A text on one line of command output: backslash, line breaks, tabs and other control
+// characters as C escapes ("\\", "\n", "\r", "\t", "\0", "\x1b").
+QString OneLine(QStringView text);
+
 // True when a window can be shown: a display is named (DISPLAY, WAYLAND_DISPLAY) or a platform
 // is chosen (QT_QPA_PLATFORM, Qt's -platform option).
 bool HasDisplay(const QStringList& args);

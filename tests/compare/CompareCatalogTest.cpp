@@ -1,6 +1,6 @@
 // The engine on catalogs as they are found: entries told apart by their context, and saves
 // that change only the lines of what was copied and keep the file's permissions.
-#include "compare/CompareCommand.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/compare/CompareTestSupport.h"
 
 #include "catalog/PoText.h"
@@ -52,13 +52,10 @@ TEST_F(CompareCatalogTest, EntriesAreMatchedByContextAndId) {
     EXPECT_EQ(engine.View().meID, "Context: menu\r\nOpen");
 
     // The command mode's JSON names the context in a field of its own.
-    QString json;
-    QTextStream out(&json), err(stderr);
-    const TParsedCommandLine cl =
-        ParseCommandLine(TessalyCommandLine(), {"--diff", "--json", editPath, compPath});
-    ASSERT_EQ(cl.Action, TParsedCommandLine::caCommand) << cl.Error.toStdString();
-    EXPECT_EQ(RunCompareCommand(cl, out, err), 0);
-    out.flush();
+    const ProgramRun run =
+        RunProgram(QStringLiteral(TESSALY_EXE), {"--diff", "--json", editPath, compPath});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString json = run.out;
     const QJsonArray different =
         QJsonDocument::fromJson(json.toUtf8()).object()["different"].toArray();
     ASSERT_EQ(different.size(), 1) << json.toStdString();

@@ -1,4 +1,4 @@
-#include "compare/CompareCommand.h"
+#include "programs/tessaly/Headless.h"
 
 #include "compare/CompareEngine.h"
 #include "compare/Merge3.h"
@@ -8,6 +8,9 @@
 #include "platform/Translate.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 #include <numeric>
@@ -23,88 +26,54 @@ public:
     void OpenDocument(const QString&) override {}
 };
 
-// An id on one line: backslash, line feed, carriage return and tab written as C escapes.
-QString OneLine(const QString& id) {
-    QString out;
-    out.reserve(id.size());
-    for (const QChar qc : id) {
-        switch (qc.unicode()) {
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'\n':
-            out += u"\\n";
-            break;
-        case u'\r':
-            out += u"\\r";
-            break;
-        case u'\t':
-            out += u"\\t";
-            break;
-        default:
-            out += qc;
-        }
-    }
-    return out;
-}
-
-QString JsonArray(const QStringList& texts) {
-    QString out = QStringLiteral("[");
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        out += (i ? QStringLiteral(", ") : QString()) + JsonString(texts[i]);
-    return out + u']';
-}
-
-QString JsonNumbers(const QList<int>& numbers) {
-    QString out = QStringLiteral("[");
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        out += (i ? QStringLiteral(", ") : QString()) + QString::number(numbers[i]);
-    return out + u']';
+QJsonValue OptionalText(const std::optional<QString>& text) {
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
 // What identifies an entry, as every group of the JSON output begins its objects.
-QString JsonIdentity(const TPoEntry& po) {
-    return QStringLiteral("{\"id\": ") + JsonString(po.MsgId) + QStringLiteral(", \"idPlural\": ") +
-           (po.MsgIdPlural ? JsonString(*po.MsgIdPlural) : QStringLiteral("null")) +
-           QStringLiteral(", \"context\": ") +
-           (po.MsgCtxt ? JsonString(*po.MsgCtxt) : QStringLiteral("null"));
+QJsonObject JsonIdentity(const TPoEntry& po) {
+    return {{QStringLiteral("id"), po.MsgId},
+            {QStringLiteral("idPlural"), OptionalText(po.MsgIdPlural)},
+            {QStringLiteral("context"), OptionalText(po.MsgCtxt)}};
 }
 
-QString DifferentJson(const TCompareEngine& engine, int i) {
+QJsonObject DifferentJson(const TCompareEngine& engine, int i) {
     const TPoEntry* e = engine.RefList().FindEntry(engine.IdAt(i), engine.CtxtAt(i));
     const TPoEntry* c = engine.EdList().FindEntry(engine.IdAt(i), engine.CtxtAt(i));
-    return JsonIdentity(*e) + QStringLiteral(", \"edit\": ") + JsonArray(e->Forms()) +
-           QStringLiteral(", \"comparison\": ") + JsonArray(c->Forms()) +
-           QStringLiteral(", \"differentForms\": ") + JsonNumbers(engine.DifferingForms(i)) +
-           QStringLiteral(", \"editLine\": ") + QString::number(e->IdLine) +
-           QStringLiteral(", \"comparisonLine\": ") + QString::number(c->IdLine) +
-           QStringLiteral(", \"editFuzzy\": ") +
-           (e->Fuzzy ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
+    QJsonObject object = JsonIdentity(*e);
+    QJsonArray forms;
+    for (int form : engine.DifferingForms(i))
+        forms.append(form);
+    object.insert(QStringLiteral("edit"), QJsonArray::fromStringList(e->Forms()));
+    object.insert(QStringLiteral("comparison"), QJsonArray::fromStringList(c->Forms()));
+    object.insert(QStringLiteral("differentForms"), forms);
+    object.insert(QStringLiteral("editLine"), e->IdLine);
+    object.insert(QStringLiteral("comparisonLine"), c->IdLine);
+    object.insert(QStringLiteral("editFuzzy"), e->Fuzzy);
+    return object;
 }
 
-QString OneSidedJson(const TPoEntry& po, const char* side) {
-    return JsonIdentity(po) + QStringLiteral(", \"%1\": ").arg(QLatin1String(side)) +
-           JsonArray(po.Forms()) + QStringLiteral(", \"%1Line\": ").arg(QLatin1String(side)) +
-           QString::number(po.IdLine) + QStringLiteral(", \"%1Fuzzy\": ").arg(QLatin1String(side)) +
-           (po.Fuzzy ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
+QJsonObject OneSidedJson(const TPoEntry& po, const QString& side) {
+    QJsonObject object = JsonIdentity(po);
+    object.insert(side, QJsonArray::fromStringList(po.Forms()));
+    object.insert(side + QStringLiteral("Line"), po.IdLine);
+    object.insert(side + QStringLiteral("Fuzzy"), po.Fuzzy);
+    return object;
 }
 
-void WriteJsonList(QTextStream& out, const char* name, const QStringList& objects) {
-    out << ",\n \"" << name << "\": [";
-    for (qsizetype i = 0; i < objects.size(); ++i)
-        out << (i ? ",\n  " : "\n  ") << objects[i];
-    out << (objects.isEmpty() ? "]" : "\n ]");
+void WriteJson(QTextStream& out, const QJsonObject& object) {
+    out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
-QStringList DifferentObjects(const TCompareEngine& engine, const std::vector<int>& listed) {
-    QStringList objects;
+QJsonArray DifferentObjects(const TCompareEngine& engine, const std::vector<int>& listed) {
+    QJsonArray objects;
     for (int i : listed)
         objects.append(DifferentJson(engine, i));
     return objects;
 }
 
-QStringList OneSidedObjects(const std::vector<const TPoEntry*>& entries, const char* side) {
-    QStringList objects;
+QJsonArray OneSidedObjects(const std::vector<const TPoEntry*>& entries, const QString& side) {
+    QJsonArray objects;
     for (const TPoEntry* po : entries)
         objects.append(OneSidedJson(*po, side));
     return objects;
@@ -116,19 +85,19 @@ std::vector<int> AllListed(const TCompareEngine& engine) {
     return listed;
 }
 
-void WriteFilesJson(const TCompareEngine& engine, QTextStream& out) {
-    out << "{\"edit\": " << JsonString(engine.EditFile)
-        << ", \"comparison\": " << JsonString(engine.CompFile)
-        << ", \"entries\": " << engine.RefList().TotalEntries();
+QJsonObject FilesJson(const TCompareEngine& engine) {
+    return {{QStringLiteral("edit"), engine.EditFile},
+            {QStringLiteral("comparison"), engine.CompFile},
+            {QStringLiteral("entries"), qint64(engine.RefList().TotalEntries())}};
 }
 
 void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
-    WriteFilesJson(engine, out);
-    WriteJsonList(out, "different", DifferentObjects(engine, AllListed(engine)));
-    WriteJsonList(out, "onlyInEdit", OneSidedObjects(engine.OnlyInEdit(), "edit"));
-    WriteJsonList(out, "onlyInComparison",
-                  OneSidedObjects(engine.OnlyInComparison(), "comparison"));
-    out << "}\n";
+    QJsonObject root = FilesJson(engine);
+    root.insert(QStringLiteral("different"), DifferentObjects(engine, AllListed(engine)));
+    root.insert(QStringLiteral("onlyInEdit"), OneSidedObjects(engine.OnlyInEdit(), "edit"));
+    root.insert(QStringLiteral("onlyInComparison"),
+                OneSidedObjects(engine.OnlyInComparison(), "comparison"));
+    WriteJson(out, root);
 }
 
 // An entry on one line of the text output, with its context when it has one.
@@ -158,9 +127,10 @@ QStringList ListedLines(const TCompareEngine& engine, const std::vector<int>& li
 }
 
 void WriteFailureJson(const TFileFailure& failure, QTextStream& out) {
-    out << "{\"error\": " << JsonString(failure.Message())
-        << ", \"file\": " << JsonString(failure.File) << ", \"line\": " << failure.Line
-        << ", \"reason\": " << JsonString(failure.Reason) << "}\n";
+    WriteJson(out, {{QStringLiteral("error"), failure.Message()},
+                    {QStringLiteral("file"), failure.File},
+                    {QStringLiteral("line"), failure.Line},
+                    {QStringLiteral("reason"), failure.Reason}});
 }
 
 int ReportLoadFailure(const TLoadResult& loaded, bool json, QTextStream& out, QTextStream& err) {
@@ -215,10 +185,12 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
                             ? engine.HeaderCopy(cl.Value(QStringLiteral("project")))
                             : std::vector<std::pair<TPoHeaderIds, QString>>();
     // Reported before anything changes: copying moves what the entries show.
-    const QStringList copied =
-        json ? DifferentObjects(engine, plan.Copies) : ListedLines(engine, plan.Copies);
-    const QStringList added =
-        json ? OneSidedObjects(plan.Additions, "comparison") : EntryLines(plan.Additions);
+    const QJsonArray copiedJson = json ? DifferentObjects(engine, plan.Copies) : QJsonArray();
+    const QJsonArray addedJson =
+        json ? OneSidedObjects(plan.Additions, "comparison") : QJsonArray();
+    const QJsonArray refusedJson = json ? DifferentObjects(engine, plan.Refused) : QJsonArray();
+    const QStringList copied = json ? QStringList() : ListedLines(engine, plan.Copies);
+    const QStringList added = json ? QStringList() : EntryLines(plan.Additions);
     for (int i : plan.Refused) {
         // Without a declared number of forms, the entry's own number is the measure.
         const QString line = EntryLine(engine.IdAt(i), engine.CtxtAt(i));
@@ -246,22 +218,17 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         if (!saved) return ReportFileError(TessalyCommandLine(), saved.Error, err);
     }
     if (json) {
-        WriteFilesJson(engine, out);
-        out << ", \"dryRun\": " << (dryRun ? "true" : "false");
-        WriteJsonList(out, "copied", copied);
-        WriteJsonList(out, "added", added);
-        WriteJsonList(out, "refused", DifferentObjects(engine, plan.Refused));
-        out << ",\n \"header\": ";
-        if (header.empty()) {
-            out << "null";
-        } else {
-            out << '{';
-            for (size_t i = 0; i < header.size(); ++i)
-                out << (i ? ", " : "") << JsonString(PoHeaderName(header[i].first)) << ": "
-                    << JsonString(header[i].second);
-            out << '}';
-        }
-        out << "}\n";
+        QJsonObject root = FilesJson(engine);
+        root.insert(QStringLiteral("dryRun"), dryRun);
+        root.insert(QStringLiteral("copied"), copiedJson);
+        root.insert(QStringLiteral("added"), addedJson);
+        root.insert(QStringLiteral("refused"), refusedJson);
+        QJsonObject fields;
+        for (const auto& [field, value] : header)
+            fields.insert(PoHeaderName(field), value);
+        root.insert(QStringLiteral("header"),
+                    header.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(fields));
+        WriteJson(out, root);
         return esDone;
     }
     for (const QString& line : copied)
@@ -304,43 +271,6 @@ int RunMerge3(const TParsedCommandLine& cl, QTextStream& err) {
 }
 
 } // namespace
-
-QString JsonString(QStringView text) {
-    static const char hex[] = "0123456789abcdef";
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        switch (c) {
-        case u'"':
-            out += u"\\\"";
-            break;
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'\n':
-            out += u"\\n";
-            break;
-        case u'\r':
-            out += u"\\r";
-            break;
-        case u'\t':
-            out += u"\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                out += u"\\u00";
-                out += QLatin1Char(hex[c >> 4]);
-                out += QLatin1Char(hex[c & 15]);
-            } else {
-                out += qc;
-            }
-        }
-    }
-    out += u'"';
-    return out;
-}
 
 const TProgramCommandLine& TessalyCommandLine() {
     static const TProgramCommandLine program{
