@@ -34,6 +34,9 @@ for file in images/default-plain.zip images/dialogs-plain.zip locale/de/LC_MESSA
     examples/notizen-de.po; do
     [[ -f $data/$file ]] || fail "share/qlt-suite/$file is missing"
 done
+if [[ -n $(find "$prefix" -name '.git*') ]]; then
+    fail "files of version control are installed: $(find "$prefix" -name '.git*' | head -3)"
+fi
 for program in kelvry tessaly orvane; do
     id=org.qltsuite.$program
     for file in bin/$program share/applications/$id.desktop \
