@@ -1,16 +1,18 @@
 #pragma once
 // Where the tests find their data; the paths come from CMake.
 //
-// Real files: the shared corpus of public projects' catalogs and forms (../shared/corpus, or
-// QLT_CORPUS_DIR). It is read where it is present and never copied into the project; tests
-// that need it skip with CorpusMissing() on a clone alone.
+// Real files: the shared corpus of public projects' catalogs and forms: the folder the
+// environment's QLT_CORPUS_DIR names (CTest sets it to the one the build was configured with),
+// else ../shared/corpus beside the sources. It is read where it is present and never copied
+// into the project; tests that need it skip with CorpusMissing() on a clone alone.
 
 #include "tests/common/QtPrinters.h"
 #include <QDir>
 #include <QString>
 
 inline QString CorpusDir() {
-    return QStringLiteral(QLT_CORPUS_DIR);
+    const QString dir = qEnvironmentVariable("QLT_CORPUS_DIR");
+    return dir.isEmpty() ? QStringLiteral(QLT_DEFAULT_CORPUS_DIR) : dir;
 }
 inline QString FixtureDir() {
     return QStringLiteral(QLT_FIXTURE_DIR);
