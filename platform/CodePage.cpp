@@ -36,18 +36,6 @@ void LoadAnsiCodePage(const QString& configFileName) {
         ini.ReadString(QStringLiteral("Config"), QStringLiteral("AnsiCodePage"), DefaultCodePage));
 }
 
-QString DecodeAnsi(const QByteArray& bytes) {
-    QStringDecoder decoder(Current().toLatin1().constData());
-    return decoder.decode(bytes);
-}
-
-QByteArray EncodeAnsi(const QString& text, bool* lossless) {
-    QStringEncoder encoder(Current().toLatin1().constData());
-    QByteArray bytes = encoder.encode(text);
-    if (lossless) *lossless = !encoder.hasError();
-    return bytes;
-}
-
 QString Utf8Text(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);

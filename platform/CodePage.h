@@ -12,10 +12,6 @@ bool SetAnsiCodePage(const QString& name);
 // Reads the name from the shared configuration file; a missing file or key selects the default.
 void LoadAnsiCodePage(const QString& configFileName);
 
-QString DecodeAnsi(const QByteArray& bytes);
 // UTF-8 bytes as text, every character kept: QString::fromUtf8 drops a leading U+FEFF, which
 // in the middle of a file, or in a string of its own, is a character like any other.
 QString Utf8Text(QByteArrayView bytes);
-// Characters the code page cannot hold come out as a substitute byte; lossless (when given)
-// tells whether that happened.
-QByteArray EncodeAnsi(const QString& text, bool* lossless = nullptr);

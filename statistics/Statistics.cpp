@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
+void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po) {
     if (po.IsHeader() || po.IsObsolete()) return;
     ++stats.Entries;
     if (po.HasTranslation())
@@ -36,8 +35,6 @@ void CountEntry(TPoStatistics& stats, const TPoEntry& po) {
         words.Target += CountWords(form, format);
 }
 
-} // namespace
-
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.Entries += part.Entries;
     sum.Translated += part.Translated;
@@ -51,15 +48,6 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.Words.Fuzzy += part.Words.Fuzzy;
     sum.Words.Untranslated += part.Words.Untranslated;
     sum.Words.Target += part.Words.Target;
-}
-
-TPoStatistics CountEntries(const TPoEntryList& list) {
-    TPoStatistics stats;
-    // Counting needs no order, so the entries are visited as stored.
-    list.ForEachEntry([&stats](const TPoEntry& po) { CountEntry(stats, po); });
-    for (int id = 0; id < PoHeaderCount; ++id)
-        stats.Header[id] = list.GetHeader(TPoHeaderIds(id));
-    return stats;
 }
 
 std::optional<int> Percentage(qsizetype count, qsizetype total) {
@@ -129,7 +117,7 @@ public:
     void Entry(TPoEntry& po, qsizetype start) override {
         if (po.IsHeader() && !Header) Header = po.Translation();
         if (!po.IsObsolete()) Ids.push_back(PieceIdMark(po, start));
-        CountEntry(Stats, po);
+        AddEntryCounts(Stats, po);
     }
     TPoStatistics Stats;
     std::optional<QString> Header;
@@ -169,13 +157,6 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
     return stop;
 }
 } // namespace
-
-QString LoadCatalogFile(const QString& path, TPoEntryList& list) {
-    return ReadFileMessage(path, [&] {
-        const qint32 line = list.LoadFromFile(path);
-        return TCountStop{line, list.LoadError()};
-    });
-}
 
 TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
     TPoStatistics stats;

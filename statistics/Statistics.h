@@ -32,9 +32,9 @@ struct TPoStatistics {
     std::array<QString, PoHeaderCount> Header;
 };
 
-// One pass over the catalog. The header entry, obsolete entries and comment-only entries
-// are not counted.
-TPoStatistics CountEntries(const TPoEntryList& list);
+// Adds one entry's counts; the header entry, obsolete entries and comment-only entries are
+// not counted.
+void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po);
 
 // Adds the counts of part (not its header) to sum.
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part);
@@ -60,10 +60,6 @@ struct TStatisticsCaptions {
 };
 TStatisticsCaptions StatisticsCaptions();
 
-// Loads a catalog to count it. Empty on success, else the message that the window and the
-// command mode show alike: the file's name and why it could not be read.
-QString LoadCatalogFile(const QString& path, TPoEntryList& list);
-
 // How a catalog file was counted: the counts, or the message of why it could not be.
 struct TCountResult {
     std::optional<TPoStatistics> Stats;
@@ -71,5 +67,5 @@ struct TCountResult {
 };
 // Counts through the parser of a full load, with its checks, errors and duplicate test, but
 // keeps none of the entries, and reads the file a piece at a time (TPoSourceFile); the same
-// result as LoadCatalogFile and CountEntries.
+// result as a load of the whole catalog and AddEntryCounts of each entry.
 TCountResult CountCatalogFile(const QString& path, TPoSplit split = {});

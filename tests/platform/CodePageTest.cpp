@@ -1,11 +1,26 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text of bytes in the chosen code page, and back: what the chosen name gives a reader.
+QString DecodeAnsi(const QByteArray& bytes) {
+    QStringDecoder decoder(AnsiCodePage().toLatin1().constData());
+    return decoder.decode(bytes);
+}
+
+QByteArray EncodeAnsi(const QString& text, bool* lossless) {
+    QStringEncoder encoder(AnsiCodePage().toLatin1().constData());
+    QByteArray bytes = encoder.encode(text);
+    *lossless = !encoder.hasError();
+    return bytes;
+}
 
 class CodePageTest : public testing::Test {
 protected:

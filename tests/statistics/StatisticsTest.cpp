@@ -1,5 +1,6 @@
 #include "statistics/Statistics.h"
 #include "statistics/CatalogTree.h"
+#include "tests/common/LoadedCounts.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 

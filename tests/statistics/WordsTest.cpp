@@ -2,6 +2,7 @@
 // characters that must count as QTextBoundaryFinder does.
 #include "statistics/Words.h"
 #include "statistics/Statistics.h"
+#include "tests/common/LoadedCounts.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 
