@@ -9,6 +9,7 @@
 #include "frame/Startup.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -183,10 +184,13 @@ void TMainForm::FormCreate(const QStringList& args) {
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
     for (const QString& arg : args) {
         if (IsOption(arg)) continue;
-        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0)
+        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0) {
             PoFile = QFileInfo(arg).absoluteFilePath();
-        else
+            FPoFileGiven = true;
+        } else {
             PasFile = QFileInfo(arg).absoluteFilePath();
+            FPasFileGiven = true;
+        }
     }
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
     AddToComboHistory(edPoFile, PoFile);
@@ -212,14 +216,23 @@ void TMainForm::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
 }
 
 void TMainForm::FormShow() {
-    // Files remembered from the last run that are gone are dropped without a message.
-    if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile())
+    // Files remembered from the last run that are gone are dropped without a message; files
+    // the user named on the command line are not.
+    const auto missing = [this](const QString& file, bool given) {
+        if (!given) return;
+        const QString reason = UnreadableFileError(file);
+        ShowError(reason.isEmpty() ? Format(Translate("File not found: %s"), file) : reason);
+    };
+    if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile()) {
         LoadPoFile();
-    else
+    } else {
+        missing(PoFile, FPoFileGiven);
         edPoFile->setCurrentIndex(-1);
+    }
     if (!PasFile.isEmpty() && QFileInfo(PasFile).isFile()) {
         ScanUnit();
     } else {
+        missing(PasFile, FPasFileGiven);
         PasFile.clear();
         edPasFile->clear();
     }

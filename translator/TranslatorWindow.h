@@ -79,5 +79,7 @@ private:
     void ShowError(const QString& message);
 
     bool FShown = false;
+    bool FPoFileGiven = false; // named on the command line
+    bool FPasFileGiven = false;
     int FDpi = 96;
 };

@@ -1,5 +1,6 @@
 #include "translator/UnitTranslator.h"
 
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -17,6 +18,10 @@ bool TUnitTranslator::ReadDetectUtf8(const QString& configFileName) {
 }
 
 QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
+    QDir folder = QFileInfo(poFile).absoluteDir();
+    // The gettext layout locale/de/LC_MESSAGES/app.po names the language above LC_MESSAGES.
+    if (folder.dirName() == u"LC_MESSAGES" && folder.cdUp() && !folder.dirName().isEmpty())
+        return folder.dirName();
     const QString name = QFileInfo(QFileInfo(poFile).absolutePath()).fileName();
     return name.isEmpty() ? QStringLiteral("temp") : name;
 }
@@ -25,7 +30,7 @@ QString TUnitTranslator::LoadPoFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) return Format(Translate("File not found: %s"), fileName);
     PoFile = fileName;
     const qint32 line = PoList.LoadFromFile(fileName);
-    if (line != 0) return Format(Translate("Error in line %u of po file!"), line);
+    if (line != 0) return FileLineMessage(fileName, line, PoList.LoadError());
     Lang = LanguageOfCatalog(fileName);
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 #include "translator/UnitTranslator.h"
 
@@ -134,6 +135,13 @@ const TProgramCommandLine& OrvaneCommandLine() {
 
 int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     const TProgramCommandLine& program = OrvaneCommandLine();
+    if (cl.Has(QStringLiteral("lang")) && !IsLanguageCode(cl.Value(QStringLiteral("lang"))))
+        return ReportUsageError(
+            program,
+            Format(Translate("--lang=%s is no language code (letters, digits, \"_\", \"-\" and "
+                             "\"@\")"),
+                   cl.Value(QStringLiteral("lang"))),
+            err);
     const QString& catalog = cl.Files[0];
     const QString& unit = cl.Files[1];
     for (const QString& file : {catalog, unit})
@@ -147,9 +155,7 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
         translator.SetDetectUtf8(detectUtf8);
         translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
         const QString message = translator.LoadPoFile(catalog);
-        if (!message.isEmpty()) {
-            return ReportFileError(program, FileMessage(catalog, message), err);
-        }
+        if (!message.isEmpty()) return ReportFileError(program, message, err);
         translator.ScanUnit(unit);
         if (!translator.scanner.IsPascalSource()) {
             return ReportFileError(program, FileMessage(unit, Translate("not a Pascal unit")), err);

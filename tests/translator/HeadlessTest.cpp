@@ -39,7 +39,7 @@ const char* const MainWinRows =
     "P\t[x]\t%d address (plural: %d addresses)\t%d Adresse | %d Adressen\n"
     "P\t[x]\tNothing to save\tNichts zu speichern\n"
     "P\t[ ]\tSaved → disk\t\n"
-    "P\t[ ]\tLine one\\r\\nLine two\t\n"
+    "P\t[ ]\tLine one\\nLine two\t\n"
     "P\t[x]\tIt's done\tGröße ändern\n"
     "P\t[ ]\tError: entries\t\n"
     "P\t[x]\tReally quit?\tWirklich\\nbeenden?\n";
@@ -96,7 +96,9 @@ protected:
 TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     const ProgramRun r = RunOrvane({"--replace", catalog, unit});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n16 strings replaced by translation\n")
+    // The rows counted are those written: _(cPrefix + '...') is no literal of the file.
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
+                             "files and stay untranslated\n14 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
     const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
     EXPECT_TRUE(copy.contains("  QltDummy;\n"));
@@ -121,16 +123,15 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     QFile::remove(dir.filePath("MainWin.dfm"));
     r = RunOrvane({"--replace", "--lang=it", catalog, unit});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\nFile: \"%2\" not found\n"
-                             "11 strings replaced by translation\n")
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
+                             "files and stay untranslated\nFile: \"%2\" not found\n"
+                             "9 strings replaced by translation\n")
                          .arg(dir.filePath("it/MainWin.pas"), dir.filePath("MainWin.dfm")));
 
     struct {
         QStringList args;
         QString message;
     } failures[] = {
-        {{"--replace", "--lang=", catalog, unit}, "No language is given"},
-        {{"--replace", "--lang=.", catalog, unit}, "leads back to the unit's own folder"},
         {{"--list", dir.filePath("none.po"), unit}, dir.filePath("none.po") + ": does not exist"},
         {{"--list", catalog, dir.filePath("none.pas")},
          dir.filePath("none.pas") + ": does not exist"},
@@ -147,13 +148,29 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     WriteFile(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
     r = RunOrvane({"--list", broken, unit});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "orvane: " + broken + ": Error in line 5 of po file!\n");
+    // As every program of the suite names a catalog it cannot read.
+    EXPECT_EQ(r.err, "orvane: " + broken + ": line 5: Illegal line: nonsense\n");
 
     WriteFile(dir.filePath("MainWin.dfm"),
               QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
     r = RunOrvane({"--list", catalog, unit});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Damaged binary form")) << r.err.toStdString();
+}
+
+// --lang names a folder beside the unit: a language code, never a path.
+TEST_F(HeadlessReplace, LanguageThatIsNoCodeIsWrongUsage) {
+    for (const char* lang : {"", ".", "..", "../escape", "/tmp/abs", "de/x", "de x"}) {
+        const ProgramRun r = RunOrvane({"--replace", QString("--lang=") + lang, catalog, unit});
+        EXPECT_EQ(r.exitCode, 2) << lang;
+        EXPECT_TRUE(r.err.contains("is no language code")) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"de"});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("../escape")));
+    for (const char* lang : {"pt_BR", "sr@latin", "zh-Hans"})
+        EXPECT_EQ(RunOrvane({"--replace", QString("--lang=") + lang, catalog, unit}).exitCode, 0)
+            << lang;
 }
 
 TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
@@ -222,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FolderAsUnit", {"--list", kCatalog, FixtureDir()}, 1, FixtureDir() + ": is a folder"},
         BadRun{
             "CatalogAsUnit", {"--list", kCatalog, kCatalog}, 1, kCatalog + ": not a Pascal unit"},
-        BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": Error in line "}),
+        BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": line "}),
     BadRunName);
 
 TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {

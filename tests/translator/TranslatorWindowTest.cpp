@@ -236,7 +236,7 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     ExpectNoMessage([&] { F().bbReplace->click(); });
     EXPECT_EQ(F().StatusBar->currentMessage(), "1 strings replaced by translation");
     EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
-              "object Main: TMain\n  Caption = ''#214'ffnen'\n  object bbSave: TButton\n"
+              "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
     EXPECT_TRUE(Read(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
     EXPECT_EQ(Read(unit), UnitText);
@@ -268,12 +268,25 @@ TEST_F(TranslatorWindowTest, GermanTexts) {
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-de").isEmpty());
 }
 
+// A catalog or unit named on the command line that cannot be read is named in a message, not
+// passed over with an empty field.
+TEST_F(TranslatorWindowTest, FilesFromTheCommandLineThatAreMissingAreReported) {
+    const QString gone = dir.filePath("locale/de/gone.po");
+    SetNextDialogAnswer(mrOk);
+    Start({gone, unit});
+    EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+    EXPECT_EQ(LastShownMessage().Message, gone + ": does not exist");
+    ClearNextDialogAnswer();
+    EXPECT_EQ(F().edPoFile->currentText(), "");
+    EXPECT_EQ(Rows().size(), 4) << "the unit is still scanned";
+}
+
 TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
     Start();
     EXPECT_EQ(ChooseCatalog(catalog), "");
     ASSERT_EQ(F().edLang->text(), "de");
     const QString bad = Write("fr/bad.po", ErrorLine12);
-    EXPECT_EQ(ChooseCatalog(bad), "Error in line 12 of po file!");
+    EXPECT_EQ(ChooseCatalog(bad), bad + ": line 12: msgstr without msgid.");
     EXPECT_EQ(F().edLang->text(), "de");
     const QString dup =
         Write("it/dup.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
@@ -374,10 +387,13 @@ TEST_F(TranslatorWindowTest, WrongInputIsReportedAndNothingIsHalfWritten) {
     Write("src/Main.dfm", FormText);
     EXPECT_EQ(ChooseUnit(unit), "");
     Write("src/it", "a file in the way");
-    F().edLang->setText("it/de");
+    F().edLang->setText("it");
     EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("Cannot create folder"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/it/de")));
     EXPECT_EQ(F().StatusBar->currentMessage(), "");
+    // A language is a code, never a path.
+    F().edLang->setText("../it");
+    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).contains("is no language code"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("it")));
     F().edLang->clear();
     EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("No language is given"));
 }
