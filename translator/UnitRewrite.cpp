@@ -200,6 +200,12 @@ qsizetype CommentEnd(const QString& text, qsizetype i) {
     return close < 0 ? text.size() : close + closeSize;
 }
 
+bool IsAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 128) return false;
+    return true;
+}
+
 // Rows by the text they stand for: the checked rows of one kind with a translation to write.
 QHash<QString, QList<qsizetype>> RowsByText(const TFoundStringList& strings, int kind) {
     QHash<QString, QList<qsizetype>> rows;
@@ -264,11 +270,17 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
             if (found != rows.cend()) {
                 qsizetype chosen = found->first();
                 if (found->size() > 1) {
+                    // A declaration takes the row of its name, anything else a row of a call.
                     const QString name = DeclaredName(text, i);
-                    for (qsizetype r : *found)
-                        if (!name.isEmpty() &&
-                            strings.Row(r).Place.endsWith(u'.' + name, Qt::CaseInsensitive))
+                    const QString suffix = name.isEmpty() ? QString() : u'.' + name;
+                    for (qsizetype r : *found) {
+                        const QString& place = strings.Row(r).Place;
+                        if (suffix.isEmpty() ? place.isEmpty()
+                                             : place.endsWith(suffix, Qt::CaseInsensitive)) {
                             chosen = r;
+                            break;
+                        }
+                    }
                 }
                 const QString translation = *strings.Row(chosen).Translation;
                 for (qsizetype r : *found)
@@ -383,7 +395,10 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     TUnitLines source = LoadLines(PasFile, codePage, detectUtf8, false);
     JoinLineBreakLiterals(source);
     QString text = JoinLines(source);
-    const TUnitEncoding encoding = source.Unit.Encoding;
+    const QString DfmFile = DfmFileOf(PasFile);
+    TUnitEncoding encoding = source.Unit.Encoding;
+    // Lazarus sources are UTF-8: one in plain ASCII takes its translations as UTF-8 too.
+    if (encoding == ueCodePage && IsLazarusForm(DfmFile) && IsAscii(text)) encoding = ueUtf8;
     // The copy uses the dummy unit in place of the translation runtime.
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
     std::vector<bool> written(size_t(strings.Count()), false);
@@ -394,7 +409,6 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
 
     // Both copies are made before either is written, so that a form file that cannot be read
     // or encoded leaves no copy of the source without its form.
-    const QString DfmFile = DfmFileOf(PasFile);
     const QString dfmCopy = folder + u'/' + QFileInfo(DfmFile).fileName();
     QByteArray dfmBytes;
     result.FormMissing = !QFileInfo::exists(DfmFile);

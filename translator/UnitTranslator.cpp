@@ -18,11 +18,13 @@ bool TUnitTranslator::ReadDetectUtf8(const QString& configFileName) {
 }
 
 QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
-    QDir folder = QFileInfo(poFile).absoluteDir();
+    const QString folder = QFileInfo(poFile).absolutePath();
+    const QString name = QFileInfo(folder).fileName();
     // The gettext layout locale/de/LC_MESSAGES/app.po names the language above LC_MESSAGES.
-    if (folder.dirName() == u"LC_MESSAGES" && folder.cdUp() && !folder.dirName().isEmpty())
-        return folder.dirName();
-    const QString name = QFileInfo(QFileInfo(poFile).absolutePath()).fileName();
+    if (name == u"LC_MESSAGES") {
+        const QString above = QFileInfo(QFileInfo(folder).absolutePath()).fileName();
+        if (!above.isEmpty()) return above;
+    }
     return name.isEmpty() ? QStringLiteral("temp") : name;
 }
 
