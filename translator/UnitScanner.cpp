@@ -316,6 +316,17 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         ~ReleaseLines() { reader = TPasSourceReader(); }
     } release{FReader};
 
+    FErrorLine = 0;
+    try {
+        ScanLines();
+    } catch (...) {
+        FErrorLine = FReader.LineNumber();
+        throw;
+    }
+    FStringsFound = FStrings.Count() > rowsBefore;
+}
+
+void TUnitScanner::ScanLines() {
     static const char16_t* const codeKeywords[] = {
         u"FUNCTION ", u"PROCEDURE ", u"BEGIN ", u"VAR ", u"TYPE ", u"CONSTRUCTOR ", u"DESTRUCTOR "};
     static const char16_t* const headingKeywords[] = {u"UNIT ", u"PROGRAM ", u"LIBRARY ",
@@ -349,7 +360,6 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         else
             ScanDeclarations(S);
     }
-    FStringsFound = FStrings.Count() > rowsBefore;
 }
 
 int CountIndent(QStringView s) {

@@ -56,6 +56,8 @@ public:
     // The unit's name as its heading gives it, else the file's base name: the first part of
     // a resourcestring's place.
     const QString& UnitName() const { return FUnitName; }
+    // The line at which the last source scan failed.
+    int ErrorLine() const { return FErrorLine; }
 
     // The value of the string expression at the start of S; S keeps what follows it.
     QString ParseStringExpr(QString& S);
@@ -71,6 +73,7 @@ public:
     bool DetectUtf8 = true;
 
 private:
+    void ScanLines();
     void ScanDeclarations(QString& S);
     void ScanCalls(QString& S);
     void RecordConstant(const QString& name, const QString& value);
@@ -95,6 +98,7 @@ private:
     bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
     bool FHeadingFound = false;
     QString FUnitName;
+    int FErrorLine = 0;
     bool FStringsFound = false;
 };
 

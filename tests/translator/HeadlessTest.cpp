@@ -173,13 +173,53 @@ TEST_F(HeadlessReplace, LanguageThatIsNoCodeIsWrongUsage) {
             << lang;
 }
 
+// --extract writes the template to standard output or to --output; a file that cannot be read
+// stops it with nothing written, unless --keep-going.
+TEST_F(HeadlessReplace, ExtractWritesTheTemplate) {
+    ProgramRun r = RunOrvane({"--extract", "--project=Book 1.0", unit});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+                                 "\"Project-Id-Version: Book 1.0\\n\"\n"));
+    EXPECT_TRUE(r.out.contains(
+        "\n#. TMainWin.Caption\n#. MainWin.rsTitle\n#: " + dir.filePath("MainWin.dfm") +
+        ":4\n#: " + dir.filePath("MainWin.pas") + ":27\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("#. MainWin.rsSaved\n#: " + dir.filePath("MainWin.pas") +
+                               ":24\nmsgid \"Address book saved\"\nmsgstr \"\"\n"));
+
+    const QString pot = dir.filePath("book.pot");
+    r = RunOrvane({"--extract", "--output=" + pot, unit});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(ReadFile(pot).contains("msgid \"Really quit?\""));
+
+    WriteFile(dir.filePath("bad.lfm"), "object F: TF\n  Caption = 'x'\n");
+    const QString none = dir.filePath("none.pot");
+    r = RunOrvane({"--extract", "--output=" + none, dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "orvane: " + dir.filePath("bad.lfm") +
+                         ": line 2: an object is not closed by \"end\"\n");
+    EXPECT_FALSE(QFileInfo::exists(none));
+    r = RunOrvane({"--extract", "--keep-going", "--output=" + none, dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("bad.lfm: line 2"));
+    EXPECT_TRUE(ReadFile(none).contains("msgid \"Really quit?\""));
+
+    r = RunOrvane({"--extract"});
+    EXPECT_EQ(r.exitCode, 2);
+    r = RunOrvane({"--extract", dir.filePath("gone")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "orvane: " + dir.filePath("gone") + ": does not exist\n");
+}
+
 TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
     ProgramRun r = RunOrvane({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* synopsis :
          {"\n  orvane [CATALOG [UNIT]]\n",
           "\n  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n",
-          "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"})
+          "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n",
+          "\n  orvane --extract [--output=FILE] [--project=NAME] [--keep-going] PATH...\n"})
         EXPECT_TRUE(r.out.contains(synopsis)) << r.out.toStdString();
     ExpectFitsTheTerminal(r.out);
     r = RunOrvane({"--version"});
