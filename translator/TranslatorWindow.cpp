@@ -118,6 +118,11 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     bbReplace->setToolTip(QStringLiteral("Replace selected strings and save in subdirectory"));
     bbReplace->SetWordWrap(true);
     bbReplace->SetLayout(blGlyphTop);
+    bbTemplate = new TKvButton(QStringLiteral("Create template..."), this);
+    bbTemplate->setObjectName(QStringLiteral("bbTemplate"));
+    bbTemplate->setToolTip(
+        QStringLiteral("Write the PO template of the unit and its form file for a new catalog"));
+    bbTemplate->SetWordWrap(true);
     btnHelp = new TKvButton(this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     bbInfo = new TKvButton(this);
@@ -151,6 +156,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     connect(bbUnit, &TKvSpeedButton::clicked, this, &TMainForm::bbUnitClick);
     connect(edLang, &QLineEdit::textChanged, this, &TMainForm::edLangChange);
     connect(bbReplace, &QPushButton::clicked, this, &TMainForm::bbReplaceClick);
+    connect(bbTemplate, &QPushButton::clicked, this, &TMainForm::bbTemplateClick);
     connect(btnHelp, &QPushButton::clicked, this, &TMainForm::btnHelpClick);
     connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -330,6 +336,32 @@ void TMainForm::bbReplaceClick() {
     }
 }
 
+void TMainForm::bbTemplateClick() {
+    StatusBar->clearMessage();
+    if (PasFile.isEmpty() || !QFileInfo(PasFile).isFile()) {
+        ShowError(Format(Translate("File not found: %s"), PasFile));
+        return;
+    }
+    const QFileInfo unit(PasFile);
+    QFileDialog dialog(this);
+    dialog.setWindowTitle(Translate("Create template"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(unit.absolutePath());
+    dialog.selectFile(unit.completeBaseName() + QStringLiteral(".pot"));
+    dialog.setDefaultSuffix(QStringLiteral("pot"));
+    dialog.setNameFilters({Translate("PO templates") + QStringLiteral(" (*.pot)"),
+                           Translate("all") + QStringLiteral(" (*)")});
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString fileName = dialog.selectedFiles().first();
+    try {
+        const TTemplateResult result = Core.CreateTemplate(PasFile, fileName);
+        StatusBar->showMessage(
+            Format(Translate("Template \"%s\" written with %u texts"), fileName, result.Entries));
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
 void TMainForm::btnHelpClick() {
     ShowHelp(QStringLiteral("tools.html#orvane"));
 }
@@ -360,6 +392,7 @@ void TMainForm::FormResize() {
     bbUnit->setGeometry(595 + dw, 62, 31, 31);
     lvStrings->setGeometry(10, 115, 536 + dw, 258 + dh);
     bbReplace->setGeometry(550 + dw, 115, 76, 91);
+    bbTemplate->setGeometry(550 + dw, 210, 76, qMax(50, bbTemplate->sizeHint().height()));
     btnHelp->setGeometry(550 + dw, 300 + dh, 36, 36);
     bbInfo->setGeometry(590 + dw, 300 + dh, 36, 36);
     bbExit->setGeometry(550 + dw, 340 + dh, 76, 36);

@@ -47,6 +47,7 @@ public:
     QLabel* Label4;
     QTreeView* lvStrings;
     TKvButton* bbReplace;
+    TKvButton* bbTemplate;
     TKvButton* btnHelp;
     TKvButton* bbInfo;
     TKvButton* bbExit;
@@ -74,6 +75,7 @@ private:
     void bbUnitClick();
     void edLangChange(const QString& text);
     void bbReplaceClick();
+    void bbTemplateClick();
     void btnHelpClick();
     void bbInfoClick();
     void ShowError(const QString& message);

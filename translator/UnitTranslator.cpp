@@ -44,3 +44,13 @@ void TUnitTranslator::ScanUnit(const QString& pasFile) {
     scanner.ScanDfmFile(DfmFile);
     scanner.ScanPasFile(PasFile);
 }
+
+TTemplateResult TUnitTranslator::CreateTemplate(const QString& pasFile, const QString& fileName) {
+    TTemplateOptions options;
+    options.Project = QFileInfo(pasFile).completeBaseName();
+    options.CodePage = CodePage.Name();
+    options.DetectUtf8 = DetectUtf8;
+    TTemplateResult result = MakeTemplate({pasFile}, options);
+    SaveTemplate(fileName, result.Text);
+    return result;
+}

@@ -4,6 +4,7 @@
 
 #include "catalog/PoEntryList.h"
 #include "translator/FoundStrings.h"
+#include "translator/Template.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 
@@ -29,6 +30,10 @@ public:
     TReplaceResult ReplaceStrings() {
         return ::ReplaceStrings(strings, PasFile, Lang, CodePage, DetectUtf8);
     }
+
+    // Writes the template of the unit and its form to fileName (MakeTemplate, the unit's name
+    // as the project); throws what MakeTemplate and SaveTemplate throw.
+    TTemplateResult CreateTemplate(const QString& pasFile, const QString& fileName);
 
     // Whether a unit without a byte-order mark whose bytes are valid UTF-8 is read as UTF-8:
     // the shared configuration file's [Config] DetectUtf8Units (default on); off reads every

@@ -251,11 +251,47 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/fr/Main.pas")));
 }
 
+// "Create template..." writes the template of the unit and its form where the file dialog
+// says, the same template the command mode writes.
+TEST_F(TranslatorWindowTest, CreateTemplateWritesTheUnitsTemplate) {
+    Start({catalog, unit});
+    const QString pot = dir.filePath("src/Main.pot");
+    bool asked = false;
+    SetNextDialogAnswer([&](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Create template");
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath(), dir.filePath("src"));
+        dialog.selectFile(pot);
+        asked = true;
+        SetNextDialogAnswer(mrOk); // for a message that must not follow
+        return int(QDialog::Accepted);
+    });
+    F().bbTemplate->click();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
+    ClearNextDialogAnswer();
+    const QByteArray text = Read(pot);
+    EXPECT_TRUE(text.contains("\"Project-Id-Version: Main\\n\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("#. TMain.Caption\n#: " + form.toUtf8() + ":2\nmsgid \"Open\"\n"))
+        << text.toStdString();
+    EXPECT_EQ(F().StatusBar->currentMessage(),
+              QString("Template \"%1\" written with 4 texts").arg(pot));
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-template-en").isEmpty());
+
+    // Without a unit there is nothing to extract.
+    QFile::remove(unit);
+    EXPECT_EQ(MessageOf([&] { F().bbTemplate->click(); }), "File not found: " + unit);
+}
+
 TEST_F(TranslatorWindowTest, GermanTexts) {
     WriteSettings(("[Config]\nPoFile=" + catalog + "\nLastUnit=" + unit + "\n").toUtf8());
     Start({"-lang:de"});
     EXPECT_EQ(F().Label3->text(), QString::fromUtf8("Zu übersetzende Unit:"));
     EXPECT_EQ(F().bbReplace->text(), "Texte ersetzen");
+    EXPECT_EQ(F().bbTemplate->text(), "Vorlage erstellen...");
+    EXPECT_GE(F().bbTemplate->height(), F().bbTemplate->sizeHint().height());
+    EXPECT_LE(F().bbTemplate->geometry().bottom(), F().btnHelp->y()) << "overlaps help";
     EXPECT_EQ(F().bbPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
     EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(),
               QString::fromUtf8("Übersetzung"));
