@@ -59,20 +59,6 @@ QString ReplaceStatusText(const TReplaceResult& result) {
     return parts.join(QStringLiteral("; "));
 }
 
-QString PasLiteralBody(QStringView text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'\'')
-            r += QStringLiteral("''");
-        else if (c == u'\n')
-            r += QStringLiteral("'+sLineBreak+'");
-        else
-            r += c;
-    }
-    return r;
-}
-
 QString DfmFileOf(const QString& PasFile) {
     const QFileInfo info(PasFile);
     const QString suffix = info.suffix();

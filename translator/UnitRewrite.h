@@ -19,10 +19,6 @@ class TPoCatalogIndex;
 void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList,
                       bool includeFuzzy = false);
 
-// The body of a Pascal literal: apostrophes doubled, each line feed written as
-// '+sLineBreak+', every other character unchanged.
-QString PasLiteralBody(QStringView text);
-
 // The form file that belongs to a unit: the .dfm or .lfm beside it, whichever exists; when
 // both do, the one the unit's {$R} directive names; when none does, the .dfm path.
 QString DfmFileOf(const QString& PasFile);

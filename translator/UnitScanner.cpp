@@ -362,13 +362,6 @@ void TUnitScanner::ScanLines() {
     }
 }
 
-int CountIndent(QStringView s) {
-    int n = 0;
-    while (n < s.size() && s[n] == u' ')
-        ++n;
-    return n;
-}
-
 QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
                      bool detectUtf8, TUnitEncoding* encoding, bool* binary) {
     TUnitEncoding e = DetectByteOrderMark(data);

@@ -109,5 +109,3 @@ private:
 QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
                      bool detectUtf8, TUnitEncoding* encoding = nullptr, bool* binary = nullptr);
 
-// The number of spaces before the first other character; tabs do not count.
-int CountIndent(QStringView s);

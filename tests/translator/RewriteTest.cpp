@@ -18,10 +18,6 @@ namespace {
 // --- Literal forms ------------------------------------------------------------------------
 
 TEST(LiteralForms, PascalLiterals) {
-    EXPECT_EQ(PasLiteralBody(u"Don't"), "Don''t");
-    EXPECT_EQ(PasLiteralBody(u"a\nb"), "a'+sLineBreak+'b");
-    EXPECT_EQ(PasLiteralBody(u"Größe\tx\r"), U(u"Größe\tx\r"));
-
     const TCodePage latin(QStringLiteral("windows-1252"));
     const TCodePage cyrillic(QStringLiteral("windows-1251"));
     struct {
