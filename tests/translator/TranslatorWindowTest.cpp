@@ -302,6 +302,15 @@ TEST_F(TranslatorWindowTest, GermanTexts) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     EXPECT_LE(F().Label2->geometry().right(), F().bbPoFile->x()) << "language caption overlaps";
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-de").isEmpty());
+
+    // The unit dialog's type box too.
+    QString filter;
+    SetNextDialogAnswer([&](QDialog& d) {
+        filter = dynamic_cast<TShellFileDialog&>(d).cbFilter->currentText();
+        return int(mrCancel);
+    });
+    F().bbUnit->clicked();
+    EXPECT_EQ(filter, "Pascal-Dateien");
 }
 
 // A catalog or unit named on the command line that cannot be read is named in a message, not
