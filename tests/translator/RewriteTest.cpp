@@ -529,6 +529,9 @@ TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
     EXPECT_EQ(result.Replaced, 2u);
     const QByteArray copy = ReadFile(dir.filePath("de/Main.dfm"));
     ASSERT_TRUE(copy.startsWith("object SynEditKeystrokeEditorForm: TSynEditKeystrokeEditorForm"));
+    // Its lines end as its unit's do (CR LF here), not as the text form is made.
+    EXPECT_EQ(copy.count("\r\n"), copy.count('\n'));
+    EXPECT_GT(copy.count("\r\n"), 10);
     TFoundStringList again;
     TUnitScanner scanner(again);
     scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
