@@ -108,4 +108,3 @@ private:
 // EReadError naming the file (and the line) when it cannot be read so.
 QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
                      bool detectUtf8, TUnitEncoding* encoding = nullptr, bool* binary = nullptr);
-
