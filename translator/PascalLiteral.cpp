@@ -120,6 +120,7 @@ TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source) {
 
 QString FoldLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     return text;
 }
 

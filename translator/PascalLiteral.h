@@ -24,8 +24,9 @@ struct TLiteralExpr {
 // names sLineBreak, LineEnding, CRLF and EOL are line breaks.
 TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source);
 
-// A text as the scanners list it: CR LF as one line feed, so that 'a'#13#10'b' and
-// 'a'+sLineBreak+'b' are one message.
+// A text as the scanners list it: CR LF, and a CR alone, as one line feed, so that
+// 'a'#13#10'b', 'a'#13'b' and 'a'+sLineBreak+'b' are one message, as Lazarus catalogs
+// give them (a catalog cannot hold a CR: gettext's tools drop it).
 QString FoldLineBreaks(QString text);
 
 // The literal of a translation in a unit's copy: line feeds as sLineBreak, other control

@@ -167,8 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                  u"const\n  cA = 'a' + Other + 'b';\nbegin\n  _(cA);\n",
                  {u"a"}},
         ScanCase{"ApostropheInCall", u"begin\n  ShowMessage(_('It''s done'));\n", {u"It's done"}},
-        ScanCase{
-            "LineBreakCodes", u"begin\n  Caption := _('Line1'#13#10'Line2');\n", {u"Line1\nLine2"}},
+        // CR LF and a CR alone are one line feed, as in a catalog, which cannot hold a CR.
+        ScanCase{"LineBreakCodes",
+                 u"begin\n  Caption := _('Line1'#13#10'Line2');\n  _('a'#13'b'#10'c');\n",
+                 {u"Line1\nLine2", u"a\nb\nc"}},
         ScanCase{"LineEndingIsALineBreak",
                  u"resourcestring\n  rsA = 'a' + LineEnding + 'b';\n",
                  {u"a\nb"}},

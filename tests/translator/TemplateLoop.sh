@@ -18,7 +18,8 @@ if [[ -n "$corpus" && -d "$corpus/lazarus-shared" ]]; then
   units+=("$corpus/lazarus-shared/bhyvemgr/src/form_about.pas"
           "$corpus/lazarus-shared/bhyvemgr/src/form_vm_create.pas"
           "$corpus/lazarus-shared/doublecmd/src/fFindDlg.pas"
-          "$corpus/lazarus-shared/doublecmd/src/fmultirename.pas")
+          "$corpus/lazarus-shared/doublecmd/src/fmultirename.pas"
+          "$corpus/lazarus-shared/doublecmd/src/ulng.pas")
 else
   echo "no corpus: the example unit alone"
 fi
