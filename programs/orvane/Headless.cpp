@@ -76,6 +76,9 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
                 {QStringLiteral("fuzzy"), row.Fuzzy},
                 {QStringLiteral("plural"),
                  row.Plural ? QJsonValue(*row.Plural) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("place"),
+                 row.Place.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(row.Place)},
+                {QStringLiteral("line"), row.Line},
             });
         }
         out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));

@@ -66,7 +66,12 @@ TEST(Headless, ListAsJson) {
                                                {"translation", "Adressbuch"},
                                                {"checked", true},
                                                {"fuzzy", false},
-                                               {"plural", QJsonValue::Null}}));
+                                               {"plural", QJsonValue::Null},
+                                               {"place", "TMainWin.Caption"},
+                                               {"line", 4}}));
+    EXPECT_EQ(rows[8].toObject()["place"].toString(), "MainWin.rsSaved");
+    EXPECT_EQ(rows[8].toObject()["line"].toInt(), 24);
+    EXPECT_TRUE(rows[16].toObject()["place"].isNull()) << "a call has no place";
     const QJsonObject none = rows[1].toObject();
     EXPECT_TRUE(none["translation"].isNull());
     EXPECT_FALSE(none["checked"].toBool());
