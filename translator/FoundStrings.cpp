@@ -9,11 +9,12 @@ QString TFoundStringList::KindLetter(int kind) {
 }
 
 void TFoundStringList::AddString(const QString& text, int kind,
-                                 const std::optional<QString>& plural) {
+                                 const std::optional<QString>& plural, const QString& place,
+                                 int line) {
     if (text.isEmpty()) return;
     const int row = int(FRows.size());
     beginInsertRows(QModelIndex(), row, row);
-    FRows.push_back(TFoundString{text, kind, std::nullopt, false, false, plural});
+    FRows.push_back(TFoundString{text, kind, std::nullopt, false, false, plural, place, line});
     endInsertRows();
 }
 

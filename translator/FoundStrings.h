@@ -20,6 +20,11 @@ struct TFoundString {
     // The plural text of a plural call (the message's msgid_plural). Its translations are
     // shown, all forms, but never written into the copy: the call's literals stay.
     std::optional<QString> Plural;
+    // Where the text stands: a form property (TMainForm.btnOpen.Caption) or a resourcestring
+    // (unitname.rsName); empty for a call. A catalog's context of that place in lower case
+    // names the translation meant for it.
+    QString Place;
+    int Line = 0; // the 1-based line of the file where the text starts
 };
 
 class TFoundStringList : public QAbstractTableModel {
@@ -36,7 +41,8 @@ public:
 
     // Appends an unchecked row without translation; an empty text adds nothing.
     void AddString(const QString& text, int kind,
-                   const std::optional<QString>& plural = std::nullopt);
+                   const std::optional<QString>& plural = std::nullopt,
+                   const QString& place = QString(), int line = 0);
     void Clear();
     qsizetype Count() const { return qsizetype(FRows.size()); }
     const TFoundString& Row(qsizetype i) const { return FRows[size_t(i)]; }

@@ -9,6 +9,7 @@
 #include "frame/Startup.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -117,6 +118,11 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     bbReplace->setToolTip(QStringLiteral("Replace selected strings and save in subdirectory"));
     bbReplace->SetWordWrap(true);
     bbReplace->SetLayout(blGlyphTop);
+    bbTemplate = new TKvButton(QStringLiteral("Create template..."), this);
+    bbTemplate->setObjectName(QStringLiteral("bbTemplate"));
+    bbTemplate->setToolTip(
+        QStringLiteral("Write the PO template of the unit and its form file for a new catalog"));
+    bbTemplate->SetWordWrap(true);
     btnHelp = new TKvButton(this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     bbInfo = new TKvButton(this);
@@ -150,6 +156,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     connect(bbUnit, &TKvSpeedButton::clicked, this, &TMainForm::bbUnitClick);
     connect(edLang, &QLineEdit::textChanged, this, &TMainForm::edLangChange);
     connect(bbReplace, &QPushButton::clicked, this, &TMainForm::bbReplaceClick);
+    connect(bbTemplate, &QPushButton::clicked, this, &TMainForm::bbTemplateClick);
     connect(btnHelp, &QPushButton::clicked, this, &TMainForm::btnHelpClick);
     connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -183,10 +190,13 @@ void TMainForm::FormCreate(const QStringList& args) {
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
     for (const QString& arg : args) {
         if (IsOption(arg)) continue;
-        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0)
+        if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0) {
             PoFile = QFileInfo(arg).absoluteFilePath();
-        else
+            FPoFileGiven = true;
+        } else {
             PasFile = QFileInfo(arg).absoluteFilePath();
+            FPasFileGiven = true;
+        }
     }
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
     AddToComboHistory(edPoFile, PoFile);
@@ -212,14 +222,23 @@ void TMainForm::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
 }
 
 void TMainForm::FormShow() {
-    // Files remembered from the last run that are gone are dropped without a message.
-    if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile())
+    // Files remembered from the last run that are gone are dropped without a message; files
+    // the user named on the command line are not.
+    const auto missing = [this](const QString& file, bool given) {
+        if (!given) return;
+        const QString reason = UnreadableFileError(file);
+        ShowError(reason.isEmpty() ? Format(Translate("File not found: %s"), file) : reason);
+    };
+    if (!PoFile.isEmpty() && QFileInfo(PoFile).isFile()) {
         LoadPoFile();
-    else
+    } else {
+        missing(PoFile, FPoFileGiven);
         edPoFile->setCurrentIndex(-1);
+    }
     if (!PasFile.isEmpty() && QFileInfo(PasFile).isFile()) {
         ScanUnit();
     } else {
+        missing(PasFile, FPasFileGiven);
         PasFile.clear();
         edPasFile->clear();
     }
@@ -317,6 +336,32 @@ void TMainForm::bbReplaceClick() {
     }
 }
 
+void TMainForm::bbTemplateClick() {
+    StatusBar->clearMessage();
+    if (PasFile.isEmpty() || !QFileInfo(PasFile).isFile()) {
+        ShowError(Format(Translate("File not found: %s"), PasFile));
+        return;
+    }
+    const QFileInfo unit(PasFile);
+    QFileDialog dialog(this);
+    dialog.setWindowTitle(Translate("Create template"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(unit.absolutePath());
+    dialog.selectFile(unit.completeBaseName() + QStringLiteral(".pot"));
+    dialog.setDefaultSuffix(QStringLiteral("pot"));
+    dialog.setNameFilters({Translate("PO templates") + QStringLiteral(" (*.pot)"),
+                           Translate("all") + QStringLiteral(" (*)")});
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString fileName = dialog.selectedFiles().first();
+    try {
+        const TTemplateResult result = Core.CreateTemplate(PasFile, fileName);
+        StatusBar->showMessage(
+            Format(Translate("Template \"%s\" written with %u texts"), fileName, result.Entries));
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
 void TMainForm::btnHelpClick() {
     ShowHelp(QStringLiteral("tools.html#orvane"));
 }
@@ -347,6 +392,7 @@ void TMainForm::FormResize() {
     bbUnit->setGeometry(595 + dw, 62, 31, 31);
     lvStrings->setGeometry(10, 115, 536 + dw, 258 + dh);
     bbReplace->setGeometry(550 + dw, 115, 76, 91);
+    bbTemplate->setGeometry(550 + dw, 210, 76, qMax(50, bbTemplate->sizeHint().height()));
     btnHelp->setGeometry(550 + dw, 300 + dh, 36, 36);
     bbInfo->setGeometry(590 + dw, 300 + dh, 36, 36);
     bbExit->setGeometry(550 + dw, 340 + dh, 76, 36);

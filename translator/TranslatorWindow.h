@@ -47,6 +47,7 @@ public:
     QLabel* Label4;
     QTreeView* lvStrings;
     TKvButton* bbReplace;
+    TKvButton* bbTemplate;
     TKvButton* btnHelp;
     TKvButton* bbInfo;
     TKvButton* bbExit;
@@ -74,10 +75,13 @@ private:
     void bbUnitClick();
     void edLangChange(const QString& text);
     void bbReplaceClick();
+    void bbTemplateClick();
     void btnHelpClick();
     void bbInfoClick();
     void ShowError(const QString& message);
 
     bool FShown = false;
+    bool FPoFileGiven = false; // named on the command line
+    bool FPasFileGiven = false;
     int FDpi = 96;
 };

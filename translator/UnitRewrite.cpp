@@ -2,25 +2,42 @@
 
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
+#include "translator/FormParser.h"
+#include "translator/PascalLiteral.h"
+#include "translator/UnitScanner.h"
 #include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+const TPoEntry* FindRowEntry(const TPoCatalogIndex& PoList, const TFoundString& row) {
+    if (!row.Place.isEmpty()) {
+        const QString context = PlaceContext(row.Place);
+        for (const QString& c : {context, context.toUpper()})
+            if (const TPoEntry* po = PoList.FindEntry(row.Template, c)) return po;
+    }
+    return PoList.FindEntry(row.Template);
+}
+
+} // namespace
+
 void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList, bool includeFuzzy) {
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
-        const TPoEntry* po = PoList.FindEntry(row.Template);
+        const TPoEntry* po = FindRowEntry(PoList, row);
         const bool translated = po && po->HasTranslation();
         const bool fuzzy = translated && po->Fuzzy;
         // Every form of a plural call's translation, to be read, not written.
@@ -42,94 +59,37 @@ QString ReplaceStatusText(const TReplaceResult& result) {
     return parts.join(QStringLiteral("; "));
 }
 
-QString PasLiteralBody(QStringView text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'\'')
-            r += QStringLiteral("''");
-        else if (c == u'\n')
-            r += QStringLiteral("'+sLineBreak+'");
-        else
-            r += c;
-    }
-    return r;
-}
-
-QString PasCopyBody(QStringView text, const TCodePage* codePage) {
-    const bool checkFit = codePage && !codePage->Fits(text);
-    QString r;
-    r.reserve(text.size() + 8);
-    bool afterCode = false; // r ends with the apostrophe that reopened a run after a code
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const qsizetype width =
-            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView ch = text.mid(i, width);
-        i += width - 1;
-        if ((c.unicode() < 32 && c != u'\n') || (checkFit && !codePage->Fits(ch))) {
-            // Codes next to each other share one gap between quoted runs.
-            if (afterCode)
-                r.chop(1);
-            else
-                r += u'\'';
-            for (QChar unit : ch)
-                r += u'#' + QString::number(unit.unicode());
-            r += u'\'';
-            afterCode = true;
-            continue;
-        }
-        afterCode = false;
-        if (c == u'\'')
-            r += QStringLiteral("''");
-        else if (c == u'\n')
-            r += QStringLiteral("'+sLineBreak+'");
-        else
-            r += ch;
-    }
-    return r;
-}
-
-QString DfmLiteralBody(QStringView text, bool* endsInRun) {
-    QString r;
-    bool inRun = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 32 && u < 128) {
-            if (!inRun) r += u'\'';
-            r += c == u'\'' ? QStringLiteral("''") : QString(c);
-            inRun = true;
-        } else {
-            // Line feeds and other control characters would break the form's lines.
-            if (inRun) r += u'\'';
-            r += u'#' + QString::number(u);
-            inRun = false;
-        }
-    }
-    if (endsInRun) *endsInRun = inRun;
-    return r;
-}
-
-QString SearchLiteral(const TFoundString& row) {
-    if (row.Kind == skSource) return u'\'' + PasLiteralBody(row.Template) + u'\'';
-    QString body = row.Template;
-    body.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + body + u'\'';
-}
-
-QString ReplacementLiteral(const TFoundString& row, const TCodePage* codePage) {
-    const QString translation = row.Translation.value_or(QString());
-    if (row.Kind == skSource) return u'\'' + PasCopyBody(translation, codePage) + u'\'';
-    bool endsInRun = true;
-    QString r = u'\'' + DfmLiteralBody(translation, &endsInRun);
-    if (endsInRun) r += u'\'';
-    return r;
-}
-
 QString DfmFileOf(const QString& PasFile) {
-    const QString suffix = QFileInfo(PasFile).suffix();
-    if (suffix.isEmpty()) return PasFile + QStringLiteral(".dfm");
-    return PasFile.left(PasFile.size() - suffix.size()) + QStringLiteral("dfm");
+    const QFileInfo info(PasFile);
+    const QString suffix = info.suffix();
+    const QString base =
+        suffix.isEmpty() ? PasFile + u'.' : PasFile.left(PasFile.size() - suffix.size());
+    const QString dfm = base + QStringLiteral("dfm");
+    const QString lfm = base + QStringLiteral("lfm");
+    const bool hasDfm = QFileInfo::exists(dfm), hasLfm = QFileInfo::exists(lfm);
+    if (hasDfm != hasLfm) return hasLfm ? lfm : dfm;
+    if (!hasDfm) return dfm;
+    // Both: {$R *.lfm} or {$R name.lfm} names the form this unit is built with.
+    QFile file(PasFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression directive(
+            QStringLiteral("\\{\\$R\\s+[^}]*\\.(dfm|lfm)\\s*\\}"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = directive.match(QString::fromLatin1(file.readAll()));
+        if (m.hasMatch() && m.captured(1).toLower() == u"lfm") return lfm;
+    }
+    return dfm;
+}
+
+bool IsLanguageCode(const QString& lang) {
+    if (lang.isEmpty()) return false;
+    for (QChar c : lang) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '@';
+        if (!ok) return false;
+    }
+    return true;
 }
 
 QString OutputFolder(const QString& PasFile, const QString& lang) {
@@ -137,12 +97,12 @@ QString OutputFolder(const QString& PasFile, const QString& lang) {
         throw Exception(
             Translate("No language is given: the translated copy goes into a folder named after "
                       "the language"));
+    if (!IsLanguageCode(lang))
+        throw Exception(Format(Translate("The language \"%s\" is no language code (letters, "
+                                         "digits, \"_\", \"-\" and \"@\")"),
+                               lang));
     const QString unitFolder = QDir::cleanPath(QFileInfo(PasFile).absolutePath());
-    const QString folder = QDir::cleanPath(unitFolder + u'/' + lang);
-    if (folder == unitFolder)
-        throw Exception(
-            Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
-    return folder;
+    return QDir::cleanPath(unitFolder + u'/' + lang);
 }
 
 namespace {
@@ -157,20 +117,15 @@ struct TUnitLines {
     TUnitText Unit;
 };
 
-TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUtf8) {
+TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUtf8, bool form,
+                     bool* binary = nullptr) {
     const QByteArray data = ReadWholeFile(fileName);
     TUnitLines r;
-    if (DetectByteOrderMark(data) == ueCodePage && IsBinaryForm(data)) {
+    if (form)
         // A binary form's copy is written in the text form.
-        try {
-            r.Unit.Text = BinaryFormToText(data, codePage);
-        } catch (const EReadError& e) {
-            throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
-                                    fileName, e.Message()));
-        }
-    } else {
+        r.Unit.Text = FormFileText(data, fileName, codePage, detectUtf8, &r.Unit.Encoding, binary);
+    else
         r.Unit = DecodeUnitText(data, codePage, detectUtf8);
-    }
     const QString& text = r.Unit.Text;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -231,78 +186,142 @@ qsizetype CommentEnd(const QString& text, qsizetype i) {
     return close < 0 ? text.size() : close + closeSize;
 }
 
-// The end of the literal that opens at i: its doubled apostrophes are part of it, and so is a
-// literal joined to it by '+sLineBreak+', the form a translation with line breaks is written
-// in. A literal left open ends with its line.
-qsizetype LiteralEnd(const QString& text, qsizetype i) {
-    static const QString join = QStringLiteral("+sLineBreak+'");
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u'\'') {
-        ++i;
-        while (i < n && text[i] != u'\n' && text[i] != u'\r') {
-            if (text[i] == u'\'') {
-                if (i + 1 < n && text[i + 1] == u'\'') {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            ++i;
-        }
-        if (QStringView(text).mid(i).startsWith(join, Qt::CaseInsensitive))
-            i += join.size() - 1;
-        else
-            break;
-    }
-    return i;
+bool IsAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 128) return false;
+    return true;
 }
 
-// Replaces every literal that is, as a whole, the search literal of a checked row. Matching
-// whole literals keeps one row's text from being replaced inside a longer literal ('It''s'
-// holds 's') or across the apostrophes of two neighbouring ones; comments are copied as
-// they stand. The first row of a search literal gives its replacement, and a replacement
-// is never searched again.
-unsigned ReplaceRows(QString& text, const TFoundStringList& strings, int kind,
-                     const TCodePage* codePage) {
-    unsigned count = 0;
-    QHash<QString, QString> replacements;
+// Rows by the text they stand for: the checked rows of one kind with a translation to write.
+QHash<QString, QList<qsizetype>> RowsByText(const TFoundStringList& strings, int kind) {
+    QHash<QString, QList<qsizetype>> rows;
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
-        if (!row.Checked || row.Kind != kind) continue;
-        const QString search = SearchLiteral(row);
         // A plural call's literals are the call's, not the translation's one form.
-        if (!row.Plural && !replacements.contains(search))
-            replacements.insert(search, ReplacementLiteral(row, codePage));
-        ++count;
+        if (row.Checked && row.Kind == kind && !row.Plural && row.Translation)
+            rows[row.Template].append(i);
     }
-    if (replacements.isEmpty()) return count;
-    const bool comments = kind == skSource;
+    return rows;
+}
+
+// The name declared right before the expression at i (rsName = '...'), or empty.
+QString DeclaredName(const QString& text, qsizetype i) {
+    qsizetype p = i;
+    while (p > 0 && text[p - 1].unicode() <= 32)
+        --p;
+    if (p == 0 || text[p - 1] != u'=') return QString();
+    --p;
+    while (p > 0 && text[p - 1].unicode() <= 32)
+        --p;
+    const qsizetype end = p;
+    while (p > 0 && IsIdentChar(text[p - 1]))
+        --p;
+    return text.mid(p, end - p);
+}
+
+// Replaces in a unit every string expression whose value is the text of a checked row, however
+// it is written ('a' + 'b' over lines, codes, sLineBreak); an expression that is no row's
+// text as a whole is tried by its first literal alone. Among rows of one text but different
+// translations, a resourcestring takes the row of its own place. Comments are copied as they
+// stand. Marks the rows written.
+void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCodePage* codePage,
+                       bool codePageCodes, std::vector<bool>& written) {
+    const QHash<QString, QList<qsizetype>> rows = RowsByText(strings, skSource);
+    if (rows.isEmpty()) return;
+    const auto valueOf = [&](const QString& raw) {
+        QString value = raw;
+        if (codePageCodes) {
+            try {
+                value = CodePageCodes(raw, *codePage);
+            } catch (const Exception&) {
+                // A byte the code page does not hold: the scanner stopped there too.
+            }
+        }
+        return MaskNulChars(FoldLineBreaks(value));
+    };
     QString out;
     out.reserve(text.size() + text.size() / 4);
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
-        qsizetype end = comments ? CommentEnd(text, i) : i;
-        if (end == i && text[i] == u'\'') {
-            end = LiteralEnd(text, i);
-            const QStringView literal = QStringView(text).sliced(i, end - i);
-            const auto found = replacements.constFind(literal.toString());
-            if (found != replacements.cend()) {
-                out += *found;
-                // A form's literal may end in a character code ('a'#10); a digit right after
-                // it would be read as more of that code.
-                if (!found->endsWith(u'\'') && end < n && text[end] >= u'0' && text[end] <= u'9')
-                    out += QStringLiteral("''");
-                i = end;
+        qsizetype end = CommentEnd(text, i);
+        const bool startsLiteral = end == i && (text[i] == u'\'' || text[i] == u'#') &&
+                                   (i == 0 || !IsIdentChar(text[i - 1]));
+        if (startsLiteral) {
+            TLiteralExpr expr = ReadLiteralExpr(text, i, true);
+            auto found = expr.Ok ? rows.constFind(valueOf(expr.Value)) : rows.cend();
+            if (expr.Ok && found == rows.cend() && expr.FirstEnd != expr.End) {
+                expr = ReadLiteralExpr(QStringView(text).first(expr.FirstEnd), i, true);
+                found = rows.constFind(valueOf(expr.Value));
+            }
+            if (found != rows.cend()) {
+                qsizetype chosen = found->first();
+                if (found->size() > 1) {
+                    // A declaration takes the row of its name, anything else a row of a call.
+                    const QString name = DeclaredName(text, i);
+                    const QString suffix = name.isEmpty() ? QString() : u'.' + name;
+                    for (qsizetype r : *found) {
+                        const QString& place = strings.Row(r).Place;
+                        if (suffix.isEmpty() ? place.isEmpty()
+                                             : place.endsWith(suffix, Qt::CaseInsensitive)) {
+                            chosen = r;
+                            break;
+                        }
+                    }
+                }
+                const QString translation = *strings.Row(chosen).Translation;
+                for (qsizetype r : *found)
+                    if (*strings.Row(r).Translation == translation) written[size_t(r)] = true;
+                out += PasCopyLiteral(translation, codePage);
+                i = expr.End;
                 continue;
             }
+            if (expr.Ok) end = expr.FirstEnd;
         }
         end = std::max(end, i + 1);
         out += QStringView(text).sliced(i, end - i);
         i = end;
     }
     text = out;
-    return count;
+}
+
+// Replaces in a form the very values of the checked rows, found by place and text (a row
+// without a place by its text), in the
+// way the file writes characters outside ASCII. Marks the rows written.
+void ReplaceFormRows(QString& text, const QString& fileName, const TFoundStringList& strings,
+                     std::vector<bool>& written) {
+    QHash<QString, QList<qsizetype>> rows;
+    for (qsizetype i = 0; i < strings.Count(); ++i) {
+        const TFoundString& row = strings.Row(i);
+        if (row.Checked && row.Kind == skForm && row.Translation)
+            rows[row.Place + QChar(0) + row.Template].append(i);
+    }
+    if (rows.isEmpty()) return;
+    TFormText form;
+    try {
+        form = ParseFormText(text);
+    } catch (const EReadError& error) {
+        throw EReadError(FileMessage(fileName, error.Message()));
+    }
+    const bool lazarus = IsLazarusForm(fileName);
+    const TFormCharStyle style = !lazarus             ? fcUtf16Codes
+                                 : form.HighByteCodes ? fcUtf8Codes
+                                                      : fcRawText;
+    QString out;
+    qsizetype last = 0;
+    for (const TFormString& s : form.Strings) {
+        const QString value = FormStringText(s, lazarus);
+        auto found = rows.constFind(s.Place + QChar(0) + value);
+        // A row made without a place stands for its text wherever it is.
+        if (found == rows.cend()) found = rows.constFind(QChar(0) + value);
+        if (found == rows.cend()) continue;
+        out += QStringView(text).sliced(last, s.Start - last);
+        out += FormLiteral(*strings.Row(found->first()).Translation, style, s.CrLf);
+        last = s.End;
+        for (qsizetype r : *found)
+            written[size_t(r)] = true;
+    }
+    out += QStringView(text).sliced(last);
+    text = out;
 }
 
 void MakeOutputFolder(const QString& folder, const QString& PasFile, const QString& lang) {
@@ -359,27 +378,33 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
                                untranslated));
 
     TReplaceResult result;
-    TUnitLines source = LoadLines(PasFile, codePage, detectUtf8);
+    TUnitLines source = LoadLines(PasFile, codePage, detectUtf8, false);
     JoinLineBreakLiterals(source);
     QString text = JoinLines(source);
-    const TUnitEncoding encoding = source.Unit.Encoding;
+    const QString DfmFile = DfmFileOf(PasFile);
+    TUnitEncoding encoding = source.Unit.Encoding;
+    // Lazarus sources are UTF-8: one in plain ASCII takes its translations as UTF-8 too.
+    if (encoding == ueCodePage && IsLazarusForm(DfmFile) && IsAscii(text)) encoding = ueUtf8;
     // The copy uses the dummy unit in place of the translation runtime.
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
-    result.Replaced +=
-        ReplaceRows(text, strings, skSource, encoding == ueCodePage ? &codePage : nullptr);
+    std::vector<bool> written(size_t(strings.Count()), false);
+    ReplaceSourceRows(text, strings, encoding == ueCodePage ? &codePage : nullptr,
+                      encoding == ueCodePage, written);
     const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
     const QByteArray pasBytes = EncodeUnitText(text, encoding, codePage, pasCopy);
 
     // Both copies are made before either is written, so that a form file that cannot be read
     // or encoded leaves no copy of the source without its form.
-    const QString DfmFile = DfmFileOf(PasFile);
     const QString dfmCopy = folder + u'/' + QFileInfo(DfmFile).fileName();
     QByteArray dfmBytes;
     result.FormMissing = !QFileInfo::exists(DfmFile);
     if (!result.FormMissing) {
-        const TUnitLines formLines = LoadLines(DfmFile, codePage, detectUtf8);
+        bool binary = false;
+        const TUnitLines formLines = LoadLines(DfmFile, codePage, detectUtf8, true, &binary);
         QString form = JoinLines(formLines);
-        result.Replaced += ReplaceRows(form, strings, skForm, nullptr);
+        ReplaceFormRows(form, DfmFile, strings, written);
+        // A binary form's copy is text, with the line ends of its unit.
+        if (binary) form.replace(u'\n', source.Unit.LineEnd);
         dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
     }
 
@@ -407,8 +432,20 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
             throw;
         }
     }
+    for (qsizetype i = 0; i < strings.Count(); ++i) {
+        const TFoundString& row = strings.Row(i);
+        if (written[size_t(i)])
+            ++result.Replaced;
+        else if (row.Checked && !row.Plural && !(row.Kind == skForm && result.FormMissing))
+            ++result.NotFound;
+    }
     result.Written.append(pasCopy);
     result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
+    if (result.NotFound > 0)
+        result.Messages.append(
+            {true, Format(Translate("%u checked strings were not found in the files and stay "
+                                    "untranslated"),
+                          result.NotFound)});
     if (result.FormMissing)
         result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
     else

@@ -12,32 +12,22 @@ class TCodePage;
 class TPoCatalogIndex;
 
 // Fills the translation of every row the catalog translates and checks those rows;
-// all other rows are left without translation and unchecked. A fuzzy translation (one a
-// translator has not confirmed) is filled and marked, but checked only with includeFuzzy.
+// all other rows are left without translation and unchecked. A row with a place takes the
+// entry whose context is that place (in lower case, or in upper case as older catalogs
+// write it) first, then the entry without a context. A fuzzy translation (one a translator
+// has not confirmed) is filled and marked, but checked only with includeFuzzy.
 void FindTranslations(TFoundStringList& strings, const TPoCatalogIndex& PoList,
                       bool includeFuzzy = false);
 
-// The body of a Pascal literal: apostrophes doubled, each line feed written as
-// '+sLineBreak+', every other character unchanged.
-QString PasLiteralBody(QStringView text);
-// The body written into a translated source copy: as PasLiteralBody, but every other
-// control character, and (given a code page) every character the code page cannot hold,
-// is written as a #n code between quoted runs, so the copy keeps its lines and loses
-// no character.
-QString PasCopyBody(QStringView text, const TCodePage* codePage);
-// The body of a form file literal after its opening apostrophe: ASCII in quoted runs,
-// control characters and characters from 128 on as #n codes. endsInRun tells whether
-// the body ends inside a quoted run, so that the caller must add the closing apostrophe.
-QString DfmLiteralBody(QStringView text, bool* endsInRun = nullptr);
-
-// The search and replacement literals of a row.
-QString SearchLiteral(const TFoundString& row);
-QString ReplacementLiteral(const TFoundString& row, const TCodePage* codePage);
-
-// The form file that belongs to a unit: its path with the extension "dfm".
+// The form file that belongs to a unit: the .dfm or .lfm beside it, whichever exists; when
+// both do, the one the unit's {$R} directive names; when none does, the .dfm path.
 QString DfmFileOf(const QString& PasFile);
+
+// Whether a language text can name the copies' folder: a language code of letters, digits,
+// "_", "-" and "@" (de, pt_BR, sr@latin), never a path.
+bool IsLanguageCode(const QString& lang);
 // The folder of the translated copy: the unit's folder joined with the language text.
-// Throws Exception for an empty language or one that leads back to the unit's folder.
+// Throws Exception for an empty language or one that is no language code.
 QString OutputFolder(const QString& PasFile, const QString& lang);
 
 struct TReplaceMessage {
@@ -46,8 +36,9 @@ struct TReplaceMessage {
 };
 
 struct TReplaceResult {
-    QStringList Written; // the files written, source first
-    unsigned Replaced = 0;
+    QStringList Written;   // the files written, source first
+    unsigned Replaced = 0; // the rows whose translation was written
+    unsigned NotFound = 0; // checked rows whose text was found nowhere in the files
     bool FormMissing = false;
     QList<TReplaceMessage> Messages; // in the order they are shown
 };

@@ -1,11 +1,13 @@
 #include "translator/UnitScanner.h"
 
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
+#include "translator/FormParser.h"
+#include "translator/PascalLiteral.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -38,6 +40,20 @@ QChar CharFromCode(const QString& digits, bool hex) {
     }
     if (!ok) throw EConvertError(Format(Translate("'%s' is not a valid integer value"), shown));
     return QChar(char16_t(v & 0xFFFF));
+}
+
+// Whether word stands outside quoted literals as a whole word, not inside a longer name
+// (ICON_FUNCTION, lntProcedure).
+bool HasWordOutsideQuotes(QStringView word, QStringView s) {
+    bool inQuotes = false;
+    for (qsizetype i = 0; i + word.size() <= s.size(); ++i) {
+        if (s[i] == u'\'') inQuotes = !inQuotes;
+        if (inQuotes || s.mid(i, word.size()) != word) continue;
+        const bool startsWord = i == 0 || !IsIdentChar(s[i - 1]);
+        const qsizetype after = i + word.size();
+        if (startsWord && (after == s.size() || !IsIdentChar(s[after]))) return true;
+    }
+    return false;
 }
 
 // Removes the comment with terminator T that starts at i. True when it ended on this
@@ -149,7 +165,8 @@ QString TUnitScanner::ParseStringExpr(QString& S) {
                                            found->name, FExpansionGranted));
                 FExpansionLeft -= found->value.size();
                 value += found->value;
-            } else if (key == u"CRLF" || key == u"SLINEBREAK" || key == u"EOL") {
+            } else if (key == u"CRLF" || key == u"SLINEBREAK" || key == u"EOL" ||
+                       key == u"LINEENDING") {
                 value += u'\n';
             } else if (key == u"EOF") {
                 value += QChar(26);
@@ -191,16 +208,8 @@ QString TUnitScanner::ReadStringExpr(QString& S) {
         }
         break;
     }
-    // Codes #128 to #255 in a literal of single-byte characters stand for characters of
-    // the code page. A unit read by its byte-order mark already holds the real characters.
-    if (!FReDecode) return result;
-    QByteArray bytes(result.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const char16_t u = result[i].unicode();
-        if (u > 255) return result;
-        bytes[i] = char(u);
-    }
-    return StringFromAnsi(bytes, FCodePage);
+    // A unit read by its byte-order mark already holds the real characters.
+    return FoldLineBreaks(FReDecode ? CodePageCodes(result, FCodePage) : result);
 }
 
 void TUnitScanner::RecordConstant(const QString& name, const QString& value) {
@@ -221,8 +230,11 @@ void TUnitScanner::ScanDeclarations(QString& S) {
             if (IsIdentifier(before)) name = before;
         }
         S.remove(0, quote);
+        const int line = FReader.LineNumber();
         const QString value = MaskNulChars(ReadStringExpr(S));
-        if (resourcestringmode == dmResourceString) FStrings.AddString(value, skSource);
+        if (resourcestringmode == dmResourceString)
+            FStrings.AddString(value, skSource, std::nullopt,
+                               name.isEmpty() ? QString() : FUnitName + u'.' + name, line);
         if (!name.isEmpty()) RecordConstant(name, value);
         if (!S.startsWith(u';')) {
             S.clear();
@@ -233,13 +245,14 @@ void TUnitScanner::ScanDeclarations(QString& S) {
 }
 
 void TUnitScanner::ScanCalls(QString& S) {
+    // The declarations of the translation functions themselves are no calls.
+    const QString line = UpperAscii(S);
+    if (HasWordOutsideQuotes(u"FUNCTION", line) || HasWordOutsideQuotes(u"PROCEDURE", line)) return;
     for (;;) {
         const QString U = UpperAscii(S);
         const int underscore = PosOutsideQuotes(u"_", U);
         const int gettext = PosOutsideQuotes(u"GETTEXT", U);
         if (underscore == 0 && gettext == 0) return;
-        // The declarations of the translation functions themselves are no calls.
-        if (PosOutsideQuotes(u"FUNCTION", U) || PosOutsideQuotes(u"PROCEDURE", U)) return;
         qsizetype f = (underscore && (!gettext || underscore < gettext)) ? underscore : gettext;
         qsizetype nameLength = 1;
         bool hasDomain = false;
@@ -274,6 +287,7 @@ void TUnitScanner::ScanCalls(QString& S) {
             S = TrimText(S);
             if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
         }
+        const int line = FReader.LineNumber();
         const QString text = MaskNulChars(ReadStringExpr(S));
         std::optional<QString> pluralText;
         if (plural) {
@@ -282,7 +296,7 @@ void TUnitScanner::ScanCalls(QString& S) {
             if (S.isEmpty()) S = FReader.ReadCodeLine();
             pluralText = MaskNulChars(ReadStringExpr(S));
         }
-        FStrings.AddString(text, skSource, pluralText);
+        FStrings.AddString(text, skSource, pluralText, QString(), line);
     }
 }
 
@@ -291,6 +305,7 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
     resourcestringmode = dmCode;
     FHeadingFound = false;
     FStringsFound = false;
+    FUnitName = QFileInfo(fileName).completeBaseName();
     const qsizetype rowsBefore = FStrings.Count();
     const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
@@ -301,6 +316,17 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         ~ReleaseLines() { reader = TPasSourceReader(); }
     } release{FReader};
 
+    FErrorLine = 0;
+    try {
+        ScanLines();
+    } catch (...) {
+        FErrorLine = FReader.LineNumber();
+        throw;
+    }
+    FStringsFound = FStrings.Count() > rowsBefore;
+}
+
+void TUnitScanner::ScanLines() {
     static const char16_t* const codeKeywords[] = {
         u"FUNCTION ", u"PROCEDURE ", u"BEGIN ", u"VAR ", u"TYPE ", u"CONSTRUCTOR ", u"DESTRUCTOR "};
     static const char16_t* const headingKeywords[] = {u"UNIT ", u"PROGRAM ", u"LIBRARY ",
@@ -312,7 +338,12 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         if (firstCodeLine && !S.isEmpty()) {
             firstCodeLine = false;
             for (const char16_t* keyword : headingKeywords)
-                if (H.startsWith(QStringView(keyword))) FHeadingFound = true;
+                if (H.startsWith(QStringView(keyword))) {
+                    FHeadingFound = true;
+                    QString name = TrimText(QStringView(S).mid(QStringView(keyword).size()));
+                    name = TrimText(name.left(name.indexOf(u';')));
+                    if (IsIdentifier(QString(name).remove(u'.'))) FUnitName = name;
+                }
         }
         if (H.startsWith(u"RESOURCESTRING ")) {
             resourcestringmode = dmResourceString;
@@ -329,81 +360,49 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
         else
             ScanDeclarations(S);
     }
-    FStringsFound = FStrings.Count() > rowsBefore;
 }
 
-bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8) {
-    QByteArray bytes = stream.readLine();
-    const bool ended = bytes.endsWith('\n');
-    if (ended) bytes.chop(1);
-    bytes.replace("\r", "");
-    line = utf8 ? QString::fromUtf8(bytes) : codePage.Decode(bytes);
-    return ended;
-}
-
-int CountIndent(QStringView s) {
-    int n = 0;
-    while (n < s.size() && s[n] == u' ')
-        ++n;
-    return n;
+QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
+                     bool detectUtf8, TUnitEncoding* encoding, bool* binary) {
+    TUnitEncoding e = DetectByteOrderMark(data);
+    if (binary) *binary = false;
+    QString text;
+    if (e != ueCodePage) {
+        text = DecodeUnitText(data, codePage).Text;
+    } else if (IsBinaryForm(data)) {
+        if (binary) *binary = true;
+        try {
+            text = BinaryFormToText(data, codePage);
+        } catch (const EReadError& error) {
+            throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
+                                    fileName, error.Message()));
+        }
+    } else if (IsLazarusForm(fileName)) {
+        if (const int line = FirstNonUtf8Line(data))
+            throw EReadError(
+                FileLineMessage(fileName, line, Translate("not UTF-8, as a Lazarus form must be")));
+        e = ueUtf8;
+        text = QString::fromUtf8(data);
+    } else {
+        e = DetectUnitEncoding(data, detectUtf8);
+        text = e == ueUtf8 ? QString::fromUtf8(data) : codePage.Decode(data);
+    }
+    if (encoding) *encoding = e;
+    return text;
 }
 
 void TUnitScanner::ScanDfmFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) return;
-    QByteArray data = ReadWholeFile(fileName);
+    const QByteArray data = ReadWholeFile(fileName);
     if (data.isEmpty()) return;
-    // Form files with a byte-order mark and binary ones are scanned as UTF-8 text.
-    bool utf8 = true;
-    if (DetectByteOrderMark(data) != ueCodePage) {
-        data = DecodeUnitText(data, FCodePage).Text.toUtf8();
-    } else if (IsBinaryForm(data)) {
-        try {
-            data = BinaryFormToText(data, FCodePage).toUtf8();
-        } catch (const EReadError& e) {
-            throw EReadError(Format(Translate("Cannot read the binary form file \"%s\": %s"),
-                                    fileName, e.Message()));
-        }
-    } else {
-        utf8 = DetectUnitEncoding(data, DetectUtf8) == ueUtf8;
+    const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
+    TFormText form;
+    try {
+        form = ParseFormText(text);
+    } catch (const EReadError& error) {
+        throw EReadError(FileMessage(fileName, error.Message()));
     }
-    GrantExpansion(data.size());
-    QBuffer stream(&data);
-    stream.open(QIODevice::ReadOnly);
-
-    int previousIndent = 0;
-    bool continuation = false;
-    QString collected;
-    QString line;
-    while (StreamReadln(stream, line, FCodePage, utf8)) {
-        const int indent = CountIndent(line);
-        line = TrimText(line);
-        if (line.isEmpty()) continue;
-        if (indent < previousIndent && continuation) {
-            continuation = false;
-            FStrings.AddString(collected, skForm);
-            collected.clear();
-        }
-        if (indent > previousIndent) {
-            continuation = true;
-            collected.clear();
-        }
-        previousIndent = indent;
-        const qsizetype equals = line.indexOf(QStringLiteral(" ="));
-        const qsizetype quote = line.indexOf(u'\'');
-        const qsizetype hash = line.indexOf(u'#');
-        const qsizetype literal = quote < 0 ? hash : hash < 0 ? quote : std::min(quote, hash);
-        if (equals >= 0 && (literal < 0 || equals < literal)) continuation = false;
-        if (literal < 0) continue;
-        QString S = line.mid(literal);
-        const QString value = ParseStringExpr(S);
-        if (continuation) {
-            collected += value;
-            if (TrimText(S) != u"+") {
-                FStrings.AddString(collected, skForm);
-                collected.clear();
-            }
-        } else {
-            FStrings.AddString(value, skForm);
-        }
-    }
+    const bool lazarus = IsLazarusForm(fileName);
+    for (const TFormString& s : form.Strings)
+        FStrings.AddString(FormStringText(s, lazarus), skForm, std::nullopt, s.Place, s.Line);
 }

@@ -23,6 +23,8 @@ public:
     explicit TPasSourceReader(QStringList lines) : FLines(std::move(lines)) {}
     bool Eof() const { return FNext >= FLines.size(); }
     QString ReadCodeLine();
+    // The 1-based number of the line read last.
+    int LineNumber() const { return int(FNext); }
 
 private:
     QString ReadLine() { return FLines[FNext++]; }
@@ -47,8 +49,15 @@ public:
     // of a unit, program, library or package, or, as an include file without a heading,
     // yielded strings. A catalog or a text given in its place is neither.
     bool IsPascalSource() const { return FHeadingFound || FStringsFound; }
-    // Appends the strings of a form file (kind "D"); a missing file adds nothing.
+    // Appends the strings of a form file (kind "D"), Delphi (.dfm, text or binary) or Lazarus
+    // (.lfm); a missing file adds nothing. A form that breaks the form grammar or a Lazarus
+    // form that is not UTF-8 throws EReadError naming the file and the line.
     void ScanDfmFile(const QString& fileName);
+    // The unit's name as its heading gives it, else the file's base name: the first part of
+    // a resourcestring's place.
+    const QString& UnitName() const { return FUnitName; }
+    // The line at which the last source scan failed.
+    int ErrorLine() const { return FErrorLine; }
 
     // The value of the string expression at the start of S; S keeps what follows it.
     QString ParseStringExpr(QString& S);
@@ -64,6 +73,7 @@ public:
     bool DetectUtf8 = true;
 
 private:
+    void ScanLines();
     void ScanDeclarations(QString& S);
     void ScanCalls(QString& S);
     void RecordConstant(const QString& name, const QString& value);
@@ -87,12 +97,14 @@ private:
     TPasSourceReader FReader;
     bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
     bool FHeadingFound = false;
+    QString FUnitName;
+    int FErrorLine = 0;
     bool FStringsFound = false;
 };
 
-// Reads one line of a form file: bytes up to the next LF, every CR dropped, decoded.
-// False at the end of the stream; the bytes after the last LF are still handed out.
-bool StreamReadln(QIODevice& stream, QString& line, TCodePage& codePage, bool utf8 = false);
-
-// The number of spaces before the first other character; tabs do not count.
-int CountIndent(QStringView s);
+// The text form of a form file's bytes: a byte-order mark selects the encoding, a binary
+// form is turned into text, a Lazarus form is UTF-8, a Delphi one UTF-8 when its bytes are
+// (detectUtf8), else in the code page. encoding tells how the file was stored. Throws
+// EReadError naming the file (and the line) when it cannot be read so.
+QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
+                     bool detectUtf8, TUnitEncoding* encoding = nullptr, bool* binary = nullptr);

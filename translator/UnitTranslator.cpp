@@ -1,5 +1,6 @@
 #include "translator/UnitTranslator.h"
 
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -17,7 +18,13 @@ bool TUnitTranslator::ReadDetectUtf8(const QString& configFileName) {
 }
 
 QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
-    const QString name = QFileInfo(QFileInfo(poFile).absolutePath()).fileName();
+    const QString folder = QFileInfo(poFile).absolutePath();
+    const QString name = QFileInfo(folder).fileName();
+    // The gettext layout locale/de/LC_MESSAGES/app.po names the language above LC_MESSAGES.
+    if (name == u"LC_MESSAGES") {
+        const QString above = QFileInfo(QFileInfo(folder).absolutePath()).fileName();
+        if (!above.isEmpty()) return above;
+    }
     return name.isEmpty() ? QStringLiteral("temp") : name;
 }
 
@@ -25,7 +32,7 @@ QString TUnitTranslator::LoadPoFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) return Format(Translate("File not found: %s"), fileName);
     PoFile = fileName;
     const qint32 line = PoList.LoadFromFile(fileName);
-    if (line != 0) return Format(Translate("Error in line %u of po file!"), line);
+    if (line != 0) return FileLineMessage(fileName, line, PoList.LoadError());
     Lang = LanguageOfCatalog(fileName);
     return QString();
 }
@@ -36,4 +43,14 @@ void TUnitTranslator::ScanUnit(const QString& pasFile) {
     strings.Clear();
     scanner.ScanDfmFile(DfmFile);
     scanner.ScanPasFile(PasFile);
+}
+
+TTemplateResult TUnitTranslator::CreateTemplate(const QString& pasFile, const QString& fileName) {
+    TTemplateOptions options;
+    options.Project = QFileInfo(pasFile).completeBaseName();
+    options.CodePage = CodePage.Name();
+    options.DetectUtf8 = DetectUtf8;
+    TTemplateResult result = MakeTemplate({pasFile}, options);
+    SaveTemplate(fileName, result.Text);
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include "catalog/PoEntryList.h"
 #include "translator/FoundStrings.h"
+#include "translator/Template.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 
@@ -14,11 +15,12 @@ public:
     // codePage: the single-byte code page of units without a byte-order mark.
     explicit TUnitTranslator(const QString& codePage = QString::fromLatin1(DefaultCodePage));
 
-    // The language a catalog's folder names: the folder's name, "temp" when it has none.
+    // The language a catalog's folder names: the folder's name, "temp" when it has none; in
+    // the gettext layout (locale/de/LC_MESSAGES/app.po) the folder above LC_MESSAGES.
     static QString LanguageOfCatalog(const QString& poFile);
 
     // Loads the catalog and sets Lang from its folder. Returns an empty text on success,
-    // else the message to show (a missing file, the line of a syntax error); Lang keeps
+    // else the message to show (a missing file; "FILE: line N: REASON"); Lang keeps
     // its text then. Throws what LoadFromFile throws.
     QString LoadPoFile(const QString& fileName);
     // The form file first, then the source: form strings come first in the list. Throws
@@ -28,6 +30,10 @@ public:
     TReplaceResult ReplaceStrings() {
         return ::ReplaceStrings(strings, PasFile, Lang, CodePage, DetectUtf8);
     }
+
+    // Writes the template of the unit and its form to fileName (MakeTemplate, the unit's name
+    // as the project); throws what MakeTemplate and SaveTemplate throw.
+    TTemplateResult CreateTemplate(const QString& pasFile, const QString& fileName);
 
     // Whether a unit without a byte-order mark whose bytes are valid UTF-8 is read as UTF-8:
     // the shared configuration file's [Config] DetectUtf8Units (default on); off reads every

@@ -145,8 +145,9 @@ TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength) {
 
 namespace {
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
-bool IsValidUtf8(QByteArrayView data) {
+// The offset of the first byte that does not start valid UTF-8, -1 when all do. Strict UTF-8: no
+// overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
+qsizetype FirstInvalidUtf8(QByteArrayView data) {
     const qsizetype n = data.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
@@ -162,21 +163,46 @@ bool IsValidUtf8(QByteArrayView data) {
         } else if ((c & 0xF8) == 0xF0) {
             more = 3, min = 0x10000, cp = c & 0x07;
         } else {
-            return false;
+            return i;
         }
-        if (i + more >= n) return false;
+        if (i + more >= n) return i;
         for (int k = 1; k <= more; ++k) {
             const unsigned char d = static_cast<unsigned char>(data[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80) return i;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
         i += more + 1;
     }
-    return true;
+    return -1;
+}
+
+bool IsValidUtf8(QByteArrayView data) {
+    return FirstInvalidUtf8(data) < 0;
 }
 
 } // namespace
+
+bool Utf8Decodes(QByteArrayView bytes, QString& out) {
+    if (!IsValidUtf8(bytes)) return false;
+    out = QString::fromUtf8(bytes);
+    return true;
+}
+
+int FirstNonUtf8Line(QByteArrayView bytes) {
+    const qsizetype bad = FirstInvalidUtf8(bytes);
+    return bad < 0 ? 0 : int(bytes.first(bad).count('\n')) + 1;
+}
+
+QString CodePageCodes(const QString& value, const TCodePage& codePage) {
+    QByteArray bytes(value.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value[i].unicode();
+        if (u > 255) return value;
+        bytes[i] = char(u);
+    }
+    return StringFromAnsi(bytes, codePage);
+}
 
 TUnitEncoding DetectUnitEncoding(QByteArrayView data, bool detectUtf8) {
     const TUnitEncoding mark = DetectByteOrderMark(data);

@@ -62,6 +62,16 @@ TUnitEncoding DetectByteOrderMark(QByteArrayView data, int* markLength = nullptr
 // set and the bytes are valid UTF-8 with some non-ASCII text, else the code page.
 TUnitEncoding DetectUnitEncoding(QByteArrayView data, bool detectUtf8);
 
+// Decodes strict UTF-8 into out; false when the bytes are not UTF-8.
+bool Utf8Decodes(QByteArrayView bytes, QString& out);
+// The 1-based line of the first byte that is not part of valid UTF-8, 0 when all are.
+int FirstNonUtf8Line(QByteArrayView bytes);
+
+// A literal's value in a unit read in a single-byte code page: codes #128 to #255 in a text
+// of single-byte characters stand for characters of the code page. Throws when a byte has no
+// character there.
+QString CodePageCodes(const QString& value, const TCodePage& codePage);
+
 struct TUnitText {
     QString Text;
     TUnitEncoding Encoding = ueCodePage;

@@ -4,7 +4,9 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
+#include "translator/Template.h"
 #include "translator/UnitTranslator.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,9 @@ void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
                 {QStringLiteral("fuzzy"), row.Fuzzy},
                 {QStringLiteral("plural"),
                  row.Plural ? QJsonValue(*row.Plural) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("place"),
+                 row.Place.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(row.Place)},
+                {QStringLiteral("line"), row.Line},
             });
         }
         out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
@@ -128,12 +133,64 @@ const TProgramCommandLine& OrvaneCommandLine() {
                QT_TRANSLATE_NOOP("", "the subfolder; by default the name of the catalog's folder")},
               {QStringLiteral("include-fuzzy"), QString(),
                QT_TRANSLATE_NOOP("", "use fuzzy translations too; without it they are left out")}}},
+            {QStringLiteral("extract"),
+             QStringLiteral("PATH..."),
+             1,
+             -1,
+             QT_TRANSLATE_NOOP(
+                 "", "Write the PO template of every string Orvane would translate in the units\n"
+                     "(.pas, .pp, .dpr, .lpr, .inc) and forms (.dfm, .lfm) of PATH: a folder is\n"
+                     "searched with its subfolders, a unit brings its form. One entry per text,\n"
+                     "with its places and FILE:LINE references."),
+             {{QStringLiteral("output"), QStringLiteral("FILE"),
+               QT_TRANSLATE_NOOP("", "write the template to FILE; without it, to standard output")},
+              {QStringLiteral("project"), QStringLiteral("NAME"),
+               QT_TRANSLATE_NOOP("", "the header's Project-Id-Version")},
+              {QStringLiteral("keep-going"), QString(),
+               QT_TRANSLATE_NOOP("", "report a file that cannot be read and go on (exit status "
+                                     "1 all the same); without it nothing is written")}}},
         }};
     return program;
 }
 
+namespace {
+
+int RunExtract(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
+    const TProgramCommandLine& program = OrvaneCommandLine();
+    try {
+        bool detectUtf8 = true;
+        TTemplateOptions options;
+        options.CodePage = ConfiguredCodePage(QCoreApplication::arguments().mid(1), detectUtf8);
+        options.DetectUtf8 = detectUtf8;
+        options.Project = cl.Value(QStringLiteral("project"));
+        options.KeepGoing = cl.Has(QStringLiteral("keep-going"));
+        const TTemplateResult result = MakeTemplate(cl.Files, options);
+        for (const QString& error : result.Errors)
+            ReportFileError(program, error, err);
+        if (cl.Has(QStringLiteral("output"))) {
+            SaveTemplate(cl.Value(QStringLiteral("output")), result.Text);
+        } else {
+            out.flush();
+            out << QString::fromUtf8(result.Text);
+        }
+        return result.Errors.isEmpty() ? esDone : esFileError;
+    } catch (const Exception& e) {
+        return ReportFileError(program, e.Message(), err);
+    }
+}
+
+} // namespace
+
 int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     const TProgramCommandLine& program = OrvaneCommandLine();
+    if (cl.Mode->Name == u"extract") return RunExtract(cl, out, err);
+    if (cl.Has(QStringLiteral("lang")) && !IsLanguageCode(cl.Value(QStringLiteral("lang"))))
+        return ReportUsageError(
+            program,
+            Format(Translate("--lang=%s is no language code (letters, digits, \"_\", \"-\" and "
+                             "\"@\")"),
+                   cl.Value(QStringLiteral("lang"))),
+            err);
     const QString& catalog = cl.Files[0];
     const QString& unit = cl.Files[1];
     for (const QString& file : {catalog, unit})
@@ -147,9 +204,7 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
         translator.SetDetectUtf8(detectUtf8);
         translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
         const QString message = translator.LoadPoFile(catalog);
-        if (!message.isEmpty()) {
-            return ReportFileError(program, FileMessage(catalog, message), err);
-        }
+        if (!message.isEmpty()) return ReportFileError(program, message, err);
         translator.ScanUnit(unit);
         if (!translator.scanner.IsPascalSource()) {
             return ReportFileError(program, FileMessage(unit, Translate("not a Pascal unit")), err);

@@ -5,5 +5,6 @@
 #include "frame/CommandLine.h"
 
 const TProgramCommandLine& OrvaneCommandLine();
-// --list, --replace: exit status 0 done, 1 a file could not be read or written.
+// --list, --replace, --extract: exit status 0 done, 1 a file could not be read or written,
+// 2 wrong usage.
 int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 namespace {
@@ -49,12 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "object F: TF\n  Items.Strings = (\n    'short'\n    \n      'long ' +\n"
                  "      'item'\n    'after')\nend\n",
                  {u"short", u"long item", u"after"}},
-        FormCase{"OpenValueAddedWhenIndentationDrops",
-                 "object F: TF\n  Hint = \n    'a' +\n    'b' +\n  Left = 1\nend\n",
-                 {u"ab"}},
+        // A value continued with "+" is one text, wherever its first piece stands.
         FormCase{"PropertyLineFollowedByDeeperPieces",
                  "object F: TF\n  Caption = 'part1' +\n    'part2'\nend\n",
-                 {u"part1", u"part2"}},
+                 {u"part1part2"}},
+        FormCase{"LineBreakCodesFoldToOneLineFeed",
+                 "object F: TF\n  Caption = 'a'#13#10'b'\n  Hint = 'c'#10'd'\nend\n",
+                 {u"a\nb", u"c\nd"}},
         FormCase{"CharacterCodes", "object F: TF\n  Text = #1055#1088#1080\nend\n", {u"При"}},
         FormCase{"DoubledApostrophe", "object F: TF\n  Caption = 'It''s'\nend\n", {u"It's"}},
         FormCase{"CodedApostrophe", "object F: TF\n  Hint = 'can'#39't'\nend\n", {u"can't"}},
@@ -66,13 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "object F: TF\n  Columns = <\n    item\n      Caption = 'Name'\n      Width = 9\n"
                  "    end\n    item\n      Caption = 'Size'\n    end>\nend\n",
                  {u"Name", u"Size"}},
-        FormCase{
-            "LastLineWithoutLineFeed", "object F: TF\n  Caption = 'a'\n  Caption = 'b'", {u"a"}},
+        FormCase{"LastLineWithoutLineFeed",
+                 "object F: TF\n  Caption = 'a'\n  Caption = 'b'\nend",
+                 {u"a", u"b"}},
+        // Each line end of its own: LF, CR LF, and CR alone as old editors wrote it.
+        FormCase{"CarriageReturnsOnly",
+                 "object F: TF\r  Caption = 'a'\r  Items.Strings = (\r    'b'\r    'c')\rend\r",
+                 {u"a", u"b", u"c"}},
         FormCase{"EmptyFile", "", {}},
-        // Codes are not read through the code page and NUL is not masked.
+        // Codes are not read through the code page; NUL is shown as "#0", and a value
+        // without a printable character (PasswordChar = #0) is no text to translate.
         FormCase{"CodesKeepTheirValue",
-                 "object F: TF\n  Caption = 'x'#200'y'#0\nend\n",
-                 {u"x\u00c8y␀"},
+                 "object F: TF\n  Caption = 'x'#200'y'#0\n  PasswordChar = #0\n"
+                 "  Hint = #9#10\nend\n",
+                 {u"x\u00c8y#0"},
                  "windows-1251"},
         FormCase{"LinesInTheCodePage",
                  "object F: TF\n  Caption = 'Gr\xF6\xDF"
@@ -87,9 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "e'\nend\n",
                  {u"Größe"},
                  "windows-1251"},
-        FormCase{"TabsDoNotIndent",
-                 "object F: TF\n  Hint = \n\t\t\t'a' +\n\t\t\t'b'\nend\n",
-                 {u"a", u"b"}}),
+        FormCase{
+            "TabsIndentToo", "object F: TF\n  Hint = \n\t\t\t'a' +\n\t\t\t'b'\nend\n", {u"ab"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanDfmFile, MissingFormAddsNothingAndBadCodesAreErrors) {
@@ -98,11 +106,41 @@ TEST(ScanDfmFile, MissingFormAddsNothingAndBadCodesAreErrors) {
     TUnitScanner scanner(list);
     scanner.ScanDfmFile(dir.filePath("none.dfm"));
     EXPECT_EQ(list.Count(), 0);
+}
 
+// A form that breaks the form grammar is an error naming the file, the line and the reason;
+// nothing of it is listed.
+TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
+    struct {
+        const char* form;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"object F: TF\n  Caption = 'ok'\n  Hint = 'x'#\nend\n", 3, "more text after a value"},
+        {"object F: TF\n  Hint = 'a' +\n  Left = 1\nend\n", 2, "more text after a value"},
+        {"object F: TF\n  Caption = 'open\nend\n", 2, "a string that is not closed"},
+        {"object F: TF\n  Caption = 'a'\n", 2, "an object is not closed"},
+        {"object F: TF\nend\nend\n", 3, "text after the end of the form"},
+        {"object F: TF\n  what is this\nend\n", 2, "neither an object"},
+        {"object F: TF\n  Items.Strings = (\n    'a'\nend\n", 4, "a list without its"},
+        {"object F: TF\n  Data = {\n    0A0B\nend\n", 2, "binary data without"},
+    };
+    QTemporaryDir dir;
     const QString path = dir.filePath("bad.dfm");
-    WriteFile(path, "object F: TF\n  Caption = 'ok'\n  Hint = 'x'#\nend\n");
-    EXPECT_THROW(scanner.ScanDfmFile(path), EConvertError);
-    EXPECT_EQ(Templates(list), std::vector<QString>{"ok"});
+    for (const auto& c : cases) {
+        WriteFile(path, c.form);
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        try {
+            scanner.ScanDfmFile(path);
+            ADD_FAILURE() << "no error for " << c.form;
+        } catch (const Exception& e) {
+            const QString expected = path + ": line " + QString::number(c.line) + ": " + c.reason;
+            EXPECT_TRUE(e.Message().startsWith(expected))
+                << e.Message().toStdString() << " / " << expected.toStdString();
+        }
+        EXPECT_EQ(list.Count(), 0) << c.form;
+    }
 }
 
 TEST(ScanDfmFile, RealShapedForm) {
@@ -122,23 +160,6 @@ TEST(ScanDfmFile, RealShapedForm) {
     EXPECT_EQ(Templates(list), expected);
 }
 
-TEST(StreamReadln, DropsCarriageReturnsAndReportsTheLastLine) {
-    QByteArray data("a\r\nb\r\r\n\nc");
-    QBuffer stream(&data);
-    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
-    TCodePage cp;
-    QString line;
-    std::vector<std::pair<bool, QString>> got;
-    bool ended;
-    do {
-        ended = StreamReadln(stream, line, cp);
-        got.emplace_back(ended, line);
-    } while (ended);
-    const std::vector<std::pair<bool, QString>> expected = {
-        {true, "a"}, {true, "b"}, {true, ""}, {false, "c"}};
-    EXPECT_EQ(got, expected);
-}
-
 // Every text form of the corpus scans without an error and finds its strings.
 TEST(ScanDfmFile, CorpusTextForms) {
     if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
@@ -151,6 +172,23 @@ TEST(ScanDfmFile, CorpusTextForms) {
         EXPECT_NO_THROW(scanner.ScanDfmFile(forms.filePath(name))) << name.toStdString();
         EXPECT_GT(list.Count(), 0) << name.toStdString();
     }
+
+    // The Lazarus forms too, each string with its place.
+    QDirIterator lazarus(CorpusDir() + "/lazarus-shared", {"*.lfm"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    int lazarusForms = 0;
+    while (lazarus.hasNext()) {
+        const QString path = lazarus.next();
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        EXPECT_NO_THROW(scanner.ScanDfmFile(path)) << path.toStdString();
+        EXPECT_GT(list.Count(), 0) << path.toStdString();
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            EXPECT_TRUE(list.Row(i).Place.startsWith(u'T') && list.Row(i).Line > 0)
+                << path.toStdString() << " " << list.Row(i).Place.toStdString();
+        ++lazarusForms;
+    }
+    EXPECT_GE(lazarusForms, 20);
 
     // A hint the form file splits over three lines comes out whole.
     TFoundStringList list;

@@ -39,7 +39,7 @@ const char* const MainWinRows =
     "P\t[x]\t%d address (plural: %d addresses)\t%d Adresse | %d Adressen\n"
     "P\t[x]\tNothing to save\tNichts zu speichern\n"
     "P\t[ ]\tSaved → disk\t\n"
-    "P\t[ ]\tLine one\\r\\nLine two\t\n"
+    "P\t[ ]\tLine one\\nLine two\t\n"
     "P\t[x]\tIt's done\tGröße ändern\n"
     "P\t[ ]\tError: entries\t\n"
     "P\t[x]\tReally quit?\tWirklich\\nbeenden?\n";
@@ -66,7 +66,12 @@ TEST(Headless, ListAsJson) {
                                                {"translation", "Adressbuch"},
                                                {"checked", true},
                                                {"fuzzy", false},
-                                               {"plural", QJsonValue::Null}}));
+                                               {"plural", QJsonValue::Null},
+                                               {"place", "TMainWin.Caption"},
+                                               {"line", 4}}));
+    EXPECT_EQ(rows[8].toObject()["place"].toString(), "MainWin.rsSaved");
+    EXPECT_EQ(rows[8].toObject()["line"].toInt(), 24);
+    EXPECT_TRUE(rows[16].toObject()["place"].isNull()) << "a call has no place";
     const QJsonObject none = rows[1].toObject();
     EXPECT_TRUE(none["translation"].isNull());
     EXPECT_FALSE(none["checked"].toBool());
@@ -96,7 +101,9 @@ protected:
 TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     const ProgramRun r = RunOrvane({"--replace", catalog, unit});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n16 strings replaced by translation\n")
+    // The rows counted are those written: _(cPrefix + '...') is no literal of the file.
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
+                             "files and stay untranslated\n14 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
     const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
     EXPECT_TRUE(copy.contains("  QltDummy;\n"));
@@ -121,16 +128,15 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     QFile::remove(dir.filePath("MainWin.dfm"));
     r = RunOrvane({"--replace", "--lang=it", catalog, unit});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\nFile: \"%2\" not found\n"
-                             "11 strings replaced by translation\n")
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
+                             "files and stay untranslated\nFile: \"%2\" not found\n"
+                             "9 strings replaced by translation\n")
                          .arg(dir.filePath("it/MainWin.pas"), dir.filePath("MainWin.dfm")));
 
     struct {
         QStringList args;
         QString message;
     } failures[] = {
-        {{"--replace", "--lang=", catalog, unit}, "No language is given"},
-        {{"--replace", "--lang=.", catalog, unit}, "leads back to the unit's own folder"},
         {{"--list", dir.filePath("none.po"), unit}, dir.filePath("none.po") + ": does not exist"},
         {{"--list", catalog, dir.filePath("none.pas")},
          dir.filePath("none.pas") + ": does not exist"},
@@ -147,7 +153,8 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     WriteFile(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
     r = RunOrvane({"--list", broken, unit});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "orvane: " + broken + ": Error in line 5 of po file!\n");
+    // As every program of the suite names a catalog it cannot read.
+    EXPECT_EQ(r.err, "orvane: " + broken + ": line 5: Illegal line: nonsense\n");
 
     WriteFile(dir.filePath("MainWin.dfm"),
               QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
@@ -156,13 +163,68 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     EXPECT_TRUE(r.err.contains("Damaged binary form")) << r.err.toStdString();
 }
 
+// --lang names a folder beside the unit: a language code, never a path.
+TEST_F(HeadlessReplace, LanguageThatIsNoCodeIsWrongUsage) {
+    for (const char* lang : {"", ".", "..", "../escape", "/tmp/abs", "de/x", "de x"}) {
+        const ProgramRun r = RunOrvane({"--replace", QString("--lang=") + lang, catalog, unit});
+        EXPECT_EQ(r.exitCode, 2) << lang;
+        EXPECT_TRUE(r.err.contains("is no language code")) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"de"});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("../escape")));
+    for (const char* lang : {"pt_BR", "sr@latin", "zh-Hans"})
+        EXPECT_EQ(RunOrvane({"--replace", QString("--lang=") + lang, catalog, unit}).exitCode, 0)
+            << lang;
+}
+
+// --extract writes the template to standard output or to --output; a file that cannot be read
+// stops it with nothing written, unless --keep-going.
+TEST_F(HeadlessReplace, ExtractWritesTheTemplate) {
+    ProgramRun r = RunOrvane({"--extract", "--project=Book 1.0", unit});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+                                 "\"Project-Id-Version: Book 1.0\\n\"\n"));
+    EXPECT_TRUE(r.out.contains(
+        "\n#. TMainWin.Caption\n#. MainWin.rsTitle\n#: " + dir.filePath("MainWin.dfm") +
+        ":4\n#: " + dir.filePath("MainWin.pas") + ":27\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("#. MainWin.rsSaved\n#: " + dir.filePath("MainWin.pas") +
+                               ":24\nmsgid \"Address book saved\"\nmsgstr \"\"\n"));
+
+    const QString pot = dir.filePath("book.pot");
+    r = RunOrvane({"--extract", "--output=" + pot, unit});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(ReadFile(pot).contains("msgid \"Really quit?\""));
+
+    WriteFile(dir.filePath("bad.lfm"), "object F: TF\n  Caption = 'x'\n");
+    const QString none = dir.filePath("none.pot");
+    r = RunOrvane({"--extract", "--output=" + none, dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "orvane: " + dir.filePath("bad.lfm") +
+                         ": line 2: an object is not closed by \"end\"\n");
+    EXPECT_FALSE(QFileInfo::exists(none));
+    r = RunOrvane({"--extract", "--keep-going", "--output=" + none, dir.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("bad.lfm: line 2"));
+    EXPECT_TRUE(ReadFile(none).contains("msgid \"Really quit?\""));
+
+    r = RunOrvane({"--extract"});
+    EXPECT_EQ(r.exitCode, 2);
+    r = RunOrvane({"--extract", dir.filePath("gone")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "orvane: " + dir.filePath("gone") + ": does not exist\n");
+}
+
 TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
     ProgramRun r = RunOrvane({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* synopsis :
          {"\n  orvane [CATALOG [UNIT]]\n",
           "\n  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n",
-          "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n"})
+          "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n",
+          "\n  orvane --extract [--output=FILE] [--project=NAME] [--keep-going] PATH...\n"})
         EXPECT_TRUE(r.out.contains(synopsis)) << r.out.toStdString();
     ExpectFitsTheTerminal(r.out);
     r = RunOrvane({"--version"});
@@ -222,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FolderAsUnit", {"--list", kCatalog, FixtureDir()}, 1, FixtureDir() + ": is a folder"},
         BadRun{
             "CatalogAsUnit", {"--list", kCatalog, kCatalog}, 1, kCatalog + ": not a Pascal unit"},
-        BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": Error in line "}),
+        BadRun{"ParseError", {"--list", kUnit, kUnit}, 1, kUnit + ": line "}),
     BadRunName);
 
 TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {

@@ -121,23 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"LF", "uses Quillet;\n_('Open');\n", "object F: TF\n  Caption = 'Open'\nend\n",
                     "uses QltDummy;\n_('\xD6"
                     "ffnen');\n",
-                    "object F: TF\n  Caption = ''#214'ffnen'\nend\n"},
+                    "object F: TF\n  Caption = #214'ffnen'\nend\n"},
         LineEndCase{"CRLF", "_('Open');\r\nx;\r\n", "object F: TF\r\n  Caption = 'Open'\r\nend\r\n",
                     "_('\xD6"
                     "ffnen');\r\nx;\r\n",
-                    "object F: TF\r\n  Caption = ''#214'ffnen'\r\nend\r\n"},
-        // The form scanner reads lines up to LF, so a CR-only form lists nothing; its copy
-        // still keeps its bytes.
-        LineEndCase{"CR", "_('Open');\rx;\r", "object F: TF\rend\r",
+                    "object F: TF\r\n  Caption = #214'ffnen'\r\nend\r\n"},
+        // A form with CR-only line ends lists its strings like any other.
+        LineEndCase{"CR", "_('Open');\rx;\r", "object F: TF\r  Caption = 'Open'\rend\r",
                     "_('\xD6"
                     "ffnen');\rx;\r",
-                    "object F: TF\rend\r"},
+                    "object F: TF\r  Caption = #214'ffnen'\rend\r"},
         LineEndCase{"LastLineUnended", "_('Open');\nend.", "object F: TF\n  Caption = 'Open'\nend",
                     "_('\xD6"
                     "ffnen');\nend.",
-                    "object F: TF\n  Caption = ''#214'ffnen'\nend"},
-        LineEndCase{"SplitLineBreakLiteral", "_('a'+sLineBreak+\n  'b');\n", "end\n",
-                    "_('a'+sLineBreak+'b');\n", "end\n"}),
+                    "object F: TF\n  Caption = #214'ffnen'\nend"},
+        LineEndCase{"SplitLineBreakLiteral", "_('a'+sLineBreak+\n  'b');\n", "object F: TF\nend\n",
+                    "_('a'+sLineBreak+'b');\n", "object F: TF\nend\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A unit without a byte-order mark whose bytes are valid UTF-8 is read and written as UTF-8;
@@ -171,7 +170,7 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
                                                      "e');\n");
     // Form literals are written as codes whatever the encoding; the rest stays UTF-8.
     EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")),
-              "object F: TF\n  Caption = ''#214'ffnen'\n  Hint = 'Stra\xC3\x9F"
+              "object F: TF\n  Caption = #214'ffnen'\n  Hint = 'Stra\xC3\x9F"
               "e'\nend\n");
 
     // Forced to the code page, the same unit reads as windows-1252 text and comes back with

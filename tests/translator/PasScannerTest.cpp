@@ -167,9 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                  u"const\n  cA = 'a' + Other + 'b';\nbegin\n  _(cA);\n",
                  {u"a"}},
         ScanCase{"ApostropheInCall", u"begin\n  ShowMessage(_('It''s done'));\n", {u"It's done"}},
+        // CR LF and a CR alone are one line feed, as in a catalog, which cannot hold a CR.
         ScanCase{"LineBreakCodes",
-                 u"begin\n  Caption := _('Line1'#13#10'Line2');\n",
-                 {u"Line1\r\nLine2"}},
+                 u"begin\n  Caption := _('Line1'#13#10'Line2');\n  _('a'#13'b'#10'c');\n",
+                 {u"Line1\nLine2", u"a\nb\nc"}},
+        ScanCase{"LineEndingIsALineBreak",
+                 u"resourcestring\n  rsA = 'a' + LineEnding + 'b';\n",
+                 {u"a\nb"}},
         ScanCase{"ConcatenationOverLines",
                  u"begin\n  s := _('Part one ' +\n    'part two');\n",
                  {u"Part one part two"}},
@@ -192,7 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NamesThatAreNoCalls",
                  u"begin\n  n := GetTextLen(x); My_Var := 1; GetTextBuf(_x);\n",
                  {}},
-        ScanCase{"FunctionAnywhereSkipsTheLine", u"begin\n  MyFunctionCall(_('x'));\n", {}},
+        // The declarations are skipped by their keywords as whole words; a name that only
+        // holds one is no declaration.
+        ScanCase{"KeywordInsideANameKeepsTheLine",
+                 u"begin\n  MyFunctionCall(_('x'));\n  Fn(ICON_FUNCTION, _('One'));\n"
+                 u"  X := lntProcedure; Y := _('Two');\n  HelperNodeFunctions: E := _('Five');\n"
+                 u"  Functions := _('Functions'); P := _('Procedures');\n",
+                 {u"x", u"One", u"Two", u"Five", u"Functions", u"Procedures"}},
+        ScanCase{"DeclarationsWithCallsAreSkipped",
+                 u"procedure Show; begin _('no') end;\nFUNCTION\tF: string; begin _('no') end;\n"
+                 u"class function G: string;\n",
+                 {}},
         ScanCase{"DeclarationOfTheFunction",
                  u"function _(const s: string): string;\nbegin\n  Result := s;\nend;\n",
                  {}},
@@ -326,7 +340,7 @@ TEST(ScanPasFile, RealShapedUnit) {
         U(u"%d address␀%d addresses"),
         "Nothing to save",
         U(u"Saved → disk"),
-        "Line one\r\nLine two",
+        "Line one\nLine two",
         "It's done",
         "Error: entries",
         "Really quit?",

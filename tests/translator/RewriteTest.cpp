@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/PascalLiteral.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 #include "translator/xgettexttools.h"
@@ -16,39 +17,56 @@ namespace {
 
 // --- Literal forms ------------------------------------------------------------------------
 
-TEST(LiteralForms, PascalBodies) {
-    EXPECT_EQ(PasLiteralBody(u"Don't"), "Don''t");
-    EXPECT_EQ(PasLiteralBody(u"a\nb"), "a'+sLineBreak+'b");
-    EXPECT_EQ(PasLiteralBody(u"Größe\tx\r"), U(u"Größe\tx\r"));
-
+TEST(LiteralForms, PascalLiterals) {
     const TCodePage latin(QStringLiteral("windows-1252"));
     const TCodePage cyrillic(QStringLiteral("windows-1251"));
-    EXPECT_EQ(PasCopyBody(u"Größe", &latin), U(u"Größe"));
-    EXPECT_EQ(PasCopyBody(u"Größe", &cyrillic), "Gr'#246#223'e");
-    EXPECT_EQ(PasCopyBody(u"При", &latin), "'#1055#1088#1080'");
-    EXPECT_EQ(PasCopyBody(u"a😀", &latin), "a'#55357#56832'");
-    // Without a code page (a unit with a byte-order mark) every character is kept, but
-    // control characters are still coded so the copy keeps its lines.
-    EXPECT_EQ(PasCopyBody(u"При\r\nx's", nullptr), U(u"При'#13''+sLineBreak+'x''s"));
+    struct {
+        const char16_t* text;
+        const TCodePage* codePage;
+        const char16_t* literal;
+    } cases[] = {
+        {u"Größe", &latin, u"'Größe'"},
+        {u"Größe", &cyrillic, u"'Gr'#246#223'e'"},
+        // No empty run at either edge of a literal.
+        {u"При", &latin, u"#1055#1088#1080"},
+        {u"Über", &cyrillic, u"#220'ber'"},
+        {u"a😀", &latin, u"'a'#55357#56832"},
+        {u"", &latin, u"''"},
+        {u"It's", &latin, u"'It''s'"},
+        // Without a code page (a unit with a byte-order mark) every character is kept, but
+        // control characters are still coded so the copy keeps its lines.
+        {u"При\r\nx's", nullptr, u"'При'#13+sLineBreak+'x''s'"},
+        {u"\nmid\n", nullptr, u"sLineBreak+'mid'+sLineBreak"},
+        {u"a\n\nb", nullptr, u"'a'+sLineBreak+sLineBreak+'b'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PasCopyLiteral(U(c.text), c.codePage), U(c.literal))
+            << U(c.literal).toStdString();
 }
 
-TEST(LiteralForms, FormBodies) {
+TEST(LiteralForms, FormLiterals) {
     struct {
         const char16_t* translation;
-        const char* literal;
+        TFormCharStyle style;
+        bool crLf;
+        const char16_t* literal;
     } cases[] = {
-        {u"Speichern", "'Speichern'"}, {u"Größe", "'Gr'#246#223'e'"},
-        {u"Café", "'Caf'#233"},        {u"École", "''#201'cole'"},
-        {u"It's", "'It''s'"},          {u"Zeile 1\r\nZeile 2", "'Zeile 1'#13#10'Zeile 2'"},
-        {u"При", "''#1055#1088#1080"},
+        {u"Speichern", fcUtf16Codes, false, u"'Speichern'"},
+        {u"Größe", fcUtf16Codes, false, u"'Gr'#246#223'e'"},
+        {u"Café", fcUtf16Codes, false, u"'Caf'#233"},
+        {u"École", fcUtf16Codes, false, u"#201'cole'"},
+        {u"It's", fcUtf16Codes, false, u"'It''s'"},
+        {u"Zeile 1\r\nZeile 2", fcUtf16Codes, false, u"'Zeile 1'#13#10'Zeile 2'"},
+        {u"Zeile 1\nZeile 2", fcUtf16Codes, true, u"'Zeile 1'#13#10'Zeile 2'"},
+        {u"При", fcUtf16Codes, false, u"#1055#1088#1080"},
+        // Lazarus forms: the characters themselves, or their UTF-8 bytes as codes.
+        {u"Größe", fcRawText, false, u"'Größe'"},
+        {u"a\nb", fcRawText, false, u"'a'#10'b'"},
+        {u"Grö", fcUtf8Codes, false, u"'Gr'#195#182"},
     };
-    for (const auto& c : cases) {
-        const TFoundString row{"x", skForm, U(c.translation), true, false, {}};
-        EXPECT_EQ(ReplacementLiteral(row, nullptr), QString::fromLatin1(c.literal)) << c.literal;
-    }
-    EXPECT_EQ(SearchLiteral(TFoundString{"Don't", skForm, {}, true, false, {}}), "'Don''t'");
-    EXPECT_EQ(SearchLiteral(TFoundString{"a\nb", skSource, {}, true, false, {}}),
-              "'a'+sLineBreak+'b'");
+    for (const auto& c : cases)
+        EXPECT_EQ(FormLiteral(U(c.translation), c.style, c.crLf), U(c.literal))
+            << U(c.literal).toStdString();
 }
 
 // --- Translation lookup --------------------------------------------------------------------
@@ -95,6 +113,7 @@ struct RowSpec {
     const char16_t* templ;
     const char16_t* translation; // nullptr: none
     bool checked = true;
+    const char16_t* place = u"";
 };
 
 class RewriteTest : public testing::Test {
@@ -117,7 +136,8 @@ protected:
             // "id␀plural": the row of a plural call.
             const QStringList parts = U(r.templ).split(QChar(0));
             list.AddString(parts[0], r.kind,
-                           parts.size() > 1 ? std::optional<QString>(parts[1]) : std::nullopt);
+                           parts.size() > 1 ? std::optional<QString>(parts[1]) : std::nullopt,
+                           U(r.place));
             const qsizetype i = list.Count() - 1;
             if (r.translation) list.SetTranslation(i, U(r.translation));
             list.SetChecked(i, r.checked);
@@ -186,30 +206,54 @@ INSTANTIATE_TEST_SUITE_P(
                    {{skSource, u"a\nb\nc", u"x"}},
                    u"s := _('x');\n",
                    1},
-        // Lines are joined whatever the letter case; the literal then differs from the
-        // search text and stays.
-        SourceCase{"JoinIgnoresLetterCase",
+        // The line-break name counts in any letter case.
+        SourceCase{"LineBreakNameInAnyLetterCase",
                    u"s := _('a'+SLINEBREAK+\n    'b');\n",
                    {{skSource, u"a\nb", u"x"}},
-                   u"s := _('a'+SLINEBREAK+'b');\n",
+                   u"s := _('x');\n",
                    1},
+        // A text continued over lines with "+" is replaced as a whole, as the scan read it.
+        SourceCase{
+            "ContinuedOverLines",
+            u"s := _('Part one ' +\n    'part two');\nt := _('a'\n  + 'b');\n",
+            {{skSource, u"Part one part two", u"Teil eins, Teil zwei"}, {skSource, u"ab", u"AB"}},
+            u"s := _('Teil eins, Teil zwei');\nt := _('AB');\n",
+            2},
+        SourceCase{"CodesAndLineEnding",
+                   u"_('Line1'#13#10'Line2'); _('x' + LineEnding + 'y');\n",
+                   {{skSource, u"Line1\nLine2", u"Zeile1\nZeile2"}, {skSource, u"x\ny", u"z"}},
+                   u"_('Zeile1'+sLineBreak+'Zeile2'); _('z');\n",
+                   2},
+        // Rows whose text is no literal of the file are not counted as written.
+        SourceCase{"TextFromAConstantIsNotCounted",
+                   u"const c = 'Error: ';\nbegin _(c + 'disk'); end;\n",
+                   {{skSource, u"Error: disk", u"Fehler: Platte"}},
+                   u"const c = 'Error: ';\nbegin _(c + 'disk'); end;\n",
+                   0},
+        // One text, two resourcestrings, two translations: each takes its own place's.
+        SourceCase{"ResourceStringsTakeTheirPlace",
+                   u"resourcestring\n  rsA = 'Open';\n  rsB = 'Open';\n",
+                   {{skSource, u"Open", u"Öffnen", true, u"main.rsA"},
+                    {skSource, u"Open", u"Offen", true, u"main.rsB"}},
+                   u"resourcestring\n  rsA = 'Öffnen';\n  rsB = 'Offen';\n",
+                   2},
         SourceCase{"EveryOccurrenceCountedOnce",
                    u"_('Open'); _('Open');\nx := 'Open';\n",
                    {{skSource, u"Open", u"Auf"}},
                    u"_('Auf'); _('Auf');\nx := 'Auf';\n",
                    1},
         SourceCase{
-            "LetterCaseCounts", u"_('open');\n", {{skSource, u"Open", u"Auf"}}, u"_('open');\n", 1},
-        SourceCase{"PluralRowCountedNothingReplaced",
+            "LetterCaseCounts", u"_('open');\n", {{skSource, u"Open", u"Auf"}}, u"_('open');\n", 0},
+        SourceCase{"PluralRowNeitherReplacedNorCounted",
                    u"ngettext('file', 'files', n);\n",
                    {{skSource, u"file␀files", u"Datei␀Dateien"}},
                    u"ngettext('file', 'files', n);\n",
-                   1},
+                   0},
         SourceCase{"UncheckedAndFormRowsLeftAlone",
                    u"_('Open'); _('Save');\n",
                    {{skSource, u"Open", u"Auf", false}, {skForm, u"Save", u"Sichern"}},
                    u"_('Open'); _('Save');\n",
-                   1},
+                   0},
         SourceCase{"TranslationRuntimeReplaced",
                    u"uses Quillet, Classes;\nuses QUILLET;\n  quillet.Init;\n",
                    {},
@@ -224,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"CharactersOutsideTheCodePage",
                    u"_('Hello');\n",
                    {{skSource, u"Hello", u"Привет"}},
-                   u"_(''#1055#1088#1080#1074#1077#1090'');\n",
+                   u"_(#1055#1088#1080#1074#1077#1090);\n",
                    1},
         SourceCase{"LastLineWithoutLineEndStaysSo", u"end.", {}, u"end.", 0},
         // Only whole literals are replaced: 's' stands inside 'It''s', and 'Version 2'
@@ -299,12 +343,12 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
 // did. The form is the one a fuzzing run found.
 TEST_F(RewriteTest, ACodeAtTheEndOfAFormStringIsNotContinuedByTheDigitAfterIt) {
     WriteFile(unit, "");
-    WriteFile(form, "'\xCA'9#\n#");
+    WriteFile(form, "object F: TF\n  Caption = '\xCA'\nend\n");
     TUnitScanner scanner(list);
     scanner.ScanPasFile(unit);
     scanner.ScanDfmFile(form);
     ASSERT_EQ(list.Count(), 1);
-    for (const char16_t* translation : {u"\r\n", u"Zeile\n", u"\u0416"}) {
+    for (const char16_t* translation : {u"\r\nx", u"Zeile\n", u"\u0416"}) {
         SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
         list.SetTranslation(0, QString::fromUtf16(translation));
         list.SetChecked(0, true);
@@ -313,7 +357,8 @@ TEST_F(RewriteTest, ACodeAtTheEndOfAFormStringIsNotContinuedByTheDigitAfterIt) {
         TUnitScanner copied(again);
         ASSERT_NO_THROW(copied.ScanDfmFile(dir.filePath("de/Main.dfm")))
             << ReadFile(dir.filePath("de/Main.dfm")).toStdString();
-        EXPECT_EQ(Templates(again), std::vector<QString>{QString::fromUtf16(translation)});
+        EXPECT_EQ(Templates(again),
+                  std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
     }
 }
 
@@ -366,12 +411,12 @@ TEST_F(RewriteTest, OnlyTheFirstMarkOfAUnitIsAMark) {
 // the copy no longer scanned.
 TEST_F(RewriteTest, CopiesKeepEveryLineEndAsItWas) {
     WriteFile(unit, "_('Open');\r\n_('Open');\n_('Keep')\r");
-    WriteFile(form, QByteArray("object F: TF\r\n  Caption = 'Save'\r  Hint = 'x'\nend\n#\r"));
+    WriteFile(form, QByteArray("object F: TF\r\n  Caption = 'Save'\r  Hint = 'x'\nend\n\r"));
     Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Save", u"Sichern"}});
     Run();
     EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "_('Auf');\r\n_('Auf');\n_('Keep')\r");
     EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")),
-              "object F: TF\r\n  Caption = 'Sichern'\r  Hint = 'x'\nend\n#\r");
+              "object F: TF\r\n  Caption = 'Sichern'\r  Hint = 'x'\nend\n\r");
 }
 
 TEST_F(RewriteTest, MissingFormIsReportedAndOnlySourceRowsCount) {
@@ -484,6 +529,9 @@ TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
     EXPECT_EQ(result.Replaced, 2u);
     const QByteArray copy = ReadFile(dir.filePath("de/Main.dfm"));
     ASSERT_TRUE(copy.startsWith("object SynEditKeystrokeEditorForm: TSynEditKeystrokeEditorForm"));
+    // Its lines end as its unit's do (CR LF here), not as the text form is made.
+    EXPECT_EQ(copy.count("\r\n"), copy.count('\n'));
+    EXPECT_GT(copy.count("\r\n"), 10);
     TFoundStringList again;
     TUnitScanner scanner(again);
     scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
@@ -499,8 +547,10 @@ TEST_F(RewriteTest, UnreadableUnitIsAnInOutError) {
 
 TEST(OutputFolder, IsTheUnitsFolderJoinedWithTheLanguage) {
     EXPECT_EQ(OutputFolder("/src/app/Main.pas", "de"), "/src/app/de");
-    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "de/formal"), "/src/app/de/formal");
-    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "../de"), "/src/de");
+    EXPECT_EQ(OutputFolder("/src/app/Main.pas", "sr@latin"), "/src/app/sr@latin");
+    // A language is a code, never a path: nothing is written outside the unit's folder.
+    for (const char* lang : {"de/formal", "../de", "/tmp/de", ".", "..", "", " de"})
+        EXPECT_THROW(OutputFolder("/src/app/Main.pas", lang), Exception) << lang;
     EXPECT_EQ(DfmFileOf("/src/app/Main.pas"), "/src/app/Main.dfm");
     EXPECT_EQ(DfmFileOf("/src/app/Main.PAS"), "/src/app/Main.dfm");
     EXPECT_EQ(DfmFileOf("/src/app/Main"), "/src/app/Main.dfm");

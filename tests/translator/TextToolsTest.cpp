@@ -49,12 +49,6 @@ TEST(TextTools, TrimmingRemovesControlCharactersAndNul) {
     EXPECT_EQ(UpperAscii(u"gettext äß"), QString::fromUtf16(u"GETTEXT äß"));
 }
 
-TEST(TextTools, CountIndentCountsSpacesOnly) {
-    EXPECT_EQ(CountIndent(u"    Caption = 'x'"), 4);
-    EXPECT_EQ(CountIndent(u"\t  x"), 0);
-    EXPECT_EQ(CountIndent(u"   "), 3);
-}
-
 TEST(TextTools, StringFromAnsiDecodesInTheCodePageAndFailsOnUndefinedBytes) {
     EXPECT_EQ(StringFromAnsi("Gr\xF6\xDF"
                              "e",

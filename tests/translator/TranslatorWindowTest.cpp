@@ -236,7 +236,7 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     ExpectNoMessage([&] { F().bbReplace->click(); });
     EXPECT_EQ(F().StatusBar->currentMessage(), "1 strings replaced by translation");
     EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
-              "object Main: TMain\n  Caption = ''#214'ffnen'\n  object bbSave: TButton\n"
+              "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
     EXPECT_TRUE(Read(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
     EXPECT_EQ(Read(unit), UnitText);
@@ -251,11 +251,47 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/fr/Main.pas")));
 }
 
+// "Create template..." writes the template of the unit and its form where the file dialog
+// says, the same template the command mode writes.
+TEST_F(TranslatorWindowTest, CreateTemplateWritesTheUnitsTemplate) {
+    Start({catalog, unit});
+    const QString pot = dir.filePath("src/Main.pot");
+    bool asked = false;
+    SetNextDialogAnswer([&](QDialog& d) {
+        auto& dialog = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), "Create template");
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath(), dir.filePath("src"));
+        dialog.selectFile(pot);
+        asked = true;
+        SetNextDialogAnswer(mrOk); // for a message that must not follow
+        return int(QDialog::Accepted);
+    });
+    F().bbTemplate->click();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
+    ClearNextDialogAnswer();
+    const QByteArray text = Read(pot);
+    EXPECT_TRUE(text.contains("\"Project-Id-Version: Main\\n\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("#. TMain.Caption\n#: " + form.toUtf8() + ":2\nmsgid \"Open\"\n"))
+        << text.toStdString();
+    EXPECT_EQ(F().StatusBar->currentMessage(),
+              QString("Template \"%1\" written with 4 texts").arg(pot));
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-template-en").isEmpty());
+
+    // Without a unit there is nothing to extract.
+    QFile::remove(unit);
+    EXPECT_EQ(MessageOf([&] { F().bbTemplate->click(); }), "File not found: " + unit);
+}
+
 TEST_F(TranslatorWindowTest, GermanTexts) {
     WriteSettings(("[Config]\nPoFile=" + catalog + "\nLastUnit=" + unit + "\n").toUtf8());
     Start({"-lang:de"});
     EXPECT_EQ(F().Label3->text(), QString::fromUtf8("Zu übersetzende Unit:"));
     EXPECT_EQ(F().bbReplace->text(), "Texte ersetzen");
+    EXPECT_EQ(F().bbTemplate->text(), "Vorlage erstellen...");
+    EXPECT_GE(F().bbTemplate->height(), F().bbTemplate->sizeHint().height());
+    EXPECT_LE(F().bbTemplate->geometry().bottom(), F().btnHelp->y()) << "overlaps help";
     EXPECT_EQ(F().bbPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
     EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(),
               QString::fromUtf8("Übersetzung"));
@@ -266,6 +302,28 @@ TEST_F(TranslatorWindowTest, GermanTexts) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     EXPECT_LE(F().Label2->geometry().right(), F().bbPoFile->x()) << "language caption overlaps";
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-de").isEmpty());
+
+    // The unit dialog's type box too.
+    QString filter;
+    SetNextDialogAnswer([&](QDialog& d) {
+        filter = dynamic_cast<TShellFileDialog&>(d).cbFilter->currentText();
+        return int(mrCancel);
+    });
+    F().bbUnit->clicked();
+    EXPECT_EQ(filter, "Pascal-Dateien");
+}
+
+// A catalog or unit named on the command line that cannot be read is named in a message, not
+// passed over with an empty field.
+TEST_F(TranslatorWindowTest, FilesFromTheCommandLineThatAreMissingAreReported) {
+    const QString gone = dir.filePath("locale/de/gone.po");
+    SetNextDialogAnswer(mrOk);
+    Start({gone, unit});
+    EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+    EXPECT_EQ(LastShownMessage().Message, gone + ": does not exist");
+    ClearNextDialogAnswer();
+    EXPECT_EQ(F().edPoFile->currentText(), "");
+    EXPECT_EQ(Rows().size(), 4) << "the unit is still scanned";
 }
 
 TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
@@ -273,7 +331,7 @@ TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
     EXPECT_EQ(ChooseCatalog(catalog), "");
     ASSERT_EQ(F().edLang->text(), "de");
     const QString bad = Write("fr/bad.po", ErrorLine12);
-    EXPECT_EQ(ChooseCatalog(bad), "Error in line 12 of po file!");
+    EXPECT_EQ(ChooseCatalog(bad), bad + ": line 12: msgstr without msgid.");
     EXPECT_EQ(F().edLang->text(), "de");
     const QString dup =
         Write("it/dup.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
@@ -374,10 +432,13 @@ TEST_F(TranslatorWindowTest, WrongInputIsReportedAndNothingIsHalfWritten) {
     Write("src/Main.dfm", FormText);
     EXPECT_EQ(ChooseUnit(unit), "");
     Write("src/it", "a file in the way");
-    F().edLang->setText("it/de");
+    F().edLang->setText("it");
     EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("Cannot create folder"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/it/de")));
     EXPECT_EQ(F().StatusBar->currentMessage(), "");
+    // A language is a code, never a path.
+    F().edLang->setText("../it");
+    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).contains("is no language code"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("it")));
     F().edLang->clear();
     EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("No language is given"));
 }

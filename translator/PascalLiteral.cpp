@@ -1,0 +1,214 @@
+#include "translator/PascalLiteral.h"
+
+#include "translator/xgettexttools.h"
+
+namespace {
+
+bool IsDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool IsHex(QChar c) {
+    const char16_t u = c.unicode();
+    return IsDigit(c) || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+}
+
+bool IsSpace(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+bool IsLineSpace(QChar c) {
+    return c.unicode() <= 32;
+}
+
+// Reads one piece at i into expr; false when none starts there.
+bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, TLiteralExpr& expr) {
+    const qsizetype n = text.size();
+    if (i >= n) return false;
+    if (text[i] == u'\'') {
+        qsizetype p = i + 1;
+        QString run;
+        for (;;) {
+            if (p >= n || text[p] == u'\n' || text[p] == u'\r') return false;
+            if (text[p] == u'\'') {
+                if (p + 1 < n && text[p + 1] == u'\'') {
+                    run += u'\'';
+                    p += 2;
+                    continue;
+                }
+                ++p;
+                break;
+            }
+            run += text[p++];
+        }
+        expr.Value += run;
+        i = p;
+        return true;
+    }
+    if (text[i] == u'#') {
+        const bool hex = i + 1 < n && text[i + 1] == u'$';
+        qsizetype p = i + (hex ? 2 : 1);
+        const qsizetype start = p;
+        quint64 v = 0;
+        while (p < n && (hex ? IsHex(text[p]) : IsDigit(text[p])) && p - start < 10) {
+            const char16_t u = text[p].unicode();
+            v = v * (hex ? 16 : 10) + quint64(u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10);
+            ++p;
+        }
+        if (p == start || (p < n && IsIdentChar(text[p]))) return false;
+        const char16_t code = char16_t(v & 0xFFFF);
+        if (code == 13 && p + 2 < n && text[p] == u'#' && text[p + 1] == u'1' &&
+            text[p + 2] == u'0')
+            expr.CrLf = true;
+        if (code >= 128 && code <= 255) expr.HighByteCodes = true;
+        expr.Value += QChar(code);
+        i = p;
+        return true;
+    }
+    if (source && afterPlus && IsIdentChar(text[i]) && (i == 0 || !IsIdentChar(text[i - 1]))) {
+        qsizetype p = i;
+        while (p < n && IsIdentChar(text[p]))
+            ++p;
+        const QString name = UpperAscii(text.mid(i, p - i));
+        if (name == u"SLINEBREAK" || name == u"LINEENDING" || name == u"CRLF" || name == u"EOL") {
+            expr.Value += u'\n';
+            i = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source) {
+    TLiteralExpr expr;
+    qsizetype p = i;
+    if (!ReadPiece(text, p, source, false, expr)) return expr;
+    expr.Ok = true;
+    expr.FirstEnd = p;
+    expr.End = p;
+    const qsizetype n = text.size();
+    for (;;) {
+        qsizetype q = p;
+        while (q < n && IsSpace(text[q]))
+            ++q;
+        // Pieces side by side on one line: 'a'#10'b'.
+        if (q < n && (text[q] == u'\'' || text[q] == u'#')) {
+            TLiteralExpr more = expr;
+            qsizetype r = q;
+            if (ReadPiece(text, r, source, false, more)) {
+                expr = more;
+                p = expr.End = r;
+                continue;
+            }
+            break;
+        }
+        while (q < n && IsLineSpace(text[q]))
+            ++q;
+        if (q >= n || text[q] != u'+') break;
+        ++q;
+        while (q < n && IsLineSpace(text[q]))
+            ++q;
+        TLiteralExpr more = expr;
+        if (!ReadPiece(text, q, source, true, more)) break;
+        expr = more;
+        p = expr.End = q;
+    }
+    return expr;
+}
+
+QString FoldLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+namespace {
+
+// Builds a literal from quoted runs, codes and names, opening a run only for a character
+// that needs one, so that no run is empty.
+class TLiteralBuilder {
+public:
+    void Char(QStringView ch) {
+        if (FState != stRun) {
+            if (FState == stName) FOut += u'+';
+            FOut += u'\'';
+            FState = stRun;
+        }
+        for (QChar c : ch)
+            FOut += c == u'\'' ? QStringLiteral("''") : QString(c);
+    }
+    void Code(uint code) {
+        if (FState == stRun) FOut += u'\'';
+        if (FState == stName) FOut += u'+';
+        FOut += u'#' + QString::number(code);
+        FState = stCode;
+    }
+    void Name(QStringView name) {
+        if (FState == stRun) FOut += u'\'';
+        if (FState != stNone) FOut += u'+';
+        FOut += name;
+        FState = stName;
+    }
+    QString Take() {
+        if (FState == stNone) return QStringLiteral("''");
+        if (FState == stRun) FOut += u'\'';
+        return FOut;
+    }
+
+private:
+    enum { stNone, stRun, stCode, stName } FState = stNone;
+    QString FOut;
+};
+
+} // namespace
+
+QString PasCopyLiteral(QStringView text, const TCodePage* codePage) {
+    const bool checkFit = codePage && !codePage->Fits(text);
+    TLiteralBuilder b;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype width =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView ch = text.mid(i, width);
+        i += width - 1;
+        if (c == u'\n')
+            b.Name(u"sLineBreak");
+        else if (c.unicode() < 32 || (checkFit && !codePage->Fits(ch)))
+            for (QChar unit : ch)
+                b.Code(unit.unicode());
+        else
+            b.Char(ch);
+    }
+    return b.Take();
+}
+
+QString FormLiteral(QStringView text, TFormCharStyle style, bool crLf) {
+    TLiteralBuilder b;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == u'\n' && crLf) {
+            b.Code(13);
+            b.Code(10);
+        } else if (u < 32 || u == 127) {
+            b.Code(u);
+        } else if (u < 128) {
+            b.Char(text.mid(i, 1));
+        } else if (style == fcUtf16Codes) {
+            b.Code(u);
+        } else {
+            const qsizetype width =
+                c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            const QStringView ch = text.mid(i, width);
+            i += width - 1;
+            if (style == fcRawText)
+                b.Char(ch);
+            else
+                for (char byte : ch.toUtf8())
+                    b.Code(uchar(byte));
+        }
+    }
+    return b.Take();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// String expressions as units and form files write them: reading one where it stands (quoted
+// runs, #n codes, pieces joined by "+" over lines) and writing a translation back in the
+// form the file uses. The rewrite finds what a row stands for with the reader, whatever way
+// the text was split; the writers never leave an empty run at either edge of a literal.
+
+#include <QString>
+#include <QStringView>
+
+class TCodePage;
+
+// One string expression in a unit or form text.
+struct TLiteralExpr {
+    bool Ok = false;            // a whole expression starts there
+    qsizetype End = 0;          // the offset after its last piece
+    qsizetype FirstEnd = 0;     // the offset after its first piece
+    QString Value;              // as the codes give it: no code page, no line-break folding
+    bool CrLf = false;          // it writes a line break as #13#10
+    bool HighByteCodes = false; // it holds a code from #128 to #255
+};
+
+// Reads the expression that starts at i with an apostrophe or a "#": pieces that follow each
+// other directly on one line, or are joined by "+" (over lines too). In a unit (source) the
+// names sLineBreak, LineEnding, CRLF and EOL are line breaks.
+TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source);
+
+// A text as the scanners list it: CR LF, and a CR alone, as one line feed, so that
+// 'a'#13#10'b', 'a'#13'b' and 'a'+sLineBreak+'b' are one message, as Lazarus catalogs
+// give them (a catalog cannot hold a CR: gettext's tools drop it).
+QString FoldLineBreaks(QString text);
+
+// The literal of a translation in a unit's copy: line feeds as sLineBreak, other control
+// characters and (given a code page) characters it cannot hold as #n codes.
+QString PasCopyLiteral(QStringView text, const TCodePage* codePage);
+
+// How a form file writes characters outside ASCII.
+enum TFormCharStyle {
+    fcUtf16Codes, // #n with the UTF-16 code (Delphi)
+    fcRawText,    // the characters themselves (Lazarus forms in UTF-8)
+    fcUtf8Codes,  // #n for each UTF-8 byte (older Lazarus forms)
+};
+
+// The literal of a translation in a form file's copy. Control characters are always codes;
+// crLf writes a line feed as #13#10.
+QString FormLiteral(QStringView text, TFormCharStyle style, bool crLf = false);
