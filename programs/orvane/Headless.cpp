@@ -32,36 +32,6 @@ QString ConfiguredCodePage(const QStringList& args, bool& detectUtf8) {
     return AnsiCodePage();
 }
 
-// A text on one line: line breaks, tabs and other control characters as escapes.
-QString OneLine(const QString& text) {
-    QString r;
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case 0:
-            r += QStringLiteral("\\0");
-            break;
-        case '\n':
-            r += QStringLiteral("\\n");
-            break;
-        case '\r':
-            r += QStringLiteral("\\r");
-            break;
-        case '\t':
-            r += QStringLiteral("\\t");
-            break;
-        case '\\':
-            r += QStringLiteral("\\\\");
-            break;
-        default:
-            if (c.unicode() < 32)
-                r += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-            else
-                r += c;
-        }
-    }
-    return r;
-}
-
 void PrintRows(const TFoundStringList& strings, bool json, QTextStream& out) {
     if (json) {
         QJsonArray rows;
