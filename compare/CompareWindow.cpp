@@ -6,6 +6,7 @@
 #include "dialogs/EditHistListDlg.h"
 #include "dialogs/ShowMessageDlg.h"
 #include "dialogs/TextDlg.h"
+#include "dialogs/WindowParts.h"
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
 #include "frame/History.h"
@@ -78,14 +79,6 @@ enum TIcon {
     icInfo,
     icSwitchOff
 };
-
-QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, QRect geometry, bool readOnly) {
     auto* memo = new QPlainTextEdit(parent);
@@ -501,31 +494,11 @@ void TfrmMain::StoreCompName() {
         cbEdit->setItemData(at, QVariant::fromValue<QObject*>(new TText(CompFile)));
 }
 
-bool TfrmMain::RunFileDialog(const QString& folder, const QString& title, QString& picked) {
-    QFileDialog dialog(this);
-    dialog.setDirectory(folder);
-    dialog.selectFile(QString());
-    dialog.setWindowTitle(title);
-    // The filter is written "name|pattern|name|pattern"; Qt wants "name (pattern)" per line.
-    const QStringList parts =
-        Format(Translate("po files|*.%s|all|*.*"), QStringLiteral("po")).split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
-    dialog.setNameFilters(filters);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, true);
-    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    picked = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    return true;
-}
-
 bool TfrmMain::SelectEditFile() {
     const QString folder = EditFile.isEmpty() ? UserPath : ExistingFolder(EditFile);
     QString picked;
-    if (RunFileDialog(folder.isEmpty() ? UserPath : folder,
-                      Translate("Select po file to be edited"), picked)) {
+    if (PickPoFile(this, folder.isEmpty() ? UserPath : folder,
+                   Translate("Select po file to be edited"), picked)) {
         EditFile = picked;
         AddEditFile(EditFile);
         SyncCompFile(true);
@@ -538,8 +511,8 @@ bool TfrmMain::SelectCompFile(const QString& AFileName) {
     QString folder = ExistingFolder(AFileName.isEmpty() ? EditFile : AFileName);
     if (folder.isEmpty()) folder = UserPath;
     QString picked;
-    if (!RunFileDialog(folder, Translate("Select po file used for comparison with ") + EditFile,
-                       picked))
+    if (!PickPoFile(this, folder, Translate("Select po file used for comparison with ") + EditFile,
+                    picked))
         return false;
     CompFile = picked;
     setWindowTitle(CompFile);

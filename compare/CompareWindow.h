@@ -111,7 +111,6 @@ private:
     bool SelectCompFile(const QString& AFileName);
     // Puts a file to be edited at the top of its list, with an empty comparison file when new.
     void AddEditFile(const QString& path);
-    bool RunFileDialog(const QString& folder, const QString& title, QString& picked);
 
     void LoadFiles(bool Full);
     // Loads without asking about unsaved changes (the caller did) on a thread of its own,

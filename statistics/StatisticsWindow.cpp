@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHook.h"
 #include "dialogs/ShowMessageDlg.h"
+#include "dialogs/WindowParts.h"
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
 #include "frame/History.h"
@@ -50,13 +51,6 @@ constexpr int HistoryCount = 8;
 const char* const HistorySection = "Translations";
 
 const char* const AppTitle = "Statistics of po file";
-
-QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->move(x, y);
-    return label;
-}
 
 } // namespace
 
@@ -257,22 +251,11 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::SelectPoFile() {
-    QFileDialog dialog(this);
-    dialog.setDirectory(PoFile.isEmpty() ? UserPath : QFileInfo(PoFile).absolutePath());
-    dialog.selectFile(QString());
-    dialog.setWindowTitle(Translate("Select po file"));
-    // The filter is written "name|pattern|name|pattern"; Qt wants "name (pattern)" per line.
-    const QStringList parts =
-        Format(Translate("po files|*.%s|all|*.*"), QStringLiteral("po")).split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
-    dialog.setNameFilters(filters);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, true);
-    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    QString picked;
+    if (!PickPoFile(this, PoFile.isEmpty() ? UserPath : QFileInfo(PoFile).absolutePath(),
+                    Translate("Select po file"), picked))
         return false;
-    PoFile = dialog.selectedFiles().first();
+    PoFile = picked;
     AddToComboHistory(edTranslation, PoFile);
     return true;
 }

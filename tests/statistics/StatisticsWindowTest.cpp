@@ -420,7 +420,7 @@ TEST_F(StatisticsWindowTest, FileDialogAtStartAndItsCancel) {
     SetNextDialogAnswer([&](QDialog& d) {
         auto& dialog = dynamic_cast<QFileDialog&>(d);
         EXPECT_EQ(dialog.windowTitle(), "Select po file");
-        EXPECT_EQ(dialog.nameFilters(), QStringList({"po files (*.po)", "all (*.*)"}));
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"po files (*.po *.pot)", "all (*.*)"}));
         dialog.selectFile(three);
         return int(QDialog::Accepted);
     });
