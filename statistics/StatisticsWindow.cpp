@@ -66,6 +66,8 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Statistics"));
     resize(DesignWidth, DesignHeight);
+    // Smaller, the counts would be cut and the header table gone.
+    setMinimumSize(DesignWidth, DesignHeight - 120);
 
     Label2 = MakeLabel("Label2", "po file to be examined:", this, 5, 10);
     edTranslation = new QComboBox(this);
@@ -405,6 +407,8 @@ void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
         auto* item = new QTreeWidgetItem(lvHeader);
         item->setText(0, PoHeaderKeys[size_t(id)]);
         item->setText(1, stats.Header[size_t(id)]);
+        // A long value (a team's address, a plural formula) is cut by the column.
+        item->setToolTip(1, stats.Header[size_t(id)]);
     }
 }
 
@@ -419,6 +423,8 @@ void TfrmMain::FitValueLabels() {
         needed = std::max(needed, label->x() + hint.width() + 10);
     }
     if (needed > gbStat->width()) resize(width() + needed - gbStat->width(), height());
+    // Nor may the window be made narrower than they need.
+    setMinimumWidth(std::max(DesignWidth, width() - gbStat->width() + needed));
 }
 
 void TfrmMain::FilesDropped(const QStringList& files) {

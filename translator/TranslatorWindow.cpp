@@ -374,6 +374,9 @@ void TMainForm::FormResize() {
     edPasFile->setGeometry(10, 70, 581 + dw, editHeight);
     bbUnit->setGeometry(595 + dw, 62, 31, 31);
     lvStrings->setGeometry(10, 115, 536 + dw, 258 + dh);
+    // The template and its translation share the width the window gains; at the design size
+    // the template keeps its own.
+    lvStrings->setColumnWidth(TFoundStringList::colTemplate, 240 + qMax(0, dw) / 2);
     bbReplace->setGeometry(550 + dw, 115, 76, 91);
     bbTemplate->setGeometry(550 + dw, 210, 76, qMax(50, bbTemplate->sizeHint().height()));
     btnHelp->setGeometry(550 + dw, 300 + dh, 36, 36);

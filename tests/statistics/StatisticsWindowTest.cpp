@@ -203,6 +203,15 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     EXPECT_EQ(form->lvHeader->columnWidth(0) + form->lvHeader->columnWidth(1),
               form->lvHeader->viewport()->width());
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-en").isEmpty());
+
+    // A value the column cuts is whole in its tool tip.
+    EXPECT_EQ(form->lvHeader->topLevelItem(2)->toolTip(1), "text/plain; charset=UTF-8");
+    // Made as small as the window may be, it keeps its header table and its counts.
+    form->resize(300, 250);
+    QApplication::processEvents();
+    EXPECT_GE(form->lvHeader->height(), 60);
+    EXPECT_GE(form->gbStat->width(), form->laNumWords->geometry().right());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-smallest").isEmpty());
 }
 
 TEST_F(StatisticsWindowTest, GermanTexts) {

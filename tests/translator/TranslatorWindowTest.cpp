@@ -211,6 +211,16 @@ TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
     EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(), "Translation");
     EXPECT_EQ(F().lvStrings->columnWidth(0), 240);
     EXPECT_EQ(F().lvStrings->columnWidth(1), 20);
+
+    // A wider window widens the template as much as its translation.
+    F().resize(1400, 700);
+    QApplication::processEvents();
+    const int templateWidth = F().lvStrings->columnWidth(0);
+    EXPECT_GT(templateWidth, 500);
+    const int translationWidth = F().lvStrings->viewport()->width() - templateWidth - 20;
+    // They differ by what they differed at the design size.
+    EXPECT_LE(std::abs(translationWidth - templateWidth), 40)
+        << templateWidth << " and " << translationWidth;
 }
 
 TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
