@@ -350,9 +350,13 @@ private:
         case vaUTF8String:
             WriteString(Utf8Text(ReadBytes(qint64(ReadLittleEndian(4)))), indent);
             break;
-        case vaIdent:
-            FOut += ReadShortName(true);
+        case vaIdent: {
+            // An empty one would leave the property without a value in the text form.
+            const QString name = ReadShortName(true);
+            if (name.isEmpty()) Fail(Translate("an identifier value is empty"));
+            FOut += name;
             break;
+        }
         case vaFalse:
             FOut += QStringLiteral("False");
             break;

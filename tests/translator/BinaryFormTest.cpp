@@ -255,6 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnknownValueType",
                    FormBytes().Raw("TPF0").Short("TF").Short("F").Prop("X", 99).data},
         DamageCase{"NoClassName", FormBytes().Raw("TPF0").Short("").Short("F").End().End().data},
+        DamageCase{"EmptyIdentifierValue", FormBytes()
+                                               .Raw("TPF0")
+                                               .Short("TF")
+                                               .Short("F")
+                                               .Prop("BorderStyle", 7)
+                                               .Short("")
+                                               .End()
+                                               .End()
+                                               .data},
         DamageCase{"CollectionItemWithoutList",
                    FormBytes().Raw("TPF0").Short("TF").Short("F").Prop("C", 14).Byte(6).data},
         DamageCase{"ChildPositionNotAnInteger",
