@@ -270,7 +270,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
     FAllIds.reserve(differing.size());
     for (const TPoEntry* e : differing)
-        FAllIds.push_back({e->MsgId, e->MsgCtxt, 0, int(FAllIds.size())});
+        FAllIds.push_back({e->MsgId, e->MsgCtxt, 0});
     ApplyFilter();
     if (ListOnlyInEdit && !FConflicts) {
         FRefList.ForEachEntry([&](const TPoEntry& e) {
@@ -318,11 +318,6 @@ bool TCompareEngine::Differs(const TPoEntry& c) const {
            e->Translations != c.Translations;
 }
 
-void TCompareEngine::SetMark(int i, int mark) {
-    FIdList[size_t(i)].Mark = mark;
-    FAllIds[size_t(FIdList[size_t(i)].All)].Mark = mark;
-}
-
 bool TCompareEngine::Matches(const TIdItem& item) const {
     const auto holds = [this](const QString& text) {
         return text.contains(FFilter, Qt::CaseInsensitive);
@@ -341,18 +336,17 @@ bool TCompareEngine::Matches(const TIdItem& item) const {
 
 void TCompareEngine::ApplyFilter() {
     FIdList.clear();
-    for (const TIdItem& item : FAllIds)
-        if (FFilter.isEmpty() || Matches(item)) FIdList.push_back(item);
+    for (size_t i = 0; i < FAllIds.size(); ++i)
+        if (FFilter.isEmpty() || Matches(FAllIds[i])) FIdList.push_back(int(i));
 }
 
 int TCompareEngine::SetFilter(const QString& text) {
     if (text == FFilter) return HasEntry() ? FIdIndex : -1;
     // The entry shown stays shown while it matches.
-    const int shown = HasEntry() ? FIdList[size_t(FIdIndex)].All : -1;
+    const int shown = HasEntry() ? FIdList[size_t(FIdIndex)] : -1;
     FFilter = text;
     ApplyFilter();
-    const auto at = std::find_if(FIdList.begin(), FIdList.end(),
-                                 [shown](const TIdItem& item) { return item.All == shown; });
+    const auto at = std::find(FIdList.begin(), FIdList.end(), shown);
     FForm = 0;
     FLastMsg.clear();
     if (FIdList.empty()) {
@@ -508,7 +502,7 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     FPeRef->Fuzzy = false;
     if (const auto note = FConflicts ? ReadConflictNote(*FPeRef) : std::nullopt)
         SettleConflict(*FPeRef, *note, true);
-    SetMark(Index, 1);
+    Listed(Index).Mark = 1;
     MarkChanged();
     return true;
 }
@@ -622,7 +616,7 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
         SettleConflict(*FPeRef, *note, false);
         if (edited) FPeRef->Fuzzy = false;
     }
-    SetMark(FIdIndex, 1);
+    Listed(FIdIndex).Mark = 1;
     MarkChanged();
     ShowEntry(FIdIndex);
     return true;
@@ -632,7 +626,7 @@ bool TCompareEngine::bbUndoClick() {
     if (!HasEntry() || !FPeRef || !HasUndo()) return false;
     FPeRef->Translations = FLastMsg;
     FLastMsg.clear();
-    SetMark(FIdIndex, 0);
+    Listed(FIdIndex).Mark = 0;
     ShowEntry(FIdIndex);
     return true;
 }

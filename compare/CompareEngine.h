@@ -229,10 +229,10 @@ public:
     const TPoEntryList& RefList() const { return FRefList; }
     const TPoCatalogIndex& EdList() const { return FEdList; }
     int IdCount() const { return int(FIdList.size()); }
-    const QString& IdAt(int i) const { return FIdList[size_t(i)].Id; }
+    const QString& IdAt(int i) const { return Listed(i).Id; }
     // The message context of the id at i; entries are matched by context and id.
-    const std::optional<QString>& CtxtAt(int i) const { return FIdList[size_t(i)].Ctxt; }
-    int MarkAt(int i) const { return FIdList[size_t(i)].Mark; }
+    const std::optional<QString>& CtxtAt(int i) const { return Listed(i).Ctxt; }
+    int MarkAt(int i) const { return Listed(i).Mark; }
     // The number of forms a plural entry of the edited catalog has: its header's nplurals,
     // 0 when it declares none.
     int PluralForms() const;
@@ -269,10 +269,10 @@ private:
         QString Id;
         std::optional<QString> Ctxt;
         int Mark = 0; // 1 once a translation was copied or edited for this id
-        int All = 0;  // the place in the list before the filter
     };
 
-    void SetMark(int i, int mark);
+    TIdItem& Listed(int i) { return FAllIds[size_t(FIdList[size_t(i)])]; }
+    const TIdItem& Listed(int i) const { return FAllIds[size_t(FIdList[size_t(i)])]; }
     bool Matches(const TIdItem& item) const;
     void ApplyFilter();
     // The status line and memos when the list is empty.
@@ -298,8 +298,8 @@ private:
 
     TPoEntryList FRefList;
     TPoCatalogIndex FEdList;
-    std::vector<TIdItem> FIdList; // the entries listed: those of FAllIds the filter lets through
-    std::vector<TIdItem> FAllIds;
+    std::vector<TIdItem> FAllIds; // every differing id
+    std::vector<int> FIdList;     // the places in FAllIds of those the filter lets through
     QString FFilter;
     std::vector<const TPoEntry*> FOnlyInEdit;
     std::vector<const TPoEntry*> FOnlyInComparison;

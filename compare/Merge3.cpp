@@ -402,9 +402,12 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
                 written.ForEachEntry([&](const TPoEntry& po) { lines.push_back(po.IdLine); });
         }
     }
+    QHash<const TPoEntry*, size_t> places;
+    if (!lines.empty())
+        for (size_t i = 0; i < order.size(); ++i)
+            places.insert(order[i], i);
     for (auto& [po, c] : conflicts) {
-        const auto at = std::find(order.begin(), order.end(), po);
-        const size_t i = size_t(at - order.begin());
+        const size_t i = places.value(po, lines.size());
         c.Line = i < lines.size() ? lines[i] : po->IdLine;
         result.Conflicts.push_back(c);
     }

@@ -1,5 +1,6 @@
 #include "translator/FormParser.h"
 
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
@@ -214,6 +215,14 @@ private:
 
 TFormText ParseFormText(QStringView text) {
     return TFormTextParser(text).Parse();
+}
+
+TFormText ParseFormFile(QStringView text, const QString& fileName) {
+    try {
+        return ParseFormText(text);
+    } catch (const EReadError& error) {
+        throw EReadError(FileMessage(fileName, error.Message()));
+    }
 }
 
 QString FormStringText(const TFormString& s, bool lazarus) {

@@ -28,6 +28,8 @@ struct TFormText {
 // text breaks the form grammar (an object left open, an "end" too many, a line that is
 // neither object, property nor value).
 TFormText ParseFormText(QStringView text);
+// The same for the text of a file: the error names the file too.
+TFormText ParseFormFile(QStringView text, const QString& fileName);
 
 // The text a form string is listed and looked up with, empty when it is none to translate
 // (no printable character, as PasswordChar = #0). Codes fold as the unit's do; in a Lazarus

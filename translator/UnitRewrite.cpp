@@ -296,12 +296,7 @@ void ReplaceFormRows(QString& text, const QString& fileName, const TFoundStringL
             rows[row.Place + QChar(0) + row.Template].append(i);
     }
     if (rows.isEmpty()) return;
-    TFormText form;
-    try {
-        form = ParseFormText(text);
-    } catch (const EReadError& error) {
-        throw EReadError(FileMessage(fileName, error.Message()));
-    }
+    const TFormText form = ParseFormFile(text, fileName);
     const bool lazarus = IsLazarusForm(fileName);
     const TFormCharStyle style = !lazarus             ? fcUtf16Codes
                                  : form.HighByteCodes ? fcUtf8Codes

@@ -396,12 +396,7 @@ void TUnitScanner::ScanDfmFile(const QString& fileName) {
     const QByteArray data = ReadWholeFile(fileName);
     if (data.isEmpty()) return;
     const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
-    TFormText form;
-    try {
-        form = ParseFormText(text);
-    } catch (const EReadError& error) {
-        throw EReadError(FileMessage(fileName, error.Message()));
-    }
+    const TFormText form = ParseFormFile(text, fileName);
     const bool lazarus = IsLazarusForm(fileName);
     for (const TFormString& s : form.Strings)
         FStrings.AddString(FormStringText(s, lazarus), skForm, std::nullopt, s.Place, s.Line);
