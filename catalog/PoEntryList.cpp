@@ -211,6 +211,11 @@ TPoEntry& TPoEntryList::AddEntry(TPoEntry& entry) {
     return Store(std::move(copy));
 }
 
+const TPoEntry* TPoMessageLookup::Find(const QString& msgId,
+                                       const std::optional<QString>& msgCtxt) const {
+    return FList->FindEntry(msgId, msgCtxt);
+}
+
 TPoEntry* TPoEntryList::FindEntry(const QString& MsgId,
                                   const std::optional<QString>& MsgCtxt) const {
     const KeyBucket* bucket = Bucket(MsgId);
@@ -346,7 +351,7 @@ QString DeclaredCharset(const TPoEntry* header) {
 // duplicate check needs of every message, kept or not.
 class TLoadedPiece : public TPoPieceReceiver {
 public:
-    TLoadedPiece(TKeptComments comments, const std::function<bool(const TPoEntry&)>& keepOnly)
+    TLoadedPiece(TKeptComments comments, const TPoKeepOnly& keepOnly)
         : FComments(comments), FKeepOnly(keepOnly) {}
     void Entry(TPoEntry& po, qsizetype start) override {
         if (FKeepOnly) {
@@ -367,7 +372,7 @@ public:
 private:
     TKeptComments FComments;
     TSharedFlags FFlags;
-    const std::function<bool(const TPoEntry&)>& FKeepOnly;
+    const TPoKeepOnly& FKeepOnly;
 };
 } // namespace
 

@@ -37,16 +37,47 @@ struct TPoLoadOptions {
     bool CommentsFromSource = false;
 };
 
+class TPoEntryList;
+
+// The messages of a catalog loaded earlier, as a keep-only test may see them while the
+// threads of a load ask at once: found by id and context through the primary index alone,
+// which no look-up fills or changes.
+class TPoMessageLookup {
+public:
+    explicit TPoMessageLookup(const TPoEntryList& list) : FList(&list) {}
+    const TPoEntry* Find(const QString& msgId, const std::optional<QString>& msgCtxt) const;
+
+private:
+    const TPoEntryList* FList;
+};
+
+// Which messages a load keeps. The test is a plain function, so that it holds no state of
+// its own: all it reaches besides the message read is the lookup it is given, if any.
+struct TPoKeepOnly {
+    using TTest = bool (*)(const TPoEntry& read, const TPoMessageLookup* reference);
+    TPoKeepOnly() = default;
+    TPoKeepOnly(TTest test, const TPoEntryList* reference = nullptr)
+        : FTest(test),
+          FReference(reference ? std::optional(TPoMessageLookup(*reference)) : std::nullopt) {}
+    explicit operator bool() const { return FTest != nullptr; }
+    bool operator()(const TPoEntry& read) const {
+        return FTest(read, FReference ? &*FReference : nullptr);
+    }
+
+private:
+    TTest FTest = nullptr;
+    std::optional<TPoMessageLookup> FReference;
+};
+
 // How a catalog that is only read is loaded.
 struct TPoIndexOptions {
     TPoSplit Split;
     // Read only for ids and translations (and the fuzzy flag, which is kept): no comment lines.
     bool KeepComments = true;
-    // Asked of every message as it is read, on the threads that read, so it may only read what
-    // nothing changes meanwhile; a message it refuses is still checked for a duplicate id,
-    // then let go. The header entry is always kept, obsolete entries never. Empty: all are
-    // kept.
-    std::function<bool(const TPoEntry&)> KeepOnly;
+    // Asked of every message as it is read, on the threads that read; a message it refuses is
+    // still checked for a duplicate id, then let go. The header entry is always kept, obsolete
+    // entries never. Empty: all are kept.
+    TPoKeepOnly KeepOnly;
     // Keeps a hash of the context and id of every message read, kept or let go, for
     // TPoCatalogIndex::HeldMessage: 8 bytes a message.
     bool RemembersIds = false;
@@ -89,7 +120,8 @@ public:
     TPoEntry& AddEntry(TPoEntry& entry);
 
     // The message with exactly this id and context; without a context, only an entry that
-    // has none. Obsolete entries have no id and are never found.
+    // has none. Obsolete entries have no id and are never found. Reads the primary index
+    // alone, never a cache filled on demand: the threads of a load call it at once.
     TPoEntry* FindEntry(const QString& MsgId,
                         const std::optional<QString>& MsgCtxt = std::nullopt) const;
     bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
@@ -132,7 +164,7 @@ private:
         bool KeepsSource = true;
         bool KeepsComments = true;
         bool CommentsFromSource = false;
-        std::function<bool(const TPoEntry&)> KeepOnly;
+        TPoKeepOnly KeepOnly;
         bool RemembersIds = false;
     };
     qint32 Load(const QString& filename, const TLoad& load);

@@ -22,6 +22,19 @@
 
 namespace {
 
+// A comparison message whose translation is one for the edited message and another than its.
+bool TranslationDiffers(const TPoEntry& edited, const TPoEntry& c) {
+    // A translation of other forms than the entry has is not one for it.
+    return c.HasTranslation() && !c.Fuzzy && edited.Kind == ekMessage &&
+           edited.IsPlural() == c.IsPlural() && edited.Translations != c.Translations;
+}
+
+// The comparison messages worth holding: those that differ and those the edited catalog lacks.
+bool HeldFromComparison(const TPoEntry& c, const TPoMessageLookup* edited) {
+    const TPoEntry* e = edited->Find(c.MsgId, c.MsgCtxt);
+    return !e || TranslationDiffers(*e, c);
+}
+
 QString WithCrLf(const QString& text) {
     QString out = text;
     out.replace(u'\n', QStringLiteral("\r\n"));
@@ -246,9 +259,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         TPoIndexOptions options;
         options.KeepComments = KeepNewComments;
         options.RemembersIds = ListOnlyInEdit;
-        options.KeepOnly = [this](const TPoEntry& c) {
-            return Differs(c) || !FRefList.FindEntry(c.MsgId, c.MsgCtxt);
-        };
+        options.KeepOnly = TPoKeepOnly(HeldFromComparison, &FRefList);
         const TFileFailure failure = LoadCatalog(FEdList, CompFile, options);
         if (!failure.IsEmpty()) {
             failed(failure, "Error in line %u of comparison file!");
@@ -311,11 +322,8 @@ QString TCompareEngine::OneSidedText() const {
 }
 
 bool TCompareEngine::Differs(const TPoEntry& c) const {
-    if (!c.HasTranslation() || c.Fuzzy) return false;
     const TPoEntry* e = FRefList.FindEntry(c.MsgId, c.MsgCtxt);
-    // A translation of other forms than the entry has is not one for it.
-    return e && e->Kind == ekMessage && e->IsPlural() == c.IsPlural() &&
-           e->Translations != c.Translations;
+    return e && TranslationDiffers(*e, c);
 }
 
 bool TCompareEngine::Matches(const TIdItem& item) const {

@@ -9,7 +9,7 @@
 namespace {
 // A load that keeps only some entries keeps these (and the header entry, always; obsolete
 // entries never).
-bool KeptEntry(const TPoEntry& po) {
+bool KeptEntry(const TPoEntry& po, const TPoMessageLookup* = nullptr) {
     return !po.IsObsolete() && po.Translation().size() % 2 == 0;
 }
 

@@ -60,7 +60,7 @@ std::string Dump(const Catalog& list, bool numbered = true,
 }
 
 // What a load that keeps only the b ids keeps: those and the header.
-bool KeepsB(const TPoEntry& po) {
+bool KeepsB(const TPoEntry& po, const TPoMessageLookup* = nullptr) {
     return po.MsgId.startsWith(u'b');
 }
 bool KeptWithB(const TPoEntry& po) {
