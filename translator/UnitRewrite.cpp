@@ -347,16 +347,19 @@ TOlderCopy ReadOlderCopy(const QString& path) {
     return older;
 }
 
-void RestoreOlderCopy(const QString& path, const TOlderCopy& older) {
-    // The failure that made this necessary is the one reported; a restore that fails too
-    // leaves the new copy, which is whole.
+// Puts the older copy back; what went wrong when it cannot, else an empty text.
+QString RestoreOlderCopy(const QString& path, const TOlderCopy& older) {
     try {
-        if (!older.Exists)
-            QFile::remove(path);
-        else if (older.Read)
+        if (!older.Exists) {
+            QFile file(path);
+            if (!file.remove()) return file.errorString();
+        } else {
             SafeSaveFile(path, older.Bytes);
-    } catch (const Exception&) {
+        }
+    } catch (const Exception& e) {
+        return e.Message();
     }
+    return {};
 }
 
 } // namespace
@@ -417,14 +420,26 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     // A form copy that cannot replace the older one takes the new unit copy back with it, so
     // that the pair on disk is always of one run.
     TOlderCopy olderPas;
-    if (!result.FormMissing) olderPas = ReadOlderCopy(pasCopy);
+    if (!result.FormMissing) {
+        olderPas = ReadOlderCopy(pasCopy);
+        if (olderPas.Exists && !olderPas.Read)
+            throw Exception(Format(Translate("The earlier copy \"%s\" cannot be read, so it "
+                                             "could not be put back if the form's copy failed; "
+                                             "nothing was written"),
+                                   pasCopy));
+    }
     pasSave.Commit();
     if (!result.FormMissing) {
         try {
             dfmSave->Commit();
-        } catch (const Exception&) {
-            RestoreOlderCopy(pasCopy, olderPas);
-            throw;
+        } catch (const Exception& e) {
+            const QString failed = RestoreOlderCopy(pasCopy, olderPas);
+            if (failed.isEmpty()) throw;
+            throw Exception(e.Message() + u'\n' +
+                            Format(Translate("The unit's copy \"%s\" could not be put back "
+                                             "(%s): it is this run's, while its form's copy is "
+                                             "the earlier one"),
+                                   pasCopy, failed));
         }
     }
     for (qsizetype i = 0; i < strings.Count(); ++i) {

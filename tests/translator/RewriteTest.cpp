@@ -1,6 +1,7 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
+#include "tests/common/Unprivileged.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/PascalLiteral.h"
 #include "translator/UnitRewrite.h"
@@ -395,6 +396,62 @@ TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
         } else {
             EXPECT_EQ(left, QStringList()) << "a unit copy without its form copy";
         }
+    }
+}
+
+// A pair that could end mixed says so, or is not begun: a unit copy that cannot be put back
+// is named with the state it leaves; an earlier unit copy that cannot be read (and so could
+// not be put back) stops the run before anything is replaced.
+TEST_F(RewriteTest, APairThatCouldEndMixedIsNamedOrNotBegun) {
+    Write(unit, "_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Save'\nend\n");
+    Rows({{skForm, u"Save", u"Speichern"}, {skSource, u"Open", u"Auf"}});
+    const QString pasCopy = dir.filePath("de/Main.pas"), dfmCopy = dir.filePath("de/Main.dfm");
+    const auto earlierPair = [&] {
+        QDir(dir.filePath("de")).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkdir("de"));
+        WriteFile(pasCopy, "earlier unit copy\n");
+        WriteFile(dfmCopy, "earlier form copy\n");
+    };
+    const auto runMessage = [&] {
+        try {
+            Run();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    {
+        SCOPED_TRACE("the put-back fails");
+        earlierPair();
+        int unitReplacements = 0;
+        SetSafeSaveReplaceHook([&](const QString& path) {
+            if (path == dfmCopy) return EIO;
+            return path == pasCopy && ++unitReplacements > 1 ? EIO : 0;
+        });
+        const QString message = runMessage();
+        SetSafeSaveReplaceHook({});
+        EXPECT_TRUE(message.contains(dfmCopy)) << message.toStdString();
+        EXPECT_TRUE(message.contains("\"" + pasCopy + "\" could not be put back"))
+            << message.toStdString();
+        EXPECT_EQ(ReadFile(pasCopy), "_('Auf');\r\n");
+        EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
+    }
+    {
+        SCOPED_TRACE("the earlier unit copy cannot be read");
+        earlierPair();
+        ASSERT_TRUE(QFile::setPermissions(pasCopy, QFileDevice::WriteOwner));
+        QString message;
+        {
+            TAsUnprivileged nobody(dir.path());
+            if (nobody.Failed()) GTEST_SKIP() << "cannot run as an unprivileged user";
+            message = runMessage();
+        }
+        EXPECT_TRUE(message.contains("\"" + pasCopy + "\" cannot be read"))
+            << message.toStdString();
+        ASSERT_TRUE(QFile::setPermissions(pasCopy, QFileDevice::ReadOwner));
+        EXPECT_EQ(ReadFile(pasCopy), "earlier unit copy\n");
+        EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
     }
 }
 
