@@ -10,6 +10,7 @@ namespace {
 struct TInstalled {
     std::mutex Lock;
     std::shared_ptr<const TranslateFunction> Function;
+    std::shared_ptr<const TranslatePluralFunction> PluralFunction;
 };
 
 TInstalled& Installed() {
@@ -39,4 +40,27 @@ void SetTranslateFunction(TranslateFunction function) {
     TInstalled& installed = Installed();
     const std::lock_guard<std::mutex> lock(installed.Lock);
     installed.Function.swap(installing);
+}
+
+QString TranslatePlural(const QString& singular, const QString& plural, unsigned long count) {
+    std::shared_ptr<const TranslatePluralFunction> function;
+    {
+        TInstalled& installed = Installed();
+        const std::lock_guard<std::mutex> lock(installed.Lock);
+        function = installed.PluralFunction;
+    }
+    if (function) return (*function)(singular, plural, count);
+    return count == 1 ? singular : plural;
+}
+
+QString TranslatePlural(const char* singular, const char* plural, unsigned long count) {
+    return TranslatePlural(QString::fromUtf8(singular), QString::fromUtf8(plural), count);
+}
+
+void SetTranslatePluralFunction(TranslatePluralFunction function) {
+    auto installing =
+        function ? std::make_shared<const TranslatePluralFunction>(std::move(function)) : nullptr;
+    TInstalled& installed = Installed();
+    const std::lock_guard<std::mutex> lock(installed.Lock);
+    installed.PluralFunction.swap(installing);
 }

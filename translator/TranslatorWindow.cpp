@@ -339,7 +339,9 @@ void TMainForm::bbTemplateClick() {
     try {
         const TTemplateResult result = Core.CreateTemplate(PasFile, fileName);
         StatusBar->showMessage(
-            Format(Translate("Template \"%s\" written with %u texts"), fileName, result.Entries));
+            Format(TranslatePlural("Template \"%s\" written with %u text",
+                                   "Template \"%s\" written with %u texts", result.Entries),
+                   fileName, result.Entries));
     } catch (const Exception& error) {
         ShowError(error.Message());
     }

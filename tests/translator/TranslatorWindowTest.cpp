@@ -244,7 +244,7 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     F().lvStrings->model()->setData(F().lvStrings->model()->index(1, 0), Qt::Unchecked,
                                     Qt::CheckStateRole);
     ExpectNoMessage([&] { F().bbReplace->click(); });
-    EXPECT_EQ(F().StatusBar->currentMessage(), "1 strings replaced by translation");
+    EXPECT_EQ(F().StatusBar->currentMessage(), "1 string replaced by translation");
     EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
               "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
