@@ -5,6 +5,7 @@
 
 #include "compare/CompareEngine.h"
 #include "dialogs/KvButtons.h"
+#include "dialogs/WindowParts.h"
 #include "platform/SvgImageList.h"
 
 #include <QObject>
@@ -73,7 +74,6 @@ public:
     QAction *pmiEdit, *pmiClear, *pmiCancel;
     SvgImageList imlGlyphs{24};
 
-    static QString Copyright();
     static QString ContactMail();
 
     // The pop-up menu opened on one of the two lists, as a right click does.
@@ -85,7 +85,7 @@ public:
     void pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const;
     // The density the window is shown at now, as the monitor reports it after a move.
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
-    int CurrentDpi() const { return FDpi; }
+    int CurrentDpi() const { return FDensity.Dpi(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,9 +136,8 @@ private:
     bool FEditFileAlone = false; // the command line named the edited file and no other
     bool FLoading = false;
     bool FCloseAfterLoad = false;
-    bool FShown = false;
     bool FShowing = false; // the memos are filled by the window, not typed in
-    int FDpi = 96;
+    TDensityWatch FDensity{imlGlyphs};
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
 };
 

@@ -54,10 +54,6 @@ const char* const AppTitle = "Statistics of po file";
 
 } // namespace
 
-QString TfrmMain::Copyright() {
-    return QStringLiteral("(c) 2026 Qlt Suite");
-}
-
 QString TfrmMain::ContactMail() {
     return QStringLiteral("kelvry@qltsuite.example");
 }
@@ -70,7 +66,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     setMinimumSize(DesignWidth, DesignHeight - 120);
 
     Label2 = MakeLabel("Label2", "po file to be examined:", this, 5, 10);
-    edTranslation = new QComboBox(this);
+    edTranslation = new TPathComboBox(this);
     edTranslation->setObjectName(QStringLiteral("edTranslation"));
     edTranslation->setGeometry(5, 25, 361, 21);
     edTranslation->setMaxVisibleItems(HistoryCount);
@@ -185,11 +181,12 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
-    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    FDensity.TakeScreen(this);
     setAcceptDrops(true);
     const QString title = Translate(AppTitle);
     InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.3"), Copyright(), 3, ProgVersName, ProgVersDate);
+    InitVersion(title, QStringLiteral(" - Vers. 3.3"), SuiteCopyright(), 3, ProgVersName,
+                ProgVersDate);
     setWindowTitle(ProgVersName);
 
     PoFile.clear();
@@ -204,16 +201,9 @@ void TfrmMain::FormCreate(const QStringList& args) {
     const IniFile ini(IniName);
     if (PoFile.isEmpty())
         PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastPo"));
-    const int left = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1);
-    const int top = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), -1);
     resize(ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Width"), DesignWidth),
            ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), DesignHeight));
-    // Without a stored position the window manager places the window.
-    if (left >= 0 && top >= 0) {
-        int x = left, y = top;
-        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
-        move(x, y);
-    }
+    RestoreWindowPosition(this, ini);
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount, false);
     AddToComboHistory(edTranslation, PoFile);
     ShowIcons();
@@ -229,18 +219,9 @@ void TfrmMain::ShowIcons() {
         button->update();
 }
 
-void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
-    if (oldDpi == newDpi) return;
-    imlGlyphs.Rescale(oldDpi, newDpi);
-    FDpi = newDpi;
-}
-
 void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (FShown) return;
-    FShown = true;
-    WatchScreenDensity(this, [this](int dpi) { FormAfterMonitorDpiChanged(FDpi, dpi); });
-    FormShow();
+    if (FDensity.FirstShow(this)) FormShow();
 }
 
 void TfrmMain::FormShow() {
@@ -491,9 +472,7 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::bbInfoClick() {
-    InfoDialogAt(TopLeftPos(gbStat), ProgVersName + QStringLiteral(" - ") + ProgVersDate + u'\n' +
-                                         Copyright() + u'\n' + Translate("E-Mail: ") +
-                                         ContactMail());
+    InfoDialogAt(TopLeftPos(gbStat), AboutText(ProgVersName, ProgVersDate, ContactMail()));
 }
 
 void TfrmMain::bbExitClick() {
@@ -533,21 +512,17 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
-    try {
-        IniFile ini(IniName);
-        ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastPo"), PoFile);
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Top"), y());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), x());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Width"), width());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Height"), height());
-        SaveComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount,
-                         false);
-        ini.UpdateFile();
-    } catch (const Exception& error) {
-        // Closing goes on: the settings are lost, but the user is told.
-        ShowError(error.Message());
-    }
-    CloseAllHelp();
+    SaveSettingsOnClose(
+        IniName,
+        [this](IniFile& ini) {
+            ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastPo"), PoFile);
+            StoreWindowPosition(ini, this);
+            ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Width"), width());
+            ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Height"), height());
+            SaveComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount,
+                             false);
+        },
+        [this](const QString& message) { ShowError(message); });
 }
 
 } // namespace Kelvry

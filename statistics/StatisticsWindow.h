@@ -4,6 +4,7 @@
 // window only loads, shows and remembers.
 
 #include "dialogs/KvButtons.h"
+#include "dialogs/WindowParts.h"
 #include "platform/SvgImageList.h"
 #include "statistics/Statistics.h"
 
@@ -57,7 +58,6 @@ public:
     TKvButton* bbExit;
     SvgImageList imlGlyphs{24};
 
-    static QString Copyright();
     static QString ContactMail();
 
 protected:
@@ -82,7 +82,6 @@ private:
     void bbInfoClick();
     void bbExitClick();
     void ShowIcons();
-    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
 
     void ClearCounts();
     void ShowStatistics(const TPoStatistics& stats);
@@ -105,8 +104,7 @@ private:
     QList<QThread*> FCounts;   // counts still running
     // Set when a newer request makes the folder count running stale, so that it stops.
     std::shared_ptr<std::atomic<bool>> FCancel;
-    bool FShown = false;
-    int FDpi = 96; // the density the icon list is scaled for
+    TDensityWatch FDensity{imlGlyphs};
 };
 
 } // namespace Kelvry

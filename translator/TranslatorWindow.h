@@ -6,6 +6,7 @@
 
 #include "dialogs/KvButtons.h"
 #include "dialogs/ShellFileDlg.h"
+#include "dialogs/WindowParts.h"
 #include "platform/SvgImageList.h"
 #include "translator/UnitTranslator.h"
 
@@ -27,7 +28,6 @@ public:
     explicit TMainForm(const QStringList& args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    static QString Copyright();
     static QString ContactMail();
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
@@ -69,7 +69,6 @@ private:
     void FormShow();
     void FormClose();
     void FormResize();
-    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
     void bbPoFileClick();
     void edPoFileCloseUp(int index);
     void bbUnitClick();
@@ -80,8 +79,7 @@ private:
     void bbInfoClick();
     void ShowError(const QString& message);
 
-    bool FShown = false;
     bool FPoFileGiven = false; // named on the command line
     bool FPasFileGiven = false;
-    int FDpi = 96;
+    TDensityWatch FDensity{imlGlyphs};
 };

@@ -608,7 +608,7 @@ TEST_F(CompareWindowTest, KeysMoveTheFocusSaveAndOpenTheHelp) {
 TEST_F(CompareWindowTest, AboutAndHelp) {
     Start({edit, comp});
     EXPECT_EQ(MessageOf([&] { form->bbInfo->click(); }),
-              form->ProgVersName + " - " + form->ProgVersDate + "\n" + TfrmMain::Copyright() +
+              form->ProgVersName + " - " + form->ProgVersDate + "\n" + SuiteCopyright() +
                   "\nE-Mail: " + TfrmMain::ContactMail());
     EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
     SetNextDialogAnswer(mrOk);

@@ -309,8 +309,8 @@ TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {
 TEST_F(StatisticsWindowTest, AboutAndHelp) {
     Start({Write("ten.po", ReadFixture("ten.po"))});
     const QString about = MessageOf([&] { form->bbInfo->click(); });
-    EXPECT_EQ(about, form->ProgVersName + " - " + form->ProgVersDate + "\n" +
-                         TfrmMain::Copyright() + "\nE-Mail: " + TfrmMain::ContactMail());
+    EXPECT_EQ(about, form->ProgVersName + " - " + form->ProgVersDate + "\n" + SuiteCopyright() +
+                         "\nE-Mail: " + TfrmMain::ContactMail());
     EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
 
     ExpectNoMessage([&] { form->btnHelp->click(); });

@@ -500,7 +500,7 @@ TEST_F(TranslatorWindowTest, CatalogAndUnitGivenAsArguments) {
 TEST_F(TranslatorWindowTest, AboutAndHelp) {
     Start();
     const QString about = MessageOf([&] { F().bbInfo->click(); });
-    EXPECT_EQ(about, F().ProgVersName + " - " + F().ProgVersDate + "\n" + TMainForm::Copyright() +
+    EXPECT_EQ(about, F().ProgVersName + " - " + F().ProgVersDate + "\n" + SuiteCopyright() +
                          "\nE-Mail: " + TMainForm::ContactMail());
     ExpectNoMessage([&] { F().btnHelp->click(); });
     ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
