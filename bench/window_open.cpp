@@ -35,8 +35,9 @@ extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QString shown = window.laEntries->text();
 #else
-    // The load runs while the window is first shown, and is done when show() returns.
     QCoreApplication::processEvents();
+    while (window.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QString shown = window.laEntry->text();
 #endif
     std::printf("%s\n", qPrintable(shown));

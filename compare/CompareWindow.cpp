@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,7 +34,6 @@
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -327,6 +325,8 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    FLoad.Cancel();
+    FLoad.WaitForWork();
     FreeListObjects(cbEdit);
 }
 
@@ -618,7 +618,7 @@ void TfrmMain::LoadFiles(bool Full) {
 void TfrmMain::LoadInBackground(bool Full) {
     // The window stays drawn, movable and up to date while a large catalog loads; its controls
     // wait, since the engine's state is not to be read while it changes.
-    if (FLoading) return;
+    if (FLoad.Running()) return;
     QList<QPointer<QWidget>> waiting;
     for (QWidget* control :
          std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit, edSearch})
@@ -629,25 +629,18 @@ void TfrmMain::LoadInBackground(bool Full) {
     for (QWidget* control : std::as_const(waiting))
         control->setEnabled(false);
 
-    FLoading = true;
     const QString progress = Translate("Reading po files... %u%%");
     laEntry->setText(Format(progress, 0));
-    TLoadResult result;
-    QEventLoop wait;
-    std::unique_ptr<QThread> thread(
-        QThread::create([this, Full, &result] { result = Engine.LoadFilesAsked(Full); }));
-    connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit);
-    QTimer shown;
-    connect(&shown, &QTimer::timeout, this,
-            [&] { laEntry->setText(Format(progress, Engine.LoadPercent())); });
-    shown.start(100);
-    thread->start();
-    wait.exec();
-    thread->wait();
-    shown.stop();
-    FLoading = false;
+    auto result = std::make_shared<TLoadResult>();
+    FLoad.Start([this, Full, result](TTaskControl&) { *result = Engine.LoadFilesAsked(Full); },
+                [this, waiting, focus, result] { LoadDone(waiting, focus, *result); },
+                [this, progress](int percent) { laEntry->setText(Format(progress, percent)); },
+                [this] { return Engine.LoadPercent(); });
+}
 
-    for (QWidget* control : std::as_const(waiting))
+void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
+                        const TLoadResult& result) {
+    for (QWidget* control : waiting)
         if (control) control->setEnabled(true);
     if (focus) focus->setFocus();
     ShowView();
@@ -854,7 +847,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (FLoading) {
+    if (FLoad.Running()) {
         FCloseAfterLoad = true;
         event->ignore();
         return;

@@ -6,9 +6,11 @@
 #include "compare/CompareEngine.h"
 #include "dialogs/KvButtons.h"
 #include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -86,6 +88,8 @@ public:
     // The density the window is shown at now, as the monitor reports it after a move.
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
     int CurrentDpi() const { return FDensity.Dpi(); }
+    // True while the catalogs load in the background; the controls wait meanwhile.
+    bool Loading() const { return FLoad.Running(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,6 +120,10 @@ private:
     // Loads without asking about unsaved changes (the caller did) on a thread of its own,
     // showing how far it is in the status line, and shows the result.
     void LoadInBackground(bool Full);
+    // The load's end: the waiting controls and the focus come back, the view and any failure
+    // are shown.
+    void LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
+                  const TLoadResult& result);
     void ShowView();
     void ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words);
 
@@ -134,10 +142,11 @@ private:
     void ShowIcons();
 
     bool FEditFileAlone = false; // the command line named the edited file and no other
-    bool FLoading = false;
     bool FCloseAfterLoad = false;
     bool FShowing = false; // the memos are filled by the window, not typed in
     TDensityWatch FDensity{imlGlyphs};
+    // The load's work fills the engine, so the window waits for it before it goes.
+    TBackgroundTask FLoad{this};
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
 };
 

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -168,16 +167,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     FormCreate(args);
 }
 
-TfrmMain::~TfrmMain() {
-    // A count still running writes into its own result only; it is waited for, not shown. A
-    // folder's count stops at its next file.
-    if (FCancel) FCancel->store(true);
-    for (QThread* thread : std::as_const(FCounts)) {
-        thread->disconnect(this);
-        thread->wait();
-        delete thread;
-    }
-}
+// A count still running writes into its own result only and is not shown; a folder's count
+// stops at its next file.
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
@@ -278,32 +270,22 @@ void TfrmMain::ShowFolderView(bool folder) {
     lvCatalogs->setVisible(folder);
 }
 
-void TfrmMain::StartCount(std::function<void()> work, std::function<int()> percent,
+void TfrmMain::StartCount(TBackgroundTask::Work work, std::function<int()> percent,
                           QLabel* progress, std::function<void()> shown) {
     // Off the interface thread, so that the window answers while a large catalog or a big
-    // tree is read. A new request makes the result of an older one stale.
-    if (FCancel) FCancel->store(true);
+    // tree is read.
     const QString progressText = Translate("Counting... %u%%");
     progress->setText(Format(progressText, 0));
     const quint64 request = ++FRequest;
-    QThread* thread = QThread::create(std::move(work));
-    FCounts.append(thread);
-    auto* timer = new QTimer(thread);
-    connect(timer, &QTimer::timeout, this, [this, request, percent, progressText, progress] {
-        if (request == FRequest) progress->setText(Format(progressText, percent()));
-    });
-    timer->start(100);
-    connect(thread, &QThread::finished, this,
-            [this, thread, request, timer, progress, shown = std::move(shown)] {
-                timer->stop();
-                FCounts.removeOne(thread);
-                thread->deleteLater();
-                if (request != FRequest) return;
-                FShownRequest = request;
-                progress->clear();
-                shown();
-            });
-    thread->start();
+    FCount.Start(
+        std::move(work),
+        [this, request, progress, shown = std::move(shown)] {
+            FShownRequest = request;
+            progress->clear();
+            shown();
+        },
+        [progress, progressText](int done) { progress->setText(Format(progressText, done)); },
+        std::move(percent));
 }
 
 void TfrmMain::LoadPath() {
@@ -320,7 +302,7 @@ void TfrmMain::LoadPoFile() {
     auto progress = std::make_shared<std::atomic<qint64>>(0);
     const qint64 size = QFileInfo(PoFile).size();
     StartCount(
-        [path = PoFile, result, progress] {
+        [path = PoFile, result, progress](TTaskControl&) {
             TPoSplit split;
             split.Progress = progress.get();
             *result = CountCatalogFile(path, split);
@@ -346,16 +328,15 @@ void TfrmMain::LoadFolder() {
         std::atomic<qint64> Size{0}, Read{0};
     };
     auto count = std::make_shared<TFolderCount>();
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
     const QString folder = PoFile;
     StartCount(
-        [folder, count, cancel] {
+        [folder, count](TTaskControl& control) {
             const QStringList files = FindCatalogs({folder});
             qint64 size = 0;
             for (const QString& file : files)
                 size += QFileInfo(file).size();
             count->Size = size;
-            count->Rows = CountCatalogs(files, &count->Read, cancel.get());
+            count->Rows = CountCatalogs(files, &count->Read, control.CancelFlag());
         },
         [count] {
             const qint64 size = count->Size;
@@ -367,8 +348,6 @@ void TfrmMain::LoadFolder() {
             laCatalogs->setText(Format(Translate("Catalogs in this folder and its subfolders: %u"),
                                        qsizetype(count->Rows.size())));
         });
-    // Set after the start, which stops the count before it.
-    FCancel = cancel;
 }
 
 void TfrmMain::ShowStatistics(const TPoStatistics& stats) {

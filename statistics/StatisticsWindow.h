@@ -5,6 +5,7 @@
 
 #include "dialogs/KvButtons.h"
 #include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 #include "statistics/Statistics.h"
 
@@ -18,7 +19,6 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QThread;
 class QTreeWidget;
 class TCatalogTable;
 
@@ -93,17 +93,16 @@ private:
     bool SelectFolder();
     void ShowFolderView(bool folder);
     void FitValueLabels();
-    // Runs work on a thread of its own as the newest request; percent tells how far it is,
-    // shown tells the window what it did once it is done, unless a newer request came.
-    void StartCount(std::function<void()> work, std::function<int()> percent, QLabel* progress,
+    // Runs work in the background as the newest request, which cancels the one before;
+    // percent tells how far it is, shown tells the window what it did once it is done.
+    void StartCount(TBackgroundTask::Work work, std::function<int()> percent, QLabel* progress,
                     std::function<void()> shown);
     void ShowError(const QString& message);
 
     quint64 FRequest = 0;      // counts asked for
     quint64 FShownRequest = 0; // the one whose result is shown
-    QList<QThread*> FCounts;   // counts still running
-    // Set when a newer request makes the folder count running stale, so that it stops.
-    std::shared_ptr<std::atomic<bool>> FCancel;
+    // A count's work shares only its own result, so that the window need not wait for it.
+    TBackgroundTask FCount{this};
     TDensityWatch FDensity{imlGlyphs};
 };
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -144,6 +146,14 @@ protected:
         form = std::make_unique<TfrmMain>(args);
         form->show();
         QApplication::processEvents();
+        Loaded();
+    }
+    // Runs the window's events until the catalogs it loads in the background are shown.
+    void Loaded() {
+        QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (form && form->Loading() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(form && form->Loading()) << "the load never ended";
     }
     void Close() {
         form->close();
@@ -285,6 +295,7 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
     EXPECT_TRUE(IsComboDropDown(form->cbEdit));
 
     emit form->cbEdit->activated(1);
+    Loaded();
     EXPECT_EQ(form->EditFile, edit2);
     EXPECT_EQ(form->CompFile, comp2);
     EXPECT_EQ(Items(form->cbEdit), (QStringList{edit2, edit}));
@@ -294,6 +305,7 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
     const int at = form->cbComp->findText(comp);
     ASSERT_GE(at, 0);
     emit form->cbComp->activated(at);
+    Loaded();
     EXPECT_EQ(form->CompFile, comp);
     EXPECT_EQ(RememberedFor(0), comp);
     EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
@@ -307,6 +319,7 @@ TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile
     form->Engine.LastPrj = "rechner 1.2";
     QueueAnswers({Pick(comp2)});
     form->bbComp->click();
+    Loaded();
     EXPECT_EQ(form->CompFile, comp2);
     Close();
 
@@ -335,6 +348,7 @@ TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
         picked.prepend(Copy(kComp, QString("c%1.po").arg(i)));
         QueueAnswers({Pick(picked.first())});
         form->bbComp->click();
+        Loaded();
     }
     EXPECT_EQ(Items(form->cbComp), picked.mid(0, 8));
     QStringList edits = {edit};
@@ -343,6 +357,7 @@ TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
         // A new file to be edited has no comparison file yet: it is asked for.
         QueueAnswers({Pick(edits.first()), Pick(comp)});
         form->bbEditFile->click();
+        Loaded();
         ASSERT_FALSE(HasNextDialogAnswer());
     }
     EXPECT_EQ(Items(form->cbEdit), edits);
@@ -471,54 +486,51 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.po"));
     form->cbComp->setEditText(dir.filePath("folder.po"));
     form->cbEdit->setEditText(edit);
-    message = MessageOf([&] { form->bbReload->click(); });
+    message = MessageOf([&] {
+        form->bbReload->click();
+        Loaded();
+    });
     EXPECT_EQ(message, dir.filePath("folder.po") + ": is a folder");
     EXPECT_EQ(form->laEntry->text(), "Error reading po files!");
 
     form->cbComp->setEditText(dir.filePath("missing.po"));
-    message = MessageOf([&] { form->bbReload->click(); });
+    message = MessageOf([&] {
+        form->bbReload->click();
+        Loaded();
+    });
     EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
 }
 
-// The catalogs load on a thread of their own: the window goes on handling its events,
-// shows how far the load is and takes no command until it is done; a close waits for it.
+// The catalogs load in the background: the window goes on handling its events, shows how
+// far the load is and takes no command until it is done; a close waits for it.
 TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
     Start({edit, comp});
     form->bbDown->click();
     ASSERT_EQ(form->Engine.IdIndex(), 1);
-    QString status;
-    bool reloadEnabled = true, listEnabled = true, memoEnabled = true, visibleAfterClose = false;
-    int indexAfterKey = -1;
-    // Runs inside the load, as the window's events do.
-    QTimer::singleShot(0, form.get(), [&] {
-        status = form->laEntry->text();
-        EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-loading").isEmpty());
-        reloadEnabled = form->bbReload->isEnabled();
-        listEnabled = form->cbEdit->isEnabled();
-        memoEnabled = form->meRef->isEnabled();
-        Key(Qt::Key_Down, Qt::AltModifier, form->cbEdit->lineEdit());
-        indexAfterKey = form->Engine.IdIndex();
-        form->close();
-        visibleAfterClose = form->isVisible();
-    });
+    // The click returns while the load goes on: no event loop runs inside it.
     form->bbReload->click();
+    ASSERT_TRUE(form->Loading());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-loading").isEmpty());
+    const QString status = form->laEntry->text();
     EXPECT_TRUE(QRegularExpression("Reading po files\\.\\.\\. \\d+%").match(status).hasMatch())
         << status.toStdString();
-    EXPECT_FALSE(reloadEnabled);
-    EXPECT_FALSE(listEnabled);
-    EXPECT_FALSE(memoEnabled);
-    EXPECT_NE(indexAfterKey, 2) << "a shortcut moved while loading";
-    EXPECT_TRUE(visibleAfterClose) << "closed before the load was done";
+    EXPECT_FALSE(form->bbReload->isEnabled());
+    EXPECT_FALSE(form->cbEdit->isEnabled());
+    EXPECT_FALSE(form->meRef->isEnabled());
+    Key(Qt::Key_Down, Qt::AltModifier, form->cbEdit->lineEdit());
+    EXPECT_NE(form->Engine.IdIndex(), 2) << "a shortcut moved while loading";
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "closed before the load was done";
+    Loaded();
 
-    // The load finished and was shown; then the close that waited took place.
+    // The load finished and was shown, and the close that waited for it took place.
+    QApplication::processEvents();
     EXPECT_EQ(form->Engine.IdCount(), 8);
     EXPECT_EQ(form->Engine.LoadPercent(), 100);
     EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
                                      "only in the comparison file: 1)");
     EXPECT_TRUE(form->bbReload->isEnabled());
     EXPECT_TRUE(form->cbEdit->isEnabled());
-    EXPECT_TRUE(form->isVisible());
-    QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -567,6 +579,7 @@ TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
     };
     form->bbCopyId->click();
     form->bbEditPo->click();
+    Loaded();
     EXPECT_EQ(opened, QStringList{edit});
     EXPECT_TRUE(QFile::exists(edit + ".bak")) << "saved before it was opened";
     EXPECT_EQ(form->Engine.IdCount(), 7) << "the copied entry agrees now";
