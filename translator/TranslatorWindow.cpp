@@ -29,6 +29,9 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 constexpr int DesignWidth = 631;
@@ -223,21 +226,49 @@ void TMainForm::ShowError(const QString& message) {
 }
 
 void TMainForm::LoadPoFile() {
-    try {
-        const QString message = Core.LoadPoFile(PoFile);
-        if (!message.isEmpty()) {
-            ShowError(message);
-            return;
-        }
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-        return;
-    }
-    edLang->setText(Core.Lang);
+    // Off the interface thread, so that the window answers while a large catalog is read.
+    struct TRead {
+        TUnitTranslator::TReadCatalog Catalog;
+        QString Error;
+        std::atomic<qint64> Progress{0};
+    };
+    auto read = std::make_shared<TRead>();
+    const qint64 size = QFileInfo(PoFile).size();
+    const QString progressText = Translate("Reading the catalog... %u%%");
+    StatusBar->showMessage(Format(progressText, 0));
+    FLoad.Start(
+        [path = PoFile, read](TTaskControl&) {
+            try {
+                read->Catalog = TUnitTranslator::ReadCatalog(path, &read->Progress);
+            } catch (const Exception& error) {
+                read->Error = error.Message();
+            }
+        },
+        [this, read] {
+            StatusBar->clearMessage();
+            const QString message =
+                read->Error.isEmpty() ? Core.UseCatalog(std::move(read->Catalog)) : read->Error;
+            if (FScanWaitsForCatalog) {
+                FScanWaitsForCatalog = false;
+                Core.FindTranslations();
+            }
+            if (!message.isEmpty()) {
+                ShowError(message);
+                return;
+            }
+            edLang->setText(Core.Lang);
+        },
+        [this, progressText](int percent) {
+            StatusBar->showMessage(Format(progressText, percent));
+        },
+        [read, size] {
+            return size <= 0 ? 0 : int(std::clamp<qint64>(read->Progress * 50 / size, 0, 100));
+        });
 }
 
 void TMainForm::ScanUnit() {
-    StatusBar->clearMessage();
+    // The progress of a catalog still being read stays in view.
+    if (!FLoad.Running()) StatusBar->clearMessage();
     if (!QFileInfo(PasFile).isFile()) {
         ShowError(Format(Translate("File not found: %s"), PasFile));
         return;
@@ -250,6 +281,7 @@ void TMainForm::ScanUnit() {
         return;
     }
     Core.FindTranslations();
+    if (FLoad.Running()) FScanWaitsForCatalog = true;
 }
 
 void TMainForm::bbPoFileClick() {

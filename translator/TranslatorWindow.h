@@ -7,6 +7,7 @@
 #include "dialogs/KvButtons.h"
 #include "dialogs/ShellFileDlg.h"
 #include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 #include "translator/UnitTranslator.h"
 
@@ -56,7 +57,10 @@ public:
     // Created after the window and kept until the program ends.
     std::unique_ptr<TShellFileDialog> ShellFileDialog;
 
+    // Reads the catalog PoFile names in the background, its progress in the status bar.
     void LoadPoFile();
+    // True while the catalog is read.
+    bool Loading() const { return FLoad.Running(); }
     void ScanUnit();
 
 protected:
@@ -82,4 +86,8 @@ private:
     bool FPoFileGiven = false; // named on the command line
     bool FPasFileGiven = false;
     TDensityWatch FDensity{imlGlyphs};
+    // The catalog's reading shares only its own result, so that the window need not wait.
+    TBackgroundTask FLoad{this};
+    // A unit scanned while a catalog was read takes its translations from that catalog.
+    bool FScanWaitsForCatalog = false;
 };

@@ -12,13 +12,13 @@
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -39,7 +39,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -150,10 +149,7 @@ protected:
     }
     // Runs the window's events until the catalogs it loads in the background are shown.
     void Loaded() {
-        QDeadlineTimer deadline(std::chrono::seconds(60));
-        while (form && form->Loading() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(form && form->Loading()) << "the load never ended";
+        ASSERT_TRUE(PumpWhile([&] { return form && form->Loading(); })) << "the load never ended";
     }
     void Close() {
         form->close();

@@ -11,6 +11,7 @@
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
+#include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
@@ -108,6 +109,12 @@ protected:
         form_ = std::make_unique<TMainForm>(args);
         form_->show();
         QApplication::processEvents();
+        Loaded();
+    }
+    // Runs the window's events until the catalog it reads in the background is taken.
+    void Loaded() {
+        ASSERT_TRUE(PumpWhile([&] { return form_ && form_->Loading(); }))
+            << "the catalog was never read";
     }
     TMainForm& F() { return *form_; }
 
@@ -124,6 +131,7 @@ protected:
             return int(QDialog::Accepted);
         });
         F().bbPoFile->clicked();
+        Loaded();
         EXPECT_TRUE(asked);
         return MessageAfterChoice();
     }
@@ -221,6 +229,24 @@ TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
     // They differ by what they differed at the design size.
     EXPECT_LE(std::abs(translationWidth - templateWidth), 40)
         << templateWidth << " and " << translationWidth;
+}
+
+// The catalog is read in the background: the window is shown at once with the progress in its
+// status bar, and the unit it scanned meanwhile takes its translations once the catalog is in.
+TEST_F(TranslatorWindowTest, TheCatalogIsReadInTheBackground) {
+    const QStringList args = {catalog, unit};
+    StartFrame(args);
+    form_ = std::make_unique<TMainForm>(args);
+    form_->show();
+    ASSERT_TRUE(F().Loading());
+    EXPECT_EQ(F().StatusBar->currentMessage(), "Reading the catalog... 0%");
+    EXPECT_EQ(Rows(),
+              QStringList({"[ ] Open D ", "[ ] Save D ", "[ ] Close P ", "[ ] Unknown P "}));
+    Loaded();
+    EXPECT_EQ(F().StatusBar->currentMessage(), "");
+    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
+                                   QString::fromUtf8("[ ] Close P Schließen"), "[ ] Unknown P "}));
 }
 
 TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
@@ -351,7 +377,10 @@ TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
     const int index = F().edPoFile->findText(catalog);
     ASSERT_GE(index, 0);
     F().edLang->setText("xx");
-    ExpectNoMessage([&] { emit F().edPoFile->activated(index); });
+    ExpectNoMessage([&] {
+        emit F().edPoFile->activated(index);
+        Loaded();
+    });
     EXPECT_EQ(F().PoFile, catalog);
     EXPECT_EQ(F().edLang->text(), "de");
     EXPECT_EQ(History().first(), catalog);
