@@ -37,6 +37,19 @@ public:
     QString& PoFile = Core.PoFile;
     QString& PasFile = Core.PasFile;
 
+    // Reads the catalog PoFile names in the background, its progress in the status bar.
+    void LoadPoFile();
+    // True while the catalog is read.
+    bool Loading() const { return FLoad.Running(); }
+    void ScanUnit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The controls; tests find them by their object names.
     QLabel* Label1;
     QComboBox* edPoFile;
     TKvSpeedButton* bbPoFile;
@@ -57,18 +70,6 @@ public:
     // Created after the window and kept until the program ends.
     std::unique_ptr<TShellFileDialog> ShellFileDialog;
 
-    // Reads the catalog PoFile names in the background, its progress in the status bar.
-    void LoadPoFile();
-    // True while the catalog is read.
-    bool Loading() const { return FLoad.Running(); }
-    void ScanUnit();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void FormCreate(const QStringList& args);
     void FormShow();
     void FormClose();
