@@ -33,7 +33,7 @@ extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
 #if defined(QLT_WINDOW_KELVRY)
     while (window.Counting())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const QString shown = window.laEntries->text();
+    const QString shown = window.findChild<QLabel*>(QStringLiteral("laEntries"))->text();
 #else
     QCoreApplication::processEvents();
     while (window.Loading())

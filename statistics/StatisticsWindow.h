@@ -41,6 +41,18 @@ public:
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
 
+    static QString ContactMail();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls; tests find them by their object names.
     QLabel* Label2;
     QComboBox* edTranslation;
     TKvSpeedButton* bbOpenPoFile;
@@ -58,17 +70,6 @@ public:
     TKvButton* bbExit;
     SvgImageList imlGlyphs{24};
 
-    static QString ContactMail();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void FormCreate(const QStringList& args);
     void FormShow();
     void FormClose();
