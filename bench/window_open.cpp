@@ -38,7 +38,7 @@ extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
     QCoreApplication::processEvents();
     while (window.Loading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const QString shown = window.laEntry->text();
+    const QString shown = window.findChild<QLabel*>(QStringLiteral("laEntry"))->text();
 #endif
     std::printf("%s\n", qPrintable(shown));
     // The clock stops here: a user's window stays open, and what its closing frees later is

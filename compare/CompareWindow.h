@@ -60,22 +60,6 @@ public:
     // Opens a file in the program the system associates with it; tests replace it.
     std::function<void(const QString&)> OpenDocumentHook;
 
-    QFrame* pnMain;
-    QFrame* pnTools;
-    QLabel *laEditFile, *Label5, *laEntry, *Label1, *laRefLine, *laEdLine, *Label3, *Label4;
-    QComboBox *cbEdit, *cbComp;
-    // The form of a plural entry the two translation memos show; hidden for other entries.
-    QComboBox* cbForm;
-    QPlainTextEdit *meID, *meRef, *meEdit;
-    // Narrows the list to the entries that hold its text.
-    QLineEdit* edSearch;
-    TKvButton *bbEditFile, *bbCopyName, *bbComp, *bbHeader, *bbUndo, *bbSaveChanges, *bbCopyAll,
-        *bbCopyId, *bbCopyAndNext, *bbDown, *bbUp, *bbMDn, *bbMUp, *bbLast, *bbFirst, *bbReload,
-        *bbEditPo, *bbSave, *btnHelp, *bbInfo, *bbExit;
-    QMenu* pmFileList;
-    QAction *pmiEdit, *pmiClear, *pmiCancel;
-    SvgImageList imlGlyphs{24};
-
     static QString ContactMail();
 
     // The pop-up menu opened on one of the two lists, as a right click does.
@@ -97,6 +81,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls; tests find them by their object names.
+    QFrame* pnMain;
+    QFrame* pnTools;
+    QLabel *laEditFile, *Label5, *laEntry, *Label1, *laRefLine, *laEdLine, *Label3, *Label4;
+    QComboBox *cbEdit, *cbComp;
+    // The form of a plural entry the two translation memos show; hidden for other entries.
+    QComboBox* cbForm;
+    QPlainTextEdit *meID, *meRef, *meEdit;
+    // Narrows the list to the entries that hold its text.
+    QLineEdit* edSearch;
+    TKvButton *bbEditFile, *bbCopyName, *bbComp, *bbHeader, *bbUndo, *bbSaveChanges, *bbCopyAll,
+        *bbCopyId, *bbCopyAndNext, *bbDown, *bbUp, *bbMDn, *bbMUp, *bbLast, *bbFirst, *bbReload,
+        *bbEditPo, *bbSave, *btnHelp, *bbInfo, *bbExit;
+    QMenu* pmFileList;
+    QAction *pmiEdit, *pmiClear, *pmiCancel;
+    SvgImageList imlGlyphs{24};
+
     // TCompareDialogs
     bool ConfirmDialog(const QString& message) override;
     TSaveAnswer AskToSave(const QString& message) override;
