@@ -16,7 +16,7 @@
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
-#include "tests/common/WindowWidgets.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,30 +92,15 @@ DialogAnswer Cancel(QStringList* titles = nullptr) {
     };
 }
 
-class CompareWindowTest : public testing::Test {
+class CompareWindowTest : public TWindowTest<TfrmMain> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ClearNextDialogAnswer();
+        TWindowTest::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkpath("de"));
         edit = Copy(kEdit, "de/rechner.po");
         comp = Copy(kComp, "de/rechner-review.po");
     }
-    void TearDown() override {
-        form.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form->Loading(); }
 
     QString Copy(const QString& from, const QString& name) {
         const QString path = dir.filePath(name);
@@ -130,27 +115,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         return path;
-    }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args) {
-        form.reset();
-        StartFrame(args);
-        form = std::make_unique<TfrmMain>(args);
-        form->show();
-        QApplication::processEvents();
-        Loaded();
-    }
-    // Runs the window's events until the catalogs it loads in the background are shown.
-    void Loaded() {
-        ASSERT_TRUE(PumpWhile([&] { return form && form->Loading(); })) << "the load never ended";
     }
     void Close() {
         form->close();
@@ -183,12 +147,8 @@ protected:
         QApplication::sendEvent(to ? to : W<QPlainTextEdit>("meRef"), &release);
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
     QString edit, comp;
-    std::unique_ptr<TfrmMain> form;
-    // A control of the window, found by its name.
-    template <class T> T* W(const char* name) const { return FindWidget<T>(*form, name); }
+    std::unique_ptr<TfrmMain>& form = window;
 };
 
 // The settings file is written when the window closes; a failed write is shown with the file
@@ -300,7 +260,7 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
     EXPECT_TRUE(IsComboDropDown(W<QComboBox>("cbEdit")));
 
     emit W<QComboBox>("cbEdit")->activated(1);
-    Loaded();
+    Settle();
     EXPECT_EQ(form->EditFile, edit2);
     EXPECT_EQ(form->CompFile, comp2);
     EXPECT_EQ(Items(W<QComboBox>("cbEdit")), (QStringList{edit2, edit}));
@@ -310,7 +270,7 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
     const int at = W<QComboBox>("cbComp")->findText(comp);
     ASSERT_GE(at, 0);
     emit W<QComboBox>("cbComp")->activated(at);
-    Loaded();
+    Settle();
     EXPECT_EQ(form->CompFile, comp);
     EXPECT_EQ(RememberedFor(0), comp);
     EXPECT_EQ(W<QLabel>("laEntry")->text(),
@@ -325,7 +285,7 @@ TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile
     form->Engine.LastPrj = "rechner 1.2";
     QueueAnswers({Pick(comp2)});
     W<TKvButton>("bbComp")->click();
-    Loaded();
+    Settle();
     EXPECT_EQ(form->CompFile, comp2);
     Close();
 
@@ -354,7 +314,7 @@ TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
         picked.prepend(Copy(kComp, QString("c%1.po").arg(i)));
         QueueAnswers({Pick(picked.first())});
         W<TKvButton>("bbComp")->click();
-        Loaded();
+        Settle();
     }
     EXPECT_EQ(Items(W<QComboBox>("cbComp")), picked.mid(0, 8));
     QStringList edits = {edit};
@@ -363,7 +323,7 @@ TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
         // A new file to be edited has no comparison file yet: it is asked for.
         QueueAnswers({Pick(edits.first()), Pick(comp)});
         W<TKvButton>("bbEditFile")->click();
-        Loaded();
+        Settle();
         ASSERT_FALSE(HasNextDialogAnswer());
     }
     EXPECT_EQ(Items(W<QComboBox>("cbEdit")), edits);
@@ -494,7 +454,7 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     W<QComboBox>("cbEdit")->setEditText(edit);
     message = MessageOf([&] {
         W<TKvButton>("bbReload")->click();
-        Loaded();
+        Settle();
     });
     EXPECT_EQ(message, dir.filePath("folder.po") + ": is a folder");
     EXPECT_EQ(W<QLabel>("laEntry")->text(), "Error reading po files!");
@@ -502,7 +462,7 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     W<QComboBox>("cbComp")->setEditText(dir.filePath("missing.po"));
     message = MessageOf([&] {
         W<TKvButton>("bbReload")->click();
-        Loaded();
+        Settle();
     });
     EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
 }
@@ -527,7 +487,7 @@ TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
     EXPECT_NE(form->Engine.IdIndex(), 2) << "a shortcut moved while loading";
     form->close();
     EXPECT_TRUE(form->isVisible()) << "closed before the load was done";
-    Loaded();
+    Settle();
 
     // The load finished and was shown, and the close that waited for it took place.
     QApplication::processEvents();
@@ -586,7 +546,7 @@ TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
     };
     W<TKvButton>("bbCopyId")->click();
     W<TKvButton>("bbEditPo")->click();
-    Loaded();
+    Settle();
     EXPECT_EQ(opened, QStringList{edit});
     EXPECT_TRUE(QFile::exists(edit + ".bak")) << "saved before it was opened";
     EXPECT_EQ(form->Engine.IdCount(), 7) << "the copied entry agrees now";

@@ -15,13 +15,12 @@
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
-#include "tests/common/WindowWidgets.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,7 +31,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -55,27 +53,9 @@ const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n
                                "msgid \"b\"\nmsgstr \"B\"\n\n"
                                "msgid \"c\"\nmsgid \"d\"\nmsgstr \"C\"\n";
 
-class StatisticsWindowTest : public testing::Test {
+class StatisticsWindowTest : public TWindowTest<TfrmMain> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ClearNextDialogAnswer();
-    }
-    void TearDown() override {
-        form.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form->Counting(); }
 
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
@@ -84,36 +64,6 @@ protected:
         file.write(text);
         return path;
     }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args) {
-        StartFrame(args);
-        form = std::make_unique<TfrmMain>(args);
-        form->show();
-        QApplication::processEvents();
-        Settle();
-    }
-
-    // The window counts off the interface thread: events are handled until the newest count
-    // asked for is shown. Not a time limit: the deadline only keeps a broken count from
-    // hanging the test run.
-    void Settle() {
-        QElapsedTimer waited;
-        waited.start();
-        while (form && form->Counting() && waited.elapsed() < 120000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(1);
-        }
-        EXPECT_FALSE(form && form->Counting()) << "the count never came back";
-    }
-
     QStringList Counts() const {
         return {W<QLabel>("laEntries")->text(), W<QLabel>("laNumTrans")->text(),
                 W<QLabel>("laNumNoTrans")->text(), W<QLabel>("laNumFuzzy")->text()};
@@ -165,11 +115,7 @@ protected:
         QApplication::sendEvent(form.get(), &drop);
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmMain> form;
-    // A control of the window, found by its name.
-    template <class T> T* W(const char* name) const { return FindWidget<T>(*form, name); }
+    std::unique_ptr<TfrmMain>& form = window;
 };
 
 TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {

@@ -15,7 +15,7 @@
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
-#include "tests/common/WindowWidgets.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,33 +59,15 @@ const QByteArray UnitText = "unit Main;\n\ninterface\n\nuses Quillet;\n\nimpleme
 const QByteArray FormText = "object Main: TMain\n  Caption = 'Open'\n  object bbSave: TButton\n"
                             "    Caption = 'Save'\n  end\nend\n";
 
-class TranslatorWindowTest : public testing::Test {
+class TranslatorWindowTest : public TWindowTest<TMainForm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name :
-             {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME", "HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("home/Documents")));
-        ClearNextDialogAnswer();
+        TWindowTest::SetUp();
         catalog = Write("locale/de/app.po", CatalogText);
         unit = Write("src/Main.pas", UnitText);
         form = Write("src/Main.dfm", FormText);
     }
-    void TearDown() override {
-        form_.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form_->Loading(); }
 
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
@@ -99,27 +81,7 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        Write("config/QltRodarodaz/" + ProgramName() + ".ini", text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args = {}) {
-        StartFrame(args);
-        form_ = std::make_unique<TMainForm>(args);
-        form_->show();
-        QApplication::processEvents();
-        Loaded();
-    }
-    // Runs the window's events until the catalog it reads in the background is taken.
-    void Loaded() {
-        ASSERT_TRUE(PumpWhile([&] { return form_ && form_->Loading(); }))
-            << "the catalog was never read";
-    }
     TMainForm& F() { return *form_; }
-    // A control of the window, found by its name.
-    template <class T> T* W(const char* name) { return FindWidget<T>(*form_, name); }
 
     // Chooses a catalog with the standard open dialog; returns the message that followed, or
     // an empty text when none did.
@@ -134,7 +96,7 @@ protected:
             return int(QDialog::Accepted);
         });
         W<TKvSpeedButton>("bbPoFile")->clicked();
-        Loaded();
+        Settle();
         EXPECT_TRUE(asked);
         return MessageAfterChoice();
     }
@@ -194,10 +156,8 @@ protected:
         ClearNextDialogAnswer();
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
     QString catalog, unit, form;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TMainForm>& form_ = window;
 };
 
 // The settings file is written when the window closes; a failed write is shown with the file
@@ -249,7 +209,7 @@ TEST_F(TranslatorWindowTest, TheCatalogIsReadInTheBackground) {
     EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "Reading the catalog... 0%");
     EXPECT_EQ(Rows(),
               QStringList({"[ ] Open D ", "[ ] Save D ", "[ ] Close P ", "[ ] Unknown P "}));
-    Loaded();
+    Settle();
     EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "");
     EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
     EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
@@ -394,7 +354,7 @@ TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
     W<QLineEdit>("edLang")->setText("xx");
     ExpectNoMessage([&] {
         emit W<QComboBox>("edPoFile")->activated(index);
-        Loaded();
+        Settle();
     });
     EXPECT_EQ(F().PoFile, catalog);
     EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
