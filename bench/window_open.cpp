@@ -33,11 +33,12 @@ extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
 #if defined(QLT_WINDOW_KELVRY)
     while (window.Counting())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const QString shown = window.laEntries->text();
+    const QString shown = window.findChild<QLabel*>(QStringLiteral("laEntries"))->text();
 #else
-    // The load runs while the window is first shown, and is done when show() returns.
     QCoreApplication::processEvents();
-    const QString shown = window.laEntry->text();
+    while (window.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const QString shown = window.findChild<QLabel*>(QStringLiteral("laEntry"))->text();
 #endif
     std::printf("%s\n", qPrintable(shown));
     // The clock stops here: a user's window stays open, and what its closing frees later is

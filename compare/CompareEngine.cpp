@@ -124,9 +124,11 @@ void TCompareEngine::SetFileOperations(TFileOperations* operations) {
 void TCompareEngine::SetEditFileCaption(bool withCount) {
     FView.laEditFile = Translate("po file to be edited:");
     if (withCount)
-        FView.laEditFile += QStringLiteral(" (") +
-                            Format(Translate("%u strings"), FRefList.TotalEntries()) +
-                            QStringLiteral(")");
+        FView.laEditFile +=
+            QStringLiteral(" (") +
+            Format(TranslatePlural("%u string", "%u strings", FRefList.TotalEntries()),
+                   FRefList.TotalEntries()) +
+            QStringLiteral(")");
 }
 
 void TCompareEngine::MarkChanged() {
@@ -382,11 +384,14 @@ void TCompareEngine::ShowNoEntry() {
 
 void TCompareEngine::ShowEntry(int Index) {
     if (FFilter.isEmpty())
-        FView.laEntry =
-            FConflicts
-                ? Format(Translate("Entry %u of %u merge conflicts"), FIdIndex + 1, IdCount())
-                : Format(Translate("Entry %u of %u different strings"), FIdIndex + 1, IdCount()) +
-                      OneSidedText();
+        FView.laEntry = FConflicts
+                            ? Format(TranslatePlural("Entry %u of %u merge conflict",
+                                                     "Entry %u of %u merge conflicts", IdCount()),
+                                     FIdIndex + 1, IdCount())
+                            : Format(TranslatePlural("Entry %u of %u different string",
+                                                     "Entry %u of %u different strings", IdCount()),
+                                     FIdIndex + 1, IdCount()) +
+                                  OneSidedText();
     else
         FView.laEntry = Format(Translate("Entry %u of %u holding \"%s\" (%u listed in all)"),
                                FIdIndex + 1, IdCount(), FFilter, int(FAllIds.size()));

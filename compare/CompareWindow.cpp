@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,7 +34,6 @@
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -91,10 +89,10 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, QRect geometry, bool
 
 QComboBox* MakeList(const char* name, const char* hint, QWidget* parent, QRect geometry,
                     int dropDownCount) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new TPathComboBox(parent);
     combo->setObjectName(QString::fromUtf8(name));
     combo->setGeometry(geometry);
-    combo->setEditable(true);
+    combo->SetPathsEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(dropDownCount);
     combo->setToolTip(QString::fromUtf8(hint));
@@ -115,10 +113,6 @@ QSize ScaleMenuItem(QSize proposed, int dpiNow, int dpiOnCreate) {
     if (dpiOnCreate <= 0) return proposed;
     return {MulDiv(proposed.width(), dpiNow, dpiOnCreate),
             MulDiv(proposed.height(), dpiNow, dpiOnCreate)};
-}
-
-QString TfrmMain::Copyright() {
-    return QStringLiteral("(c) 2026 Qlt Suite");
 }
 
 QString TfrmMain::ContactMail() {
@@ -331,6 +325,8 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    FLoad.Cancel();
+    FLoad.WaitForWork();
     FreeListObjects(cbEdit);
 }
 
@@ -339,11 +335,12 @@ void TfrmMain::FormCreate(const QStringList& args) {
     // The captions are translated now; the labels take the width of their new texts.
     for (QLabel* label : {laEditFile, Label5, Label1, Label3, Label4})
         label->adjustSize();
-    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
-    PixelsPerInchOnCreate = FDpi;
+    FDensity.TakeScreen(this);
+    PixelsPerInchOnCreate = FDensity.Dpi();
     const QString title = Translate(AppTitle);
     InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.2"), Copyright(), 3, ProgVersName, ProgVersDate);
+    InitVersion(title, QStringLiteral(" - Vers. 3.2"), SuiteCopyright(), 3, ProgVersName,
+                ProgVersDate);
     setWindowTitle(ProgVersName);
 
     EditFile.clear();
@@ -390,14 +387,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
 
 void TfrmMain::ReadSettings() {
     const IniFile ini(IniName);
-    const int left = ini.ReadInteger("Config", "Left", -1);
-    const int top = ini.ReadInteger("Config", "Top", -1);
-    // Without a stored position the window manager places the window.
-    if (left >= 0 && top >= 0) {
-        int x = left, y = top;
-        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
-        move(x, y);
-    }
+    RestoreWindowPosition(this, ini);
     Engine.LastPrj = ini.ReadString("Config", "Project");
     const int count = ini.ReadInteger("Files", "FileCount", 0);
     for (int i = 0; i < count; ++i) {
@@ -416,8 +406,7 @@ void TfrmMain::ShowIcons() {
 
 void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
     if (oldDpi == newDpi) return;
-    imlGlyphs.Rescale(oldDpi, newDpi);
-    FDpi = newDpi;
+    FDensity.Change(oldDpi, newDpi);
     // The menu keeps the sizes it measured; a style change makes it measure them again.
     QEvent styleChange(QEvent::StyleChange);
     QApplication::sendEvent(pmFileList, &styleChange);
@@ -425,10 +414,9 @@ void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (FShown) return;
-    FShown = true;
-    WatchScreenDensity(this, [this](int dpi) { FormAfterMonitorDpiChanged(FDpi, dpi); });
-    FormShow();
+    if (FDensity.FirstShow(
+            this, [this](int oldDpi, int newDpi) { FormAfterMonitorDpiChanged(oldDpi, newDpi); }))
+        FormShow();
 }
 
 void TfrmMain::FormShow() {
@@ -587,7 +575,7 @@ void TfrmMain::pmiClearClick() {
 }
 
 QSize TfrmMain::pmiMeasureItem(QSize proposed) const {
-    return ScaleMenuItem(proposed, FDpi, PixelsPerInchOnCreate);
+    return ScaleMenuItem(proposed, FDensity.Dpi(), PixelsPerInchOnCreate);
 }
 
 void TfrmMain::pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const {
@@ -603,7 +591,7 @@ void TfrmMain::pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) 
     } else {
         QFont font = item.font;
         if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * FDpi / qMax(1, PixelsPerInchOnCreate));
+            font.setPointSizeF(font.pointSizeF() * FDensity.Dpi() / qMax(1, PixelsPerInchOnCreate));
         painter->setFont(font);
         painter->setPen(selected ? palette.color(QPalette::HighlightedText)
                                  : palette.color(QPalette::WindowText));
@@ -630,7 +618,7 @@ void TfrmMain::LoadFiles(bool Full) {
 void TfrmMain::LoadInBackground(bool Full) {
     // The window stays drawn, movable and up to date while a large catalog loads; its controls
     // wait, since the engine's state is not to be read while it changes.
-    if (FLoading) return;
+    if (FLoad.Running()) return;
     QList<QPointer<QWidget>> waiting;
     for (QWidget* control :
          std::initializer_list<QWidget*>{cbEdit, cbComp, meID, meRef, meEdit, edSearch})
@@ -641,25 +629,18 @@ void TfrmMain::LoadInBackground(bool Full) {
     for (QWidget* control : std::as_const(waiting))
         control->setEnabled(false);
 
-    FLoading = true;
     const QString progress = Translate("Reading po files... %u%%");
     laEntry->setText(Format(progress, 0));
-    TLoadResult result;
-    QEventLoop wait;
-    std::unique_ptr<QThread> thread(
-        QThread::create([this, Full, &result] { result = Engine.LoadFilesAsked(Full); }));
-    connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit);
-    QTimer shown;
-    connect(&shown, &QTimer::timeout, this,
-            [&] { laEntry->setText(Format(progress, Engine.LoadPercent())); });
-    shown.start(100);
-    thread->start();
-    wait.exec();
-    thread->wait();
-    shown.stop();
-    FLoading = false;
+    auto result = std::make_shared<TLoadResult>();
+    FLoad.Start([this, Full, result](TTaskControl&) { *result = Engine.LoadFilesAsked(Full); },
+                [this, waiting, focus, result] { LoadDone(waiting, focus, *result); },
+                [this, progress](int percent) { laEntry->setText(Format(progress, percent)); },
+                [this] { return Engine.LoadPercent(); });
+}
 
-    for (QWidget* control : std::as_const(waiting))
+void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
+                        const TLoadResult& result) {
+    for (QWidget* control : waiting)
         if (control) control->setEnabled(true);
     if (focus) focus->setFocus();
     ShowView();
@@ -765,9 +746,8 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::bbInfoClick() {
-    InfoDialogAt(BottomLeftPos(meEdit, 0, 10), ProgVersName + QStringLiteral(" - ") + ProgVersDate +
-                                                   u'\n' + Copyright() + u'\n' +
-                                                   Translate("E-Mail: ") + ContactMail());
+    InfoDialogAt(BottomLeftPos(meEdit, 0, 10),
+                 AboutText(ProgVersName, ProgVersDate, ContactMail()));
 }
 
 // --- the engine's questions ----------------------------------------------------------------
@@ -867,7 +847,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (FLoading) {
+    if (FLoad.Running()) {
         FCloseAfterLoad = true;
         event->ignore();
         return;
@@ -881,30 +861,26 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
-    try {
-        IniFile ini(IniName);
-        for (const QString& section : ini.ReadSections())
-            ini.EraseSection(section);
-        ini.SetWriteByteOrderMark(true);
-        ini.WriteInteger("Config", "Top", y());
-        ini.WriteInteger("Config", "Left", x());
-        ini.WriteString("Config", "LastName", EditFile);
-        ini.WriteString("Config", "Project", Engine.LastPrj);
-        ini.WriteInteger("Files", "FileCount", cbEdit->count());
-        for (int i = 0; i < cbEdit->count(); ++i) {
-            const auto* text = qobject_cast<TText*>(cbEdit->itemData(i).value<QObject*>());
-            ini.WriteString("Files", "FileName" + QString::number(i), cbEdit->itemText(i));
-            ini.WriteString("Files", "CompareName" + QString::number(i),
-                            text ? text->Text() : QString());
-        }
-        if (cbComp->count() > 0)
-            SaveComboHistory(ini, "CompareFiles", cbComp, CompHistoryCount, false);
-        ini.UpdateFile();
-    } catch (const Exception& error) {
-        // Closing goes on: the settings are lost, but the user is told.
-        ErrorDialog(error.Message());
-    }
-    CloseAllHelp();
+    SaveSettingsOnClose(
+        IniName,
+        [this](IniFile& ini) {
+            for (const QString& section : ini.ReadSections())
+                ini.EraseSection(section);
+            ini.SetWriteByteOrderMark(true);
+            StoreWindowPosition(ini, this);
+            ini.WriteString("Config", "LastName", EditFile);
+            ini.WriteString("Config", "Project", Engine.LastPrj);
+            ini.WriteInteger("Files", "FileCount", cbEdit->count());
+            for (int i = 0; i < cbEdit->count(); ++i) {
+                const auto* text = qobject_cast<TText*>(cbEdit->itemData(i).value<QObject*>());
+                ini.WriteString("Files", "FileName" + QString::number(i), cbEdit->itemText(i));
+                ini.WriteString("Files", "CompareName" + QString::number(i),
+                                text ? text->Text() : QString());
+            }
+            if (cbComp->count() > 0)
+                SaveComboHistory(ini, "CompareFiles", cbComp, CompHistoryCount, false);
+        },
+        [this](const QString& message) { ErrorDialog(message); });
 }
 
 } // namespace Tessaly

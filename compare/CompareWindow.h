@@ -5,9 +5,12 @@
 
 #include "compare/CompareEngine.h"
 #include "dialogs/KvButtons.h"
+#include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -57,6 +60,28 @@ public:
     // Opens a file in the program the system associates with it; tests replace it.
     std::function<void(const QString&)> OpenDocumentHook;
 
+    static QString ContactMail();
+
+    // The pop-up menu opened on one of the two lists, as a right click does.
+    void PopupFileList(QComboBox* list, QPoint globalPos);
+    // The menu's handlers, public so that tests can take the list the menu was opened on.
+    void pmiEditClick();
+    void pmiClearClick();
+    QSize pmiMeasureItem(QSize proposed) const;
+    void pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const;
+    // The density the window is shown at now, as the monitor reports it after a move.
+    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
+    int CurrentDpi() const { return FDensity.Dpi(); }
+    // True while the catalogs load in the background; the controls wait meanwhile.
+    bool Loading() const { return FLoad.Running(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls; tests find them by their object names.
     QFrame* pnMain;
     QFrame* pnTools;
     QLabel *laEditFile, *Label5, *laEntry, *Label1, *laRefLine, *laEdLine, *Label3, *Label4;
@@ -73,26 +98,6 @@ public:
     QAction *pmiEdit, *pmiClear, *pmiCancel;
     SvgImageList imlGlyphs{24};
 
-    static QString Copyright();
-    static QString ContactMail();
-
-    // The pop-up menu opened on one of the two lists, as a right click does.
-    void PopupFileList(QComboBox* list, QPoint globalPos);
-    // The menu's handlers, public so that tests can take the list the menu was opened on.
-    void pmiEditClick();
-    void pmiClearClick();
-    QSize pmiMeasureItem(QSize proposed) const;
-    void pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) const;
-    // The density the window is shown at now, as the monitor reports it after a move.
-    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
-    int CurrentDpi() const { return FDpi; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // TCompareDialogs
     bool ConfirmDialog(const QString& message) override;
     TSaveAnswer AskToSave(const QString& message) override;
@@ -116,6 +121,10 @@ private:
     // Loads without asking about unsaved changes (the caller did) on a thread of its own,
     // showing how far it is in the status line, and shows the result.
     void LoadInBackground(bool Full);
+    // The load's end: the waiting controls and the focus come back, the view and any failure
+    // are shown.
+    void LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
+                  const TLoadResult& result);
     void ShowView();
     void ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words);
 
@@ -134,11 +143,11 @@ private:
     void ShowIcons();
 
     bool FEditFileAlone = false; // the command line named the edited file and no other
-    bool FLoading = false;
     bool FCloseAfterLoad = false;
-    bool FShown = false;
     bool FShowing = false; // the memos are filled by the window, not typed in
-    int FDpi = 96;
+    TDensityWatch FDensity{imlGlyphs};
+    // The load's work fills the engine, so the window waits for it before it goes.
+    TBackgroundTask FLoad{this};
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
 };
 

@@ -362,9 +362,8 @@ TShownMessage LastShownMessage() {
 }
 
 QString HelpFolder() {
-    QString name = DialogText("Vevuva-e.chm");
-    if (name.endsWith(QStringLiteral(".chm"), Qt::CaseInsensitive)) name.chop(4);
-    return DataPath(name);
+    // The translation names the folder of the help in its language.
+    return DataPath(DialogText("help/en"));
 }
 
 void ShowHelp(const QString& topic) {

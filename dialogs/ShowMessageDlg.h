@@ -119,8 +119,8 @@ struct TShownMessage {
 };
 TShownMessage LastShownMessage();
 
-// Opens the help pages (the folder, found by DataPath, named by the translated help file name
-// without ".chm") at the topic, e.g. "tools.html#stat"; the start page without a topic.
+// Opens the help pages (the folder help/<language>, found by DataPath) at the topic, e.g.
+// "tools.html#stat"; the start page without a topic.
 void ShowHelp(const QString& topic = {});
 // Closes every help window; a main window calls it when it closes.
 void CloseAllHelp();

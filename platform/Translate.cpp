@@ -10,6 +10,7 @@ namespace {
 struct TInstalled {
     std::mutex Lock;
     std::shared_ptr<const TranslateFunction> Function;
+    std::shared_ptr<const TranslatePluralFunction> PluralFunction;
 };
 
 TInstalled& Installed() {
@@ -17,15 +18,23 @@ TInstalled& Installed() {
     return installed;
 }
 
+template <typename F> std::shared_ptr<const F> Take(std::shared_ptr<const F> TInstalled::*slot) {
+    TInstalled& installed = Installed();
+    const std::lock_guard<std::mutex> lock(installed.Lock);
+    return installed.*slot;
+}
+
+template <typename F> void Put(std::shared_ptr<const F> TInstalled::*slot, F function) {
+    auto installing = function ? std::make_shared<const F>(std::move(function)) : nullptr;
+    TInstalled& installed = Installed();
+    const std::lock_guard<std::mutex> lock(installed.Lock);
+    (installed.*slot).swap(installing);
+}
+
 } // namespace
 
 QString Translate(const QString& text) {
-    std::shared_ptr<const TranslateFunction> function;
-    {
-        TInstalled& installed = Installed();
-        const std::lock_guard<std::mutex> lock(installed.Lock);
-        function = installed.Function;
-    }
+    const auto function = Take(&TInstalled::Function);
     return function ? (*function)(text) : text;
 }
 
@@ -34,9 +43,19 @@ QString Translate(const char* text) {
 }
 
 void SetTranslateFunction(TranslateFunction function) {
-    auto installing =
-        function ? std::make_shared<const TranslateFunction>(std::move(function)) : nullptr;
-    TInstalled& installed = Installed();
-    const std::lock_guard<std::mutex> lock(installed.Lock);
-    installed.Function.swap(installing);
+    Put(&TInstalled::Function, std::move(function));
+}
+
+QString TranslatePlural(const QString& singular, const QString& plural, unsigned long count) {
+    const auto function = Take(&TInstalled::PluralFunction);
+    if (function) return (*function)(singular, plural, count);
+    return count == 1 ? singular : plural;
+}
+
+QString TranslatePlural(const char* singular, const char* plural, unsigned long count) {
+    return TranslatePlural(QString::fromUtf8(singular), QString::fromUtf8(plural), count);
+}
+
+void SetTranslatePluralFunction(TranslatePluralFunction function) {
+    Put(&TInstalled::PluralFunction, std::move(function));
 }

@@ -1,6 +1,7 @@
 #include "platform/Translation.h"
 
 #include "platform/MoFile.h"
+#include "platform/PluralRule.h"
 #include "platform/Translate.h"
 
 #include <QCoreApplication>
@@ -14,12 +15,18 @@
 
 namespace {
 
+// A catalog with the plural rule of its header, parsed once.
+struct LoadedCatalog {
+    MoFile Mo;
+    std::optional<PluralRule> Rule;
+};
+
 struct Runtime {
     QString LocaleDir;
     QString Domain;
     QStringList Extra;
     QString Language;
-    QHash<QString, std::shared_ptr<const MoFile>> Catalogs;
+    QHash<QString, std::shared_ptr<const LoadedCatalog>> Catalogs;
 };
 
 // Texts are also translated on the threads that read catalogs (their error messages), while
@@ -58,8 +65,8 @@ QString DomainOf(const Runtime& rt) {
     return rt.Domain.isEmpty() ? ProgramBaseName() : rt.Domain;
 }
 
-std::shared_ptr<const MoFile> LoadCatalog(const Runtime& rt, const QString& domain) {
-    auto catalog = std::make_shared<MoFile>();
+std::shared_ptr<const LoadedCatalog> LoadCatalog(const Runtime& rt, const QString& domain) {
+    auto catalog = std::make_shared<LoadedCatalog>();
     if (rt.Language.isEmpty() || domain.isEmpty()) return catalog;
     QStringList languages{rt.Language};
     const QString primary = rt.Language.left(2).toLower();
@@ -68,23 +75,28 @@ std::shared_ptr<const MoFile> LoadCatalog(const Runtime& rt, const QString& doma
         const QString path = QDir(LocaleDirOf(rt))
                                  .filePath(language + QStringLiteral("/LC_MESSAGES/") + domain +
                                            QStringLiteral(".mo"));
-        if (catalog->LoadFromFile(path)) break;
+        if (catalog->Mo.LoadFromFile(path)) break;
     }
+    // gettext's rule for a header without a Plural-Forms line.
+    catalog->Rule =
+        catalog->Mo.Header().contains(QStringLiteral("Plural-Forms:"), Qt::CaseInsensitive)
+            ? PluralRule::FromHeader(catalog->Mo.Header())
+            : PluralRule::Germanic();
     return catalog;
 }
 
 // A domain's catalog is loaded on first use by whichever thread asks first.
-std::shared_ptr<const MoFile> Catalog(Runtime& rt, const QString& domain) {
+std::shared_ptr<const LoadedCatalog> Catalog(Runtime& rt, const QString& domain) {
     auto it = rt.Catalogs.find(domain);
     if (it == rt.Catalogs.end()) it = rt.Catalogs.insert(domain, LoadCatalog(rt, domain));
     return *it;
 }
 
 // The catalogs of the domains, in the order in which a text is looked up in them.
-std::vector<std::shared_ptr<const MoFile>> Catalogs(const QString& domain, bool withExtra) {
+std::vector<std::shared_ptr<const LoadedCatalog>> Catalogs(const QString& domain, bool withExtra) {
     const std::lock_guard<std::mutex> lock(Lock());
     Runtime& rt = State();
-    std::vector<std::shared_ptr<const MoFile>> catalogs{
+    std::vector<std::shared_ptr<const LoadedCatalog>> catalogs{
         Catalog(rt, domain.isEmpty() ? DomainOf(rt) : domain)};
     if (withExtra)
         for (const QString& extra : rt.Extra)
@@ -102,14 +114,29 @@ QString Find(const MoFile& catalog, const QString& text) {
 
 QString FindIn(const QString& domain, bool withExtra, const QString& text) {
     if (text.isEmpty()) return text;
-    for (const std::shared_ptr<const MoFile>& catalog : Catalogs(domain, withExtra)) {
-        const QString found = Find(*catalog, text);
+    for (const std::shared_ptr<const LoadedCatalog>& catalog : Catalogs(domain, withExtra)) {
+        const QString found = Find(catalog->Mo, text);
         if (!found.isEmpty()) return found;
     }
     return text;
 }
 
 } // namespace
+
+QString NGetText(const QString& singular, const QString& plural, unsigned long count) {
+    const QString untranslated = count == 1 ? singular : plural;
+    if (singular.isEmpty()) return untranslated;
+    for (const std::shared_ptr<const LoadedCatalog>& catalog : Catalogs(QString(), true)) {
+        const QString found = catalog->Mo.Lookup(singular);
+        if (found.isEmpty()) continue;
+        if (!catalog->Rule) return untranslated;
+        const std::optional<int> form = catalog->Rule->FormFor(count);
+        const QStringList forms = found.split(QChar(0));
+        if (!form || *form >= forms.size() || forms[*form].isEmpty()) return untranslated;
+        return forms[*form];
+    }
+    return untranslated;
+}
 
 void SetLocaleDir(const QString& dir) {
     const std::lock_guard<std::mutex> lock(Lock());
@@ -149,6 +176,7 @@ void UseLanguage(const QString& language) {
         State().Catalogs.clear();
     }
     SetTranslateFunction(GetText);
+    SetTranslatePluralFunction(NGetText);
 }
 
 QString CurrentLanguage() {
@@ -170,4 +198,5 @@ void ResetTranslation() {
         State() = Runtime{};
     }
     SetTranslateFunction({});
+    SetTranslatePluralFunction({});
 }

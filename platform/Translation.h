@@ -29,6 +29,10 @@ QString CurrentLanguage();
 
 // The translation of text in the default and extra domains, or text itself.
 QString GetText(const QString& text);
+// The form of a counted text for count, chosen by the Plural-Forms rule of the catalog that
+// translates singular; singular for 1 and plural otherwise where no catalog does, or where
+// the catalog's rule is damaged or names a form it lacks.
+QString NGetText(const QString& singular, const QString& plural, unsigned long count);
 // The translation of text in one domain only (the default domain when domain is empty).
 QString DGetText(const QString& domain, const QString& text);
 

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -54,10 +53,6 @@ const char* const AppTitle = "Statistics of po file";
 
 } // namespace
 
-QString TfrmMain::Copyright() {
-    return QStringLiteral("(c) 2026 Qlt Suite");
-}
-
 QString TfrmMain::ContactMail() {
     return QStringLiteral("kelvry@qltsuite.example");
 }
@@ -70,7 +65,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     setMinimumSize(DesignWidth, DesignHeight - 120);
 
     Label2 = MakeLabel("Label2", "po file to be examined:", this, 5, 10);
-    edTranslation = new QComboBox(this);
+    edTranslation = new TPathComboBox(this);
     edTranslation->setObjectName(QStringLiteral("edTranslation"));
     edTranslation->setGeometry(5, 25, 361, 21);
     edTranslation->setMaxVisibleItems(HistoryCount);
@@ -172,24 +167,18 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     FormCreate(args);
 }
 
-TfrmMain::~TfrmMain() {
-    // A count still running writes into its own result only; it is waited for, not shown. A
-    // folder's count stops at its next file.
-    if (FCancel) FCancel->store(true);
-    for (QThread* thread : std::as_const(FCounts)) {
-        thread->disconnect(this);
-        thread->wait();
-        delete thread;
-    }
-}
+// A count still running writes into its own result only and is not shown; a folder's count
+// stops at its next file.
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
-    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    FDensity.TakeScreen(this);
     setAcceptDrops(true);
     const QString title = Translate(AppTitle);
     InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.3"), Copyright(), 3, ProgVersName, ProgVersDate);
+    InitVersion(title, QStringLiteral(" - Vers. 3.3"), SuiteCopyright(), 3, ProgVersName,
+                ProgVersDate);
     setWindowTitle(ProgVersName);
 
     PoFile.clear();
@@ -204,16 +193,9 @@ void TfrmMain::FormCreate(const QStringList& args) {
     const IniFile ini(IniName);
     if (PoFile.isEmpty())
         PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastPo"));
-    const int left = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1);
-    const int top = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), -1);
     resize(ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Width"), DesignWidth),
            ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), DesignHeight));
-    // Without a stored position the window manager places the window.
-    if (left >= 0 && top >= 0) {
-        int x = left, y = top;
-        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
-        move(x, y);
-    }
+    RestoreWindowPosition(this, ini);
     LoadComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount, false);
     AddToComboHistory(edTranslation, PoFile);
     ShowIcons();
@@ -229,18 +211,9 @@ void TfrmMain::ShowIcons() {
         button->update();
 }
 
-void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
-    if (oldDpi == newDpi) return;
-    imlGlyphs.Rescale(oldDpi, newDpi);
-    FDpi = newDpi;
-}
-
 void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (FShown) return;
-    FShown = true;
-    WatchScreenDensity(this, [this](int dpi) { FormAfterMonitorDpiChanged(FDpi, dpi); });
-    FormShow();
+    if (FDensity.FirstShow(this)) FormShow();
 }
 
 void TfrmMain::FormShow() {
@@ -297,32 +270,22 @@ void TfrmMain::ShowFolderView(bool folder) {
     lvCatalogs->setVisible(folder);
 }
 
-void TfrmMain::StartCount(std::function<void()> work, std::function<int()> percent,
+void TfrmMain::StartCount(TBackgroundTask::Work work, std::function<int()> percent,
                           QLabel* progress, std::function<void()> shown) {
     // Off the interface thread, so that the window answers while a large catalog or a big
-    // tree is read. A new request makes the result of an older one stale.
-    if (FCancel) FCancel->store(true);
+    // tree is read.
     const QString progressText = Translate("Counting... %u%%");
     progress->setText(Format(progressText, 0));
     const quint64 request = ++FRequest;
-    QThread* thread = QThread::create(std::move(work));
-    FCounts.append(thread);
-    auto* timer = new QTimer(thread);
-    connect(timer, &QTimer::timeout, this, [this, request, percent, progressText, progress] {
-        if (request == FRequest) progress->setText(Format(progressText, percent()));
-    });
-    timer->start(100);
-    connect(thread, &QThread::finished, this,
-            [this, thread, request, timer, progress, shown = std::move(shown)] {
-                timer->stop();
-                FCounts.removeOne(thread);
-                thread->deleteLater();
-                if (request != FRequest) return;
-                FShownRequest = request;
-                progress->clear();
-                shown();
-            });
-    thread->start();
+    FCount.Start(
+        std::move(work),
+        [this, request, progress, shown = std::move(shown)] {
+            FShownRequest = request;
+            progress->clear();
+            shown();
+        },
+        [progress, progressText](int done) { progress->setText(Format(progressText, done)); },
+        std::move(percent));
 }
 
 void TfrmMain::LoadPath() {
@@ -339,7 +302,7 @@ void TfrmMain::LoadPoFile() {
     auto progress = std::make_shared<std::atomic<qint64>>(0);
     const qint64 size = QFileInfo(PoFile).size();
     StartCount(
-        [path = PoFile, result, progress] {
+        [path = PoFile, result, progress](TTaskControl&) {
             TPoSplit split;
             split.Progress = progress.get();
             *result = CountCatalogFile(path, split);
@@ -365,16 +328,15 @@ void TfrmMain::LoadFolder() {
         std::atomic<qint64> Size{0}, Read{0};
     };
     auto count = std::make_shared<TFolderCount>();
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
     const QString folder = PoFile;
     StartCount(
-        [folder, count, cancel] {
+        [folder, count](TTaskControl& control) {
             const QStringList files = FindCatalogs({folder});
             qint64 size = 0;
             for (const QString& file : files)
                 size += QFileInfo(file).size();
             count->Size = size;
-            count->Rows = CountCatalogs(files, &count->Read, cancel.get());
+            count->Rows = CountCatalogs(files, &count->Read, control.CancelFlag());
         },
         [count] {
             const qint64 size = count->Size;
@@ -386,8 +348,6 @@ void TfrmMain::LoadFolder() {
             laCatalogs->setText(Format(Translate("Catalogs in this folder and its subfolders: %u"),
                                        qsizetype(count->Rows.size())));
         });
-    // Set after the start, which stops the count before it.
-    FCancel = cancel;
 }
 
 void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
@@ -491,9 +451,7 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::bbInfoClick() {
-    InfoDialogAt(TopLeftPos(gbStat), ProgVersName + QStringLiteral(" - ") + ProgVersDate + u'\n' +
-                                         Copyright() + u'\n' + Translate("E-Mail: ") +
-                                         ContactMail());
+    InfoDialogAt(TopLeftPos(gbStat), AboutText(ProgVersName, ProgVersDate, ContactMail()));
 }
 
 void TfrmMain::bbExitClick() {
@@ -533,21 +491,17 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormClose() {
-    try {
-        IniFile ini(IniName);
-        ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastPo"), PoFile);
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Top"), y());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), x());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Width"), width());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Height"), height());
-        SaveComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount,
-                         false);
-        ini.UpdateFile();
-    } catch (const Exception& error) {
-        // Closing goes on: the settings are lost, but the user is told.
-        ShowError(error.Message());
-    }
-    CloseAllHelp();
+    SaveSettingsOnClose(
+        IniName,
+        [this](IniFile& ini) {
+            ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastPo"), PoFile);
+            StoreWindowPosition(ini, this);
+            ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Width"), width());
+            ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Height"), height());
+            SaveComboHistory(ini, QString::fromUtf8(HistorySection), edTranslation, HistoryCount,
+                             false);
+        },
+        [this](const QString& message) { ShowError(message); });
 }
 
 } // namespace Kelvry

@@ -4,6 +4,8 @@
 // window only loads, shows and remembers.
 
 #include "dialogs/KvButtons.h"
+#include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 #include "statistics/Statistics.h"
 
@@ -17,7 +19,6 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QThread;
 class QTreeWidget;
 class TCatalogTable;
 
@@ -40,6 +41,18 @@ public:
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
 
+    static QString ContactMail();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls; tests find them by their object names.
     QLabel* Label2;
     QComboBox* edTranslation;
     TKvSpeedButton* bbOpenPoFile;
@@ -57,18 +70,6 @@ public:
     TKvButton* bbExit;
     SvgImageList imlGlyphs{24};
 
-    static QString Copyright();
-    static QString ContactMail();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void FormCreate(const QStringList& args);
     void FormShow();
     void FormClose();
@@ -82,7 +83,6 @@ private:
     void bbInfoClick();
     void bbExitClick();
     void ShowIcons();
-    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
 
     void ClearCounts();
     void ShowStatistics(const TPoStatistics& stats);
@@ -94,19 +94,17 @@ private:
     bool SelectFolder();
     void ShowFolderView(bool folder);
     void FitValueLabels();
-    // Runs work on a thread of its own as the newest request; percent tells how far it is,
-    // shown tells the window what it did once it is done, unless a newer request came.
-    void StartCount(std::function<void()> work, std::function<int()> percent, QLabel* progress,
+    // Runs work in the background as the newest request, which cancels the one before;
+    // percent tells how far it is, shown tells the window what it did once it is done.
+    void StartCount(TBackgroundTask::Work work, std::function<int()> percent, QLabel* progress,
                     std::function<void()> shown);
     void ShowError(const QString& message);
 
     quint64 FRequest = 0;      // counts asked for
     quint64 FShownRequest = 0; // the one whose result is shown
-    QList<QThread*> FCounts;   // counts still running
-    // Set when a newer request makes the folder count running stale, so that it stops.
-    std::shared_ptr<std::atomic<bool>> FCancel;
-    bool FShown = false;
-    int FDpi = 96; // the density the icon list is scaled for
+    // A count's work shares only its own result, so that the window need not wait for it.
+    TBackgroundTask FCount{this};
+    TDensityWatch FDensity{imlGlyphs};
 };
 
 } // namespace Kelvry

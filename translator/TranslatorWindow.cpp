@@ -29,6 +29,9 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 constexpr int DesignWidth = 631;
@@ -57,10 +60,6 @@ public:
 
 } // namespace
 
-QString TMainForm::Copyright() {
-    return QStringLiteral("(c) 2026 Qlt Suite");
-}
-
 QString TMainForm::ContactMail() {
     return QStringLiteral("orvane@qltsuite.example");
 }
@@ -72,7 +71,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     resize(DesignWidth, DesignHeight);
 
     Label1 = MakeLabel("Label1", "Read translations from ", this, 10, 10);
-    edPoFile = new QComboBox(this);
+    edPoFile = new TPathComboBox(this);
     edPoFile->setObjectName(QStringLiteral("edPoFile"));
     edPoFile->setMaxVisibleItems(HistoryCount);
     edPoFile->setInsertPolicy(QComboBox::NoInsert);
@@ -83,7 +82,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     edLang = new QLineEdit(this);
     edLang->setObjectName(QStringLiteral("edLang"));
     Label3 = MakeLabel("Label3", "Unit to be translated:", this, 10, 55);
-    edPasFile = new QLineEdit(this);
+    edPasFile = new TPathEdit(this);
     edPasFile->setObjectName(QStringLiteral("edPasFile"));
     bbUnit = new TKvSpeedButton(this);
     bbUnit->setObjectName(QStringLiteral("bbUnit"));
@@ -161,24 +160,18 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate(const QStringList& args) {
     PrepareWindow(this, {&imlGlyphs});
-    if (const QScreen* current = screen()) FDpi = qRound(current->logicalDotsPerInch());
+    FDensity.TakeScreen(this);
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->adjustSize();
     const QString title = Translate(AppTitle);
     InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.1"), Copyright(), 3, ProgVersName, ProgVersDate);
+    InitVersion(title, QStringLiteral(" - Vers. 3.1"), SuiteCopyright(), 3, ProgVersName,
+                ProgVersDate);
     setWindowTitle(ProgVersName);
 
     IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     const IniFile ini(IniName);
-    const int left = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Left"), -1);
-    const int top = ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("Top"), -1);
-    // Without a stored position the window manager places the window.
-    if (left >= 0 && top >= 0) {
-        int x = left, y = top;
-        FitToWorkArea(x, y, frameGeometry().height(), frameGeometry().width());
-        move(x, y);
-    }
+    RestoreWindowPosition(this, ini);
     PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
     for (const QString& arg : args) {
@@ -202,16 +195,7 @@ void TMainForm::FormCreate(const QStringList& args) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (FShown) return;
-    FShown = true;
-    WatchScreenDensity(this, [this](int dpi) { FormAfterMonitorDpiChanged(FDpi, dpi); });
-    FormShow();
-}
-
-void TMainForm::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
-    if (oldDpi == newDpi) return;
-    imlGlyphs.Rescale(oldDpi, newDpi);
-    FDpi = newDpi;
+    if (FDensity.FirstShow(this)) FormShow();
 }
 
 void TMainForm::FormShow() {
@@ -242,21 +226,49 @@ void TMainForm::ShowError(const QString& message) {
 }
 
 void TMainForm::LoadPoFile() {
-    try {
-        const QString message = Core.LoadPoFile(PoFile);
-        if (!message.isEmpty()) {
-            ShowError(message);
-            return;
-        }
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-        return;
-    }
-    edLang->setText(Core.Lang);
+    // Off the interface thread, so that the window answers while a large catalog is read.
+    struct TRead {
+        TUnitTranslator::TReadCatalog Catalog;
+        QString Error;
+        std::atomic<qint64> Progress{0};
+    };
+    auto read = std::make_shared<TRead>();
+    const qint64 size = QFileInfo(PoFile).size();
+    const QString progressText = Translate("Reading the catalog... %u%%");
+    StatusBar->showMessage(Format(progressText, 0));
+    FLoad.Start(
+        [path = PoFile, read](TTaskControl&) {
+            try {
+                read->Catalog = TUnitTranslator::ReadCatalog(path, &read->Progress);
+            } catch (const Exception& error) {
+                read->Error = error.Message();
+            }
+        },
+        [this, read] {
+            StatusBar->clearMessage();
+            const QString message =
+                read->Error.isEmpty() ? Core.UseCatalog(std::move(read->Catalog)) : read->Error;
+            if (FScanWaitsForCatalog) {
+                FScanWaitsForCatalog = false;
+                Core.FindTranslations();
+            }
+            if (!message.isEmpty()) {
+                ShowError(message);
+                return;
+            }
+            edLang->setText(Core.Lang);
+        },
+        [this, progressText](int percent) {
+            StatusBar->showMessage(Format(progressText, percent));
+        },
+        [read, size] {
+            return size <= 0 ? 0 : int(std::clamp<qint64>(read->Progress * 50 / size, 0, 100));
+        });
 }
 
 void TMainForm::ScanUnit() {
-    StatusBar->clearMessage();
+    // The progress of a catalog still being read stays in view.
+    if (!FLoad.Running()) StatusBar->clearMessage();
     if (!QFileInfo(PasFile).isFile()) {
         ShowError(Format(Translate("File not found: %s"), PasFile));
         return;
@@ -269,6 +281,7 @@ void TMainForm::ScanUnit() {
         return;
     }
     Core.FindTranslations();
+    if (FLoad.Running()) FScanWaitsForCatalog = true;
 }
 
 void TMainForm::bbPoFileClick() {
@@ -339,7 +352,9 @@ void TMainForm::bbTemplateClick() {
     try {
         const TTemplateResult result = Core.CreateTemplate(PasFile, fileName);
         StatusBar->showMessage(
-            Format(Translate("Template \"%s\" written with %u texts"), fileName, result.Entries));
+            Format(TranslatePlural("Template \"%s\" written with %u text",
+                                   "Template \"%s\" written with %u texts", result.Entries),
+                   fileName, result.Entries));
     } catch (const Exception& error) {
         ShowError(error.Message());
     }
@@ -350,9 +365,7 @@ void TMainForm::btnHelpClick() {
 }
 
 void TMainForm::bbInfoClick() {
-    InfoDialogAt(TopLeftPos(lvStrings), ProgVersName + QStringLiteral(" - ") + ProgVersDate +
-                                            u'\n' + Copyright() + u'\n' + Translate("E-Mail: ") +
-                                            ContactMail());
+    InfoDialogAt(TopLeftPos(lvStrings), AboutText(ProgVersName, ProgVersDate, ContactMail()));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -392,17 +405,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    try {
-        IniFile ini(IniName);
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Top"), y());
-        ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Left"), x());
-        ini.WriteString(QStringLiteral("Config"), QStringLiteral("PoFile"), PoFile);
-        ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastUnit"), PasFile);
-        SaveComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
-        ini.UpdateFile();
-    } catch (const Exception& error) {
-        // Closing goes on: the settings are lost, but the user is told.
-        ShowError(error.Message());
-    }
-    CloseAllHelp();
+    SaveSettingsOnClose(
+        IniName,
+        [this](IniFile& ini) {
+            StoreWindowPosition(ini, this);
+            ini.WriteString(QStringLiteral("Config"), QStringLiteral("PoFile"), PoFile);
+            ini.WriteString(QStringLiteral("Config"), QStringLiteral("LastUnit"), PasFile);
+            SaveComboHistory(ini, QString::fromUtf8(HistorySection), edPoFile, HistoryCount, false);
+        },
+        [this](const QString& message) { ShowError(message); });
 }

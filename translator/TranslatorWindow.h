@@ -6,6 +6,8 @@
 
 #include "dialogs/KvButtons.h"
 #include "dialogs/ShellFileDlg.h"
+#include "dialogs/WindowParts.h"
+#include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
 #include "translator/UnitTranslator.h"
 
@@ -27,7 +29,6 @@ public:
     explicit TMainForm(const QStringList& args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    static QString Copyright();
     static QString ContactMail();
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
@@ -36,6 +37,19 @@ public:
     QString& PoFile = Core.PoFile;
     QString& PasFile = Core.PasFile;
 
+    // Reads the catalog PoFile names in the background, its progress in the status bar.
+    void LoadPoFile();
+    // True while the catalog is read.
+    bool Loading() const { return FLoad.Running(); }
+    void ScanUnit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The controls; tests find them by their object names.
     QLabel* Label1;
     QComboBox* edPoFile;
     TKvSpeedButton* bbPoFile;
@@ -56,20 +70,10 @@ public:
     // Created after the window and kept until the program ends.
     std::unique_ptr<TShellFileDialog> ShellFileDialog;
 
-    void LoadPoFile();
-    void ScanUnit();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void FormCreate(const QStringList& args);
     void FormShow();
     void FormClose();
     void FormResize();
-    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
     void bbPoFileClick();
     void edPoFileCloseUp(int index);
     void bbUnitClick();
@@ -80,8 +84,11 @@ private:
     void bbInfoClick();
     void ShowError(const QString& message);
 
-    bool FShown = false;
     bool FPoFileGiven = false; // named on the command line
     bool FPasFileGiven = false;
-    int FDpi = 96;
+    TDensityWatch FDensity{imlGlyphs};
+    // The catalog's reading shares only its own result, so that the window need not wait.
+    TBackgroundTask FLoad{this};
+    // A unit scanned while a catalog was read takes its translations from that catalog.
+    bool FScanWaitsForCatalog = false;
 };

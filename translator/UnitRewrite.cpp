@@ -371,8 +371,11 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     for (qsizetype i = 0; i < strings.Count(); ++i)
         if (strings.Row(i).Checked && !strings.Row(i).Translation) ++untranslated;
     if (untranslated > 0)
-        throw Exception(Format(Translate("%u checked strings have no translation; uncheck them "
-                                         "before replacing"),
+        throw Exception(Format(TranslatePlural("%u checked string has no translation; uncheck it "
+                                               "before replacing",
+                                               "%u checked strings have no translation; uncheck "
+                                               "them before replacing",
+                                               untranslated),
                                untranslated));
 
     TReplaceResult result;
@@ -453,14 +456,19 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     result.Messages.append({false, Format(Translate("File: \"%s\" processed"), pasCopy)});
     if (result.NotFound > 0)
         result.Messages.append(
-            {true, Format(Translate("%u checked strings were not found in the files and stay "
-                                    "untranslated"),
+            {true, Format(TranslatePlural("%u checked string was not found in the files and "
+                                          "stays untranslated",
+                                          "%u checked strings were not found in the files "
+                                          "and stay untranslated",
+                                          result.NotFound),
                           result.NotFound)});
     if (result.FormMissing)
         result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
     else
         result.Written.append(dfmCopy);
     result.Messages.append(
-        {false, Format(Translate("%u strings replaced by translation"), result.Replaced)});
+        {false, Format(TranslatePlural("%u string replaced by translation",
+                                       "%u strings replaced by translation", result.Replaced),
+                       result.Replaced)});
     return result;
 }

@@ -28,13 +28,33 @@ QString TUnitTranslator::LanguageOfCatalog(const QString& poFile) {
     return name.isEmpty() ? QStringLiteral("temp") : name;
 }
 
-QString TUnitTranslator::LoadPoFile(const QString& fileName) {
-    if (!QFileInfo(fileName).isFile()) return Format(Translate("File not found: %s"), fileName);
-    PoFile = fileName;
-    const qint32 line = PoList.LoadFromFile(fileName);
-    if (line != 0) return FileLineMessage(fileName, line, PoList.LoadError());
-    Lang = LanguageOfCatalog(fileName);
-    return QString();
+TUnitTranslator::TReadCatalog TUnitTranslator::ReadCatalog(const QString& fileName,
+                                                           std::atomic<qint64>* progress) {
+    TReadCatalog read;
+    read.File = fileName;
+    if (!QFileInfo(fileName).isFile()) {
+        read.Message = Format(Translate("File not found: %s"), fileName);
+        return read;
+    }
+    read.List = std::make_shared<TPoCatalogIndex>();
+    TPoIndexOptions options;
+    options.Split.Progress = progress;
+    const qint32 line = read.List->LoadFromFile(fileName, options);
+    if (line != 0)
+        read.Message = FileLineMessage(fileName, line, read.List->LoadError());
+    else
+        read.Lang = LanguageOfCatalog(fileName);
+    return read;
+}
+
+QString TUnitTranslator::UseCatalog(TReadCatalog read) {
+    // A missing file leaves the catalog before it; a damaged one replaces it, as a load into
+    // it would.
+    if (!read.List) return read.Message;
+    PoFile = read.File;
+    PoList = std::move(read.List);
+    if (read.Message.isEmpty()) Lang = read.Lang;
+    return read.Message;
 }
 
 void TUnitTranslator::ScanUnit(const QString& pasFile) {

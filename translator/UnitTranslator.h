@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 class TUnitTranslator {
 public:
     // codePage: the single-byte code page of units without a byte-order mark.
@@ -22,11 +25,26 @@ public:
     // Loads the catalog and sets Lang from its folder. Returns an empty text on success,
     // else the message to show (a missing file; "FILE: line N: REASON"); Lang keeps
     // its text then. Throws what LoadFromFile throws.
-    QString LoadPoFile(const QString& fileName);
+    QString LoadPoFile(const QString& fileName) { return UseCatalog(ReadCatalog(fileName)); }
+
+    // A catalog read apart from the translator, so that it can be read on another thread.
+    struct TReadCatalog {
+        QString File;
+        std::shared_ptr<TPoCatalogIndex> List; // none when the file is missing
+        QString Lang;
+        QString Message; // as LoadPoFile returns it
+    };
+    // Reads a catalog as LoadPoFile does, adding the bytes read to progress (twice the file's
+    // size in all) when given; throws what LoadFromFile throws.
+    static TReadCatalog ReadCatalog(const QString& fileName,
+                                    std::atomic<qint64>* progress = nullptr);
+    // Takes a catalog read by ReadCatalog as LoadPoFile would have loaded it; returns its
+    // message.
+    QString UseCatalog(TReadCatalog read);
     // The form file first, then the source: form strings come first in the list. Throws
     // the scanners' errors; rows found before an error stay.
     void ScanUnit(const QString& pasFile);
-    void FindTranslations() { ::FindTranslations(strings, PoList, IncludeFuzzy); }
+    void FindTranslations() { ::FindTranslations(strings, *PoList, IncludeFuzzy); }
     TReplaceResult ReplaceStrings() {
         return ::ReplaceStrings(strings, PasFile, Lang, CodePage, DetectUtf8);
     }
@@ -46,7 +64,8 @@ public:
 
     bool IncludeFuzzy = false; // fuzzy translations start checked
     bool DetectUtf8 = true;
-    TPoCatalogIndex PoList; // only read: Orvane never saves a catalog
+    // Only read: Orvane never saves a catalog.
+    std::shared_ptr<const TPoCatalogIndex> PoList = std::make_shared<TPoCatalogIndex>();
     QString PoFile;
     QString PasFile;
     QString DfmFile;

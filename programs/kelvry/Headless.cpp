@@ -38,7 +38,10 @@ void PrintCatalog(QTextStream& out, const QString& file, const TPoStatistics& s)
     out << file << '\n'
         << captions.Entries << ' ' << texts.Entries << '\n'
         << captions.Translated << ' ' << texts.Translated << ", "
-        << Format(Translate("%u of them need revision"), s.FuzzyTranslated) << '\n'
+        << Format(TranslatePlural("%u of them needs revision", "%u of them need revision",
+                                  s.FuzzyTranslated),
+                  s.FuzzyTranslated)
+        << '\n'
         << captions.NotTranslated << ' ' << texts.NotTranslated << '\n'
         << captions.Fuzzy << ' ' << texts.Fuzzy << '\n'
         << captions.Chars << ' ' << texts.Chars << '\n'

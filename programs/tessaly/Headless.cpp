@@ -146,7 +146,10 @@ int RunDiff(TCompareEngine& engine, bool json, QTextStream& out, QTextStream& er
         WriteDiffJson(engine, out);
         return esDone;
     }
-    WriteGroup(out, Format(Translate("%u different translations"), engine.IdCount()),
+    WriteGroup(out,
+               Format(TranslatePlural("%u different translation", "%u different translations",
+                                      engine.IdCount()),
+                      engine.IdCount()),
                ListedLines(engine, AllListed(engine)));
     WriteGroup(out,
                Format(Translate("%u only in %s"), int(engine.OnlyInEdit().size()),
@@ -238,16 +241,25 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     for (const auto& [field, value] : header)
         out << Format(Translate("header: %s %s"), PoHeaderKeys[field], OneLine(value)) << '\n';
     if (dryRun) {
-        out << Format(Translate("%u translations would be copied"), int(plan.Copies.size()))
+        out << Format(TranslatePlural("%u translation would be copied",
+                                      "%u translations would be copied", plan.Copies.size()),
+                      int(plan.Copies.size()))
             << Qt::endl;
         if (choices.AddNew)
-            out << Format(Translate("%u entries would be added"), int(plan.Additions.size()))
+            out << Format(TranslatePlural("%u entry would be added", "%u entries would be added",
+                                          plan.Additions.size()),
+                          int(plan.Additions.size()))
                 << Qt::endl;
         return esDone;
     }
-    out << Format(Translate("%u translations copied"), int(plan.Copies.size())) << Qt::endl;
+    out << Format(TranslatePlural("%u translation copied", "%u translations copied",
+                                  plan.Copies.size()),
+                  int(plan.Copies.size()))
+        << Qt::endl;
     if (choices.AddNew)
-        out << Format(Translate("%u entries added"), int(plan.Additions.size())) << Qt::endl;
+        out << Format(TranslatePlural("%u entry added", "%u entries added", plan.Additions.size()),
+                      int(plan.Additions.size()))
+            << Qt::endl;
     return esDone;
 }
 

@@ -57,7 +57,7 @@ TEST_F(CompareCommandTest, DiffShowsContextsAndOneSidedEntriesOfEveryKind) {
     const ProgramRun run = Tessaly({"--diff", edit, comp});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     // The obsolete "gone" is no message, so the comparison's live one is only there.
-    EXPECT_EQ(run.out, "1 different translations\n  File (context: menu)\n"
+    EXPECT_EQ(run.out, "1 different translation\n  File (context: menu)\n"
                        "2 only in ctx-edit.po\n  File\n  two\\nlines\n"
                        "2 only in ctx-comp.po\n  File (context: dialog)\n  gone\n");
 }
@@ -217,17 +217,17 @@ TEST_F(CompareCommandTest, MergeChoicesCopyAddOrOnlyTell) {
          original},
         {"DryRunAddingNew",
          {"--dry-run", "--add-new", "--only-untranslated"},
-         "copy: Cherry\nadd: Nut\n1 translations would be copied\n1 entries would be added\n",
+         "copy: Cherry\nadd: Nut\n1 translation would be copied\n1 entry would be added\n",
          original},
         {"OnlyUntranslated",
          {"--only-untranslated"},
-         "copy: Cherry\n1 translations copied\n",
+         "copy: Cherry\n1 translation copied\n",
          replaced(original,
                   {{"msgid \"Cherry\"\nmsgstr \"\"", "msgid \"Cherry\"\nmsgstr \"Kirsche\""}})},
         // Added after the last entry, which keeps its bytes; the file ends as it did.
         {"AddNew",
          {"--add-new", "--only-untranslated"},
-         "copy: Cherry\nadd: Nut\n1 translations copied\n1 entries added\n",
+         "copy: Cherry\nadd: Nut\n1 translation copied\n1 entry added\n",
          replaced(original,
                   {{"msgid \"Cherry\"\nmsgstr \"\"", "msgid \"Cherry\"\nmsgstr \"Kirsche\""},
                    {"msgstr[1] \"Orangen\"\n",
@@ -242,6 +242,33 @@ TEST_F(CompareCommandTest, MergeChoicesCopyAddOrOnlyTell) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(ReadBytes(edit).toStdString(), c.after.toStdString());
         EXPECT_EQ(QFile::exists(edit + ".bak"), c.after != original);
+    }
+}
+
+// The counts of a dry run take the form of their number, in English and in the German of
+// the program's own catalog.
+TEST_F(CompareCommandTest, CountsTakeTheFormOfTheirNumber) {
+    const struct {
+        const char* language;
+        QStringList options;
+        QString tail;
+    } cases[] = {
+        {"en", {}, "\n6 translations would be copied\n"},
+        {"en",
+         {"--add-new", "--only-untranslated"},
+         "\n1 translation would be copied\n1 entry would be added\n"},
+        {"de", {}, "\n6 \u00dcbersetzungen w\u00fcrden \u00fcbernommen\n"},
+        {"de",
+         {"--add-new", "--only-untranslated"},
+         "\n1 \u00dcbersetzung w\u00fcrde \u00fcbernommen\n1 Eintrag w\u00fcrde angef\u00fcgt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.options.join(' ').toStdString());
+        const ProgramRun run = Tessaly(QStringList{"--merge", "--dry-run"} + c.options +
+                                           QStringList{editPath, compPath},
+                                       {{"LANGUAGE", c.language}});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.endsWith(c.tail)) << run.out.toStdString();
     }
 }
 

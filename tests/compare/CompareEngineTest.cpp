@@ -210,8 +210,10 @@ TEST_P(NavigationTest, MovesToTheExpectedIndex) {
     EXPECT_EQ(engine.IdIndex(), c.expected);
     const QString id = QString("Id %1").arg(c.expected, 2, 10, QChar('0'));
     EXPECT_EQ(engine.View().meID, id);
-    EXPECT_EQ(engine.View().laEntry,
-              QString("Entry %1 of %2 different strings").arg(c.expected + 1).arg(c.count));
+    EXPECT_EQ(engine.View().laEntry, QString(c.count == 1 ? "Entry %1 of %2 different string"
+                                                          : "Entry %1 of %2 different strings")
+                                         .arg(c.expected + 1)
+                                         .arg(c.count));
 }
 
 INSTANTIATE_TEST_SUITE_P(

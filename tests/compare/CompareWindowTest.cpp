@@ -12,9 +12,11 @@
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,30 +92,15 @@ DialogAnswer Cancel(QStringList* titles = nullptr) {
     };
 }
 
-class CompareWindowTest : public testing::Test {
+class CompareWindowTest : public TWindowTest<TfrmMain> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ClearNextDialogAnswer();
+        TWindowTest::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkpath("de"));
         edit = Copy(kEdit, "de/rechner.po");
         comp = Copy(kComp, "de/rechner-review.po");
     }
-    void TearDown() override {
-        form.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form->Loading(); }
 
     QString Copy(const QString& from, const QString& name) {
         const QString path = dir.filePath(name);
@@ -129,22 +116,6 @@ protected:
         file.write(text);
         return path;
     }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args) {
-        form.reset();
-        StartFrame(args);
-        form = std::make_unique<TfrmMain>(args);
-        form->show();
-        QApplication::processEvents();
-    }
     void Close() {
         form->close();
         QApplication::processEvents();
@@ -157,7 +128,8 @@ protected:
         return items;
     }
     QString RememberedFor(int index) const {
-        const auto* text = qobject_cast<TText*>(form->cbEdit->itemData(index).value<QObject*>());
+        const auto* text =
+            qobject_cast<TText*>(W<QComboBox>("cbEdit")->itemData(index).value<QObject*>());
         return text ? text->Text() : QStringLiteral("<none>");
     }
     // Runs the action expecting one message dialog; returns its text.
@@ -170,15 +142,13 @@ protected:
     }
     void Key(int key, Qt::KeyboardModifiers modifiers, QWidget* to = nullptr) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(to ? to : form->meRef, &press);
+        QApplication::sendEvent(to ? to : W<QPlainTextEdit>("meRef"), &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(to ? to : form->meRef, &release);
+        QApplication::sendEvent(to ? to : W<QPlainTextEdit>("meRef"), &release);
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
     QString edit, comp;
-    std::unique_ptr<TfrmMain> form;
+    std::unique_ptr<TfrmMain>& form = window;
 };
 
 // The settings file is written when the window closes; a failed write is shown with the file
@@ -201,24 +171,28 @@ TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {
     EXPECT_EQ(form->Engine.IdCount(), kListed.size());
     for (int i = 0; i < kListed.size(); ++i)
         EXPECT_EQ(form->Engine.IdAt(i), kListed[i]);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
-                                     "only in the comparison file: 1)");
-    EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (13 strings)");
-    EXPECT_EQ(form->meID->toPlainText(), "About Calculator");
-    EXPECT_EQ(form->meRef->toPlainText(), QString::fromUtf8("Über Rechner"));
-    EXPECT_EQ(form->meEdit->toPlainText(), QString::fromUtf8("Über den Rechner"));
-    EXPECT_EQ(form->laRefLine->text(), "Line number: 63");
+    EXPECT_EQ(W<QLabel>("laEntry")->text(),
+              "Entry 1 of 8 different strings (only in the edited file: 0, "
+              "only in the comparison file: 1)");
+    EXPECT_EQ(W<QLabel>("laEditFile")->text(), "po file to be edited: (13 strings)");
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "About Calculator");
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), QString::fromUtf8("Über Rechner"));
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), QString::fromUtf8("Über den Rechner"));
+    EXPECT_EQ(W<QLabel>("laRefLine")->text(), "Line number: 63");
     EXPECT_EQ(form->windowTitle(), "TessalyTest (Version 3.2.0)");
-    EXPECT_EQ(Items(form->cbEdit), QStringList{edit});
-    EXPECT_EQ(form->cbComp->currentText(), comp);
-    for (TKvButton* b : {form->bbCopyAll, form->bbCopyId, form->bbCopyAndNext, form->bbDown,
-                         form->bbFirst, form->bbHeader, form->bbReload, form->bbEditPo})
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), QStringList{edit});
+    EXPECT_EQ(W<QComboBox>("cbComp")->currentText(), comp);
+    for (TKvButton* b :
+         {W<TKvButton>("bbCopyAll"), W<TKvButton>("bbCopyId"), W<TKvButton>("bbCopyAndNext"),
+          W<TKvButton>("bbDown"), W<TKvButton>("bbFirst"), W<TKvButton>("bbHeader"),
+          W<TKvButton>("bbReload"), W<TKvButton>("bbEditPo")})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    for (TKvButton* b : {form->bbUndo, form->bbSaveChanges, form->bbSave})
+    for (TKvButton* b :
+         {W<TKvButton>("bbUndo"), W<TKvButton>("bbSaveChanges"), W<TKvButton>("bbSave")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     // The design's texts fit their labels.
-    for (const QLabel* label : {form->laEditFile, form->Label5, form->laEntry, form->laRefLine,
-                                form->laEdLine, form->Label3})
+    for (const QLabel* label : {W<QLabel>("laEditFile"), W<QLabel>("Label5"), W<QLabel>("laEntry"),
+                                W<QLabel>("laRefLine"), W<QLabel>("laEdLine"), W<QLabel>("Label3")})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
@@ -244,7 +218,7 @@ TEST_F(CompareWindowTest, OneArgumentTakesItsRememberedComparisonOrAsksForOne) {
     EXPECT_EQ(form->CompFile, other);
     EXPECT_EQ(form->windowTitle(), other) << "the caption shows the picked comparison file";
     EXPECT_EQ(form->Engine.IdCount(), 8);
-    EXPECT_EQ(Items(form->cbEdit), (QStringList{lone, edit}));
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), (QStringList{lone, edit}));
     EXPECT_EQ(RememberedFor(0), other);
     EXPECT_EQ(RememberedFor(1), comp);
 }
@@ -281,23 +255,27 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
         "\nFileName2=" + edit2.toUtf8() + "\nCompareName2=" + comp2.toUtf8() +
         "\n[CompareFiles]\nHistory0=" + comp.toUtf8() + "\nHistory1=" + comp2.toUtf8() + "\n");
     Start({edit});
-    EXPECT_EQ(Items(form->cbEdit), (QStringList{edit, edit2})) << "missing files are dropped";
-    EXPECT_TRUE(IsComboDropDown(form->cbEdit));
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), (QStringList{edit, edit2}))
+        << "missing files are dropped";
+    EXPECT_TRUE(IsComboDropDown(W<QComboBox>("cbEdit")));
 
-    emit form->cbEdit->activated(1);
+    emit W<QComboBox>("cbEdit")->activated(1);
+    Settle();
     EXPECT_EQ(form->EditFile, edit2);
     EXPECT_EQ(form->CompFile, comp2);
-    EXPECT_EQ(Items(form->cbEdit), (QStringList{edit2, edit}));
-    EXPECT_EQ(form->laEntry->text(), "No different strings found!");
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), (QStringList{edit2, edit}));
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "No different strings found!");
 
     // A pick in the right list is remembered for the file being edited.
-    const int at = form->cbComp->findText(comp);
+    const int at = W<QComboBox>("cbComp")->findText(comp);
     ASSERT_GE(at, 0);
-    emit form->cbComp->activated(at);
+    emit W<QComboBox>("cbComp")->activated(at);
+    Settle();
     EXPECT_EQ(form->CompFile, comp);
     EXPECT_EQ(RememberedFor(0), comp);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
-                                     "only in the comparison file: 1)");
+    EXPECT_EQ(W<QLabel>("laEntry")->text(),
+              "Entry 1 of 8 different strings (only in the edited file: 0, "
+              "only in the comparison file: 1)");
 }
 
 TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile) {
@@ -306,7 +284,8 @@ TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile
     Start({edit, comp});
     form->Engine.LastPrj = "rechner 1.2";
     QueueAnswers({Pick(comp2)});
-    form->bbComp->click();
+    W<TKvButton>("bbComp")->click();
+    Settle();
     EXPECT_EQ(form->CompFile, comp2);
     Close();
 
@@ -325,7 +304,7 @@ TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile
     Start({edit});
     EXPECT_EQ(form->CompFile, comp2);
     EXPECT_EQ(form->Engine.LastPrj, "rechner 1.2");
-    EXPECT_EQ(Items(form->cbComp), (QStringList{comp2, comp}));
+    EXPECT_EQ(Items(W<QComboBox>("cbComp")), (QStringList{comp2, comp}));
 }
 
 TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
@@ -334,46 +313,48 @@ TEST_F(CompareWindowTest, ComparisonHistoryHoldsEightEditedListHasNoLimit) {
     for (int i = 0; i < 10; ++i) {
         picked.prepend(Copy(kComp, QString("c%1.po").arg(i)));
         QueueAnswers({Pick(picked.first())});
-        form->bbComp->click();
+        W<TKvButton>("bbComp")->click();
+        Settle();
     }
-    EXPECT_EQ(Items(form->cbComp), picked.mid(0, 8));
+    EXPECT_EQ(Items(W<QComboBox>("cbComp")), picked.mid(0, 8));
     QStringList edits = {edit};
     for (int i = 0; i < 17; ++i) {
         edits.prepend(Copy(kEdit, QString("e%1.po").arg(i)));
         // A new file to be edited has no comparison file yet: it is asked for.
         QueueAnswers({Pick(edits.first()), Pick(comp)});
-        form->bbEditFile->click();
+        W<TKvButton>("bbEditFile")->click();
+        Settle();
         ASSERT_FALSE(HasNextDialogAnswer());
     }
-    EXPECT_EQ(Items(form->cbEdit), edits);
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), edits);
 }
 
 TEST_F(CompareWindowTest, ClearingTheComparisonListLeavesNoEntryAfterClosing) {
     Start({edit, comp});
-    form->PopupFileList(form->cbComp, QPoint(100, 100));
+    form->PopupFileList(W<QComboBox>("cbComp"), QPoint(100, 100));
     QApplication::processEvents();
     EXPECT_EQ(MessageOf([&] { form->pmiClearClick(); }, mrYes), "Clear whole list of files?");
-    form->pmFileList->close();
-    EXPECT_EQ(form->cbComp->count(), 0);
-    EXPECT_FALSE(IsComboDropDown(form->cbComp));
+    W<QMenu>("pmFileList")->close();
+    EXPECT_EQ(W<QComboBox>("cbComp")->count(), 0);
+    EXPECT_FALSE(IsComboDropDown(W<QComboBox>("cbComp")));
     EXPECT_EQ(form->CompFile, comp) << "the files of the comparison stay";
-    EXPECT_EQ(form->cbEdit->count(), 1) << "only the list the menu was opened on";
+    EXPECT_EQ(W<QComboBox>("cbEdit")->count(), 1) << "only the list the menu was opened on";
     Close();
     const IniFile settings(IniPath());
     EXPECT_TRUE(settings.ReadSection("CompareFiles").isEmpty());
     Start({edit});
-    EXPECT_EQ(form->cbComp->count(), 0);
+    EXPECT_EQ(W<QComboBox>("cbComp")->count(), 0);
 
     // A No keeps the list; the list editor opens on the list and a cancel changes nothing.
     SetNextDialogAnswer(mrNo);
-    form->PopupFileList(form->cbEdit, QPoint(100, 100));
-    form->pmFileList->close();
+    form->PopupFileList(W<QComboBox>("cbEdit"), QPoint(100, 100));
+    W<QMenu>("pmFileList")->close();
     form->pmiClearClick();
-    EXPECT_EQ(form->cbEdit->count(), 1);
+    EXPECT_EQ(W<QComboBox>("cbEdit")->count(), 1);
     SetNextDialogAnswer(int(QDialog::Rejected));
     form->pmiEditClick();
     EXPECT_FALSE(HasNextDialogAnswer()) << "the list editor was not shown";
-    EXPECT_EQ(Items(form->cbEdit), QStringList{edit});
+    EXPECT_EQ(Items(W<QComboBox>("cbEdit")), QStringList{edit});
 }
 
 struct ShortcutCase {
@@ -390,29 +371,29 @@ TEST_F(CompareWindowTest, AltShortcutsAndTheSameKeysWithoutAlt) {
     };
     for (const ShortcutCase& c : cases) {
         SCOPED_TRACE(c.key);
-        form->bbFirst->click();
+        W<TKvButton>("bbFirst")->click();
         for (int i = 0; i < c.start; ++i)
-            form->bbDown->click();
+            W<TKvButton>("bbDown")->click();
         ASSERT_EQ(form->Engine.IdIndex(), c.start);
         Key(c.key, Qt::NoModifier);
         EXPECT_EQ(form->Engine.IdIndex(), c.start) << "without Alt nothing moves";
-        Key(c.key, Qt::AltModifier, form->cbEdit->lineEdit());
+        Key(c.key, Qt::AltModifier, W<QComboBox>("cbEdit")->lineEdit());
         EXPECT_EQ(form->Engine.IdIndex(), c.expected);
-        EXPECT_EQ(form->meID->toPlainText(), kListed[c.expected]);
+        EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), kListed[c.expected]);
     }
 
     // Left without Alt moves the caret only; with Alt it copies the current entry.
-    form->bbFirst->click();
-    form->meRef->moveCursor(QTextCursor::End);
-    const int caret = form->meRef->textCursor().position();
+    W<TKvButton>("bbFirst")->click();
+    W<QPlainTextEdit>("meRef")->moveCursor(QTextCursor::End);
+    const int caret = W<QPlainTextEdit>("meRef")->textCursor().position();
     Key(Qt::Key_Left, Qt::NoModifier);
-    EXPECT_EQ(form->meRef->textCursor().position(), caret - 1);
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->textCursor().position(), caret - 1);
     EXPECT_FALSE(form->Engine.Changed());
     Key(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(form->Engine.Changed());
     EXPECT_EQ(form->Engine.MarkAt(0), 1);
-    EXPECT_EQ(form->meRef->toPlainText(), QString::fromUtf8("Über den Rechner"));
-    EXPECT_TRUE(form->bbSave->isEnabled());
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), QString::fromUtf8("Über den Rechner"));
+    EXPECT_TRUE(W<TKvButton>("bbSave")->isEnabled());
 }
 
 TEST_F(CompareWindowTest, MenuItemsAndFontScaleWithTheMonitor) {
@@ -422,12 +403,12 @@ TEST_F(CompareWindowTest, MenuItemsAndFontScaleWithTheMonitor) {
     ASSERT_EQ(form->PixelsPerInchOnCreate, form->CurrentDpi());
     form->PixelsPerInchOnCreate = 96;
     form->FormAfterMonitorDpiChanged(form->CurrentDpi(), 96);
-    const QSize at96 = form->pmFileList->sizeHint();
+    const QSize at96 = W<QMenu>("pmFileList")->sizeHint();
     EXPECT_EQ(form->pmiMeasureItem({80, 20}), QSize(80, 20));
     form->FormAfterMonitorDpiChanged(96, 144);
     EXPECT_EQ(form->pmiMeasureItem({80, 20}), QSize(120, 30));
-    form->pmFileList->adjustSize();
-    const QSize at144 = form->pmFileList->sizeHint();
+    W<QMenu>("pmFileList")->adjustSize();
+    const QSize at144 = W<QMenu>("pmFileList")->sizeHint();
     EXPECT_GT(at144.height(), at96.height() * 14 / 10) << at96.height() << " " << at144.height();
 
     // The caption is drawn 1.5 times as large.
@@ -463,62 +444,60 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
         Write("broken.po", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"A\"\nnonsense\n");
     QString message = MessageOf([&] { Start({broken, comp}); });
     EXPECT_EQ(message, broken + ": line 6: Illegal line: nonsense");
-    EXPECT_EQ(form->laEntry->text(), "Error in line 6 of edit file!");
-    EXPECT_FALSE(form->bbCopyId->isEnabled());
-    EXPECT_FALSE(form->bbHeader->isEnabled());
-    EXPECT_TRUE(form->bbReload->isEnabled()) << "a mended file can be read again";
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "Error in line 6 of edit file!");
+    EXPECT_FALSE(W<TKvButton>("bbCopyId")->isEnabled());
+    EXPECT_FALSE(W<TKvButton>("bbHeader")->isEnabled());
+    EXPECT_TRUE(W<TKvButton>("bbReload")->isEnabled()) << "a mended file can be read again";
 
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.po"));
-    form->cbComp->setEditText(dir.filePath("folder.po"));
-    form->cbEdit->setEditText(edit);
-    message = MessageOf([&] { form->bbReload->click(); });
+    W<QComboBox>("cbComp")->setEditText(dir.filePath("folder.po"));
+    W<QComboBox>("cbEdit")->setEditText(edit);
+    message = MessageOf([&] {
+        W<TKvButton>("bbReload")->click();
+        Settle();
+    });
     EXPECT_EQ(message, dir.filePath("folder.po") + ": is a folder");
-    EXPECT_EQ(form->laEntry->text(), "Error reading po files!");
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "Error reading po files!");
 
-    form->cbComp->setEditText(dir.filePath("missing.po"));
-    message = MessageOf([&] { form->bbReload->click(); });
+    W<QComboBox>("cbComp")->setEditText(dir.filePath("missing.po"));
+    message = MessageOf([&] {
+        W<TKvButton>("bbReload")->click();
+        Settle();
+    });
     EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
 }
 
-// The catalogs load on a thread of their own: the window goes on handling its events,
-// shows how far the load is and takes no command until it is done; a close waits for it.
+// The catalogs load in the background: the window goes on handling its events, shows how
+// far the load is and takes no command until it is done; a close waits for it.
 TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
     Start({edit, comp});
-    form->bbDown->click();
+    W<TKvButton>("bbDown")->click();
     ASSERT_EQ(form->Engine.IdIndex(), 1);
-    QString status;
-    bool reloadEnabled = true, listEnabled = true, memoEnabled = true, visibleAfterClose = false;
-    int indexAfterKey = -1;
-    // Runs inside the load, as the window's events do.
-    QTimer::singleShot(0, form.get(), [&] {
-        status = form->laEntry->text();
-        EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-loading").isEmpty());
-        reloadEnabled = form->bbReload->isEnabled();
-        listEnabled = form->cbEdit->isEnabled();
-        memoEnabled = form->meRef->isEnabled();
-        Key(Qt::Key_Down, Qt::AltModifier, form->cbEdit->lineEdit());
-        indexAfterKey = form->Engine.IdIndex();
-        form->close();
-        visibleAfterClose = form->isVisible();
-    });
-    form->bbReload->click();
+    // The click returns while the load goes on: no event loop runs inside it.
+    W<TKvButton>("bbReload")->click();
+    ASSERT_TRUE(form->Loading());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-loading").isEmpty());
+    const QString status = W<QLabel>("laEntry")->text();
     EXPECT_TRUE(QRegularExpression("Reading po files\\.\\.\\. \\d+%").match(status).hasMatch())
         << status.toStdString();
-    EXPECT_FALSE(reloadEnabled);
-    EXPECT_FALSE(listEnabled);
-    EXPECT_FALSE(memoEnabled);
-    EXPECT_NE(indexAfterKey, 2) << "a shortcut moved while loading";
-    EXPECT_TRUE(visibleAfterClose) << "closed before the load was done";
+    EXPECT_FALSE(W<TKvButton>("bbReload")->isEnabled());
+    EXPECT_FALSE(W<QComboBox>("cbEdit")->isEnabled());
+    EXPECT_FALSE(W<QPlainTextEdit>("meRef")->isEnabled());
+    Key(Qt::Key_Down, Qt::AltModifier, W<QComboBox>("cbEdit")->lineEdit());
+    EXPECT_NE(form->Engine.IdIndex(), 2) << "a shortcut moved while loading";
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "closed before the load was done";
+    Settle();
 
-    // The load finished and was shown; then the close that waited took place.
+    // The load finished and was shown, and the close that waited for it took place.
+    QApplication::processEvents();
     EXPECT_EQ(form->Engine.IdCount(), 8);
     EXPECT_EQ(form->Engine.LoadPercent(), 100);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 8 different strings (only in the edited file: 0, "
-                                     "only in the comparison file: 1)");
-    EXPECT_TRUE(form->bbReload->isEnabled());
-    EXPECT_TRUE(form->cbEdit->isEnabled());
-    EXPECT_TRUE(form->isVisible());
-    QApplication::processEvents();
+    EXPECT_EQ(W<QLabel>("laEntry")->text(),
+              "Entry 1 of 8 different strings (only in the edited file: 0, "
+              "only in the comparison file: 1)");
+    EXPECT_TRUE(W<TKvButton>("bbReload")->isEnabled());
+    EXPECT_TRUE(W<QComboBox>("cbEdit")->isEnabled());
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -535,17 +514,17 @@ TEST_F(CompareWindowTest, HeaderCopyAsksForTheProjectAndClosingAsksToSave) {
         field->setText("rechner 2.0");
         return int(QDialog::Accepted);
     });
-    form->bbHeader->click();
+    W<TKvButton>("bbHeader")->click();
     EXPECT_EQ(title, "rechner.po - Language: DE");
     EXPECT_EQ(proposed, "rechner 1.1");
     EXPECT_EQ(form->Engine.LastPrj, "rechner 2.0");
-    EXPECT_TRUE(form->bbSave->isEnabled());
+    EXPECT_TRUE(W<TKvButton>("bbSave")->isEnabled());
 
     const QByteArray original = ReadBytes(edit);
     // Escape (a rejected dialog) keeps the window and its changes; nothing is written.
     EXPECT_EQ(MessageOf([&] { Close(); }, int(QDialog::Rejected)), "Save changed po file?");
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->bbSave->isEnabled());
+    EXPECT_TRUE(W<TKvButton>("bbSave")->isEnabled());
     EXPECT_EQ(ReadBytes(edit), original);
     EXPECT_EQ(MessageOf([&] { Close(); }, mrYes), "Save changed po file?");
     EXPECT_EQ(ReadBytes(edit + ".bak"), original);
@@ -565,34 +544,35 @@ TEST_F(CompareWindowTest, EditPoSavesOpensTheFileAndReloads) {
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("msgid \"Only here\"\nmsgstr \"Nur hier\"\n");
     };
-    form->bbCopyId->click();
-    form->bbEditPo->click();
+    W<TKvButton>("bbCopyId")->click();
+    W<TKvButton>("bbEditPo")->click();
+    Settle();
     EXPECT_EQ(opened, QStringList{edit});
     EXPECT_TRUE(QFile::exists(edit + ".bak")) << "saved before it was opened";
     EXPECT_EQ(form->Engine.IdCount(), 7) << "the copied entry agrees now";
-    EXPECT_EQ(form->laEditFile->text(), "po file to be edited: (14 strings)");
-    EXPECT_FALSE(form->bbSave->isEnabled());
+    EXPECT_EQ(W<QLabel>("laEditFile")->text(), "po file to be edited: (14 strings)");
+    EXPECT_FALSE(W<TKvButton>("bbSave")->isEnabled());
 }
 
 // Without a mouse: Tab leaves the translation as it leaves every control and reaches every
 // button, Ctrl+Tab types a tab, Ctrl+S saves, F1 opens the help and Escape closes it.
 TEST_F(CompareWindowTest, KeysMoveTheFocusSaveAndOpenTheHelp) {
     Start({edit, comp});
-    form->bbFirst->click();
-    const QString before = form->meRef->toPlainText();
-    form->meRef->moveCursor(QTextCursor::End);
+    W<TKvButton>("bbFirst")->click();
+    const QString before = W<QPlainTextEdit>("meRef")->toPlainText();
+    W<QPlainTextEdit>("meRef")->moveCursor(QTextCursor::End);
     Key(Qt::Key_Tab, Qt::NoModifier);
-    EXPECT_EQ(form->meRef->toPlainText(), before);
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), before);
     Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(form->meRef->toPlainText(), before + "\t");
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), before + "\t");
     for (const TKvButton* button : form->findChildren<TKvButton*>())
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
 
-    ASSERT_TRUE(form->bbSaveChanges->isEnabled());
-    form->bbSaveChanges->click();
-    ASSERT_TRUE(form->bbSave->isEnabled());
+    ASSERT_TRUE(W<TKvButton>("bbSaveChanges")->isEnabled());
+    W<TKvButton>("bbSaveChanges")->click();
+    ASSERT_TRUE(W<TKvButton>("bbSave")->isEnabled());
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(form->bbSave->isEnabled());
+    EXPECT_FALSE(W<TKvButton>("bbSave")->isEnabled());
     TPoEntryList saved;
     ASSERT_EQ(saved.LoadFromFile(edit), 0);
     EXPECT_TRUE(QFile::exists(edit + ".bak"));
@@ -607,19 +587,19 @@ TEST_F(CompareWindowTest, KeysMoveTheFocusSaveAndOpenTheHelp) {
 
 TEST_F(CompareWindowTest, AboutAndHelp) {
     Start({edit, comp});
-    EXPECT_EQ(MessageOf([&] { form->bbInfo->click(); }),
-              form->ProgVersName + " - " + form->ProgVersDate + "\n" + TfrmMain::Copyright() +
+    EXPECT_EQ(MessageOf([&] { W<TKvButton>("bbInfo")->click(); }),
+              form->ProgVersName + " - " + form->ProgVersDate + "\n" + SuiteCopyright() +
                   "\nE-Mail: " + TfrmMain::ContactMail());
     EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
     SetNextDialogAnswer(mrOk);
-    form->btnHelp->click();
+    W<TKvButton>("btnHelp")->click();
     EXPECT_TRUE(HasNextDialogAnswer()) << "help is no dialog";
     ClearNextDialogAnswer();
     ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
     const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
     EXPECT_EQ(page.fileName(), "tools.html");
     EXPECT_EQ(page.fragment(), "compare");
-    form->bbExit->click();
+    W<TKvButton>("bbExit")->click();
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
@@ -629,36 +609,36 @@ TEST_F(CompareWindowTest, AboutAndHelp) {
 // and never the number of forms, and the form chooser is hidden for other entries.
 TEST_F(CompareWindowTest, PluralFormsAreShownAndEditedOneByOne) {
     Start({edit, comp});
-    EXPECT_FALSE(form->cbForm->isVisibleTo(form.get()));
-    form->bbFirst->click();
+    EXPECT_FALSE(W<QComboBox>("cbForm")->isVisibleTo(form.get()));
+    W<TKvButton>("bbFirst")->click();
     for (int i = 0; i < kListed.indexOf("One digit"); ++i)
-        form->bbDown->click();
-    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
-    ASSERT_TRUE(form->cbForm->isVisibleTo(form.get()));
-    EXPECT_EQ(form->cbForm->count(), 2);
+        W<TKvButton>("bbDown")->click();
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "One digit\nPlural: %d digits");
+    ASSERT_TRUE(W<QComboBox>("cbForm")->isVisibleTo(form.get()));
+    EXPECT_EQ(W<QComboBox>("cbForm")->count(), 2);
     // Both forms differ, and the chooser says so.
-    EXPECT_EQ(form->cbForm->itemText(0), QString::fromUtf8("Form 1 (msgstr[0]) ≠"));
-    EXPECT_EQ(form->cbForm->itemText(1), QString::fromUtf8("Form 2 (msgstr[1]) ≠"));
-    EXPECT_GE(form->cbForm->width(), form->cbForm->sizeHint().width());
-    EXPECT_EQ(form->meRef->toPlainText(), "Eine Ziffer");
-    EXPECT_EQ(form->meEdit->toPlainText(), "Eine Stelle");
-    EXPECT_FALSE(form->meRef->toPlainText().contains(QChar(0)));
+    EXPECT_EQ(W<QComboBox>("cbForm")->itemText(0), QString::fromUtf8("Form 1 (msgstr[0]) ≠"));
+    EXPECT_EQ(W<QComboBox>("cbForm")->itemText(1), QString::fromUtf8("Form 2 (msgstr[1]) ≠"));
+    EXPECT_GE(W<QComboBox>("cbForm")->width(), W<QComboBox>("cbForm")->sizeHint().width());
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "Eine Ziffer");
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "Eine Stelle");
+    EXPECT_FALSE(W<QPlainTextEdit>("meRef")->toPlainText().contains(QChar(0)));
 
-    form->cbForm->setCurrentIndex(1);
-    emit form->cbForm->activated(1);
-    EXPECT_EQ(form->meRef->toPlainText(), "%d Ziffern");
-    EXPECT_EQ(form->meEdit->toPlainText(), "%d Stellen");
-    form->meRef->setPlainText("%d Ziffern!");
-    ASSERT_TRUE(form->bbSaveChanges->isEnabled());
-    form->bbSaveChanges->click();
+    W<QComboBox>("cbForm")->setCurrentIndex(1);
+    emit W<QComboBox>("cbForm")->activated(1);
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "%d Ziffern");
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "%d Stellen");
+    W<QPlainTextEdit>("meRef")->setPlainText("%d Ziffern!");
+    ASSERT_TRUE(W<TKvButton>("bbSaveChanges")->isEnabled());
+    W<TKvButton>("bbSaveChanges")->click();
     const TPoEntry* po = form->Engine.PeRef();
     ASSERT_NE(po, nullptr);
     EXPECT_EQ(po->Translations, QStringList({"Eine Ziffer", "%d Ziffern!"}));
-    EXPECT_EQ(form->cbForm->currentIndex(), 1);
+    EXPECT_EQ(W<QComboBox>("cbForm")->currentIndex(), 1);
     EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-plural").isEmpty());
 
-    form->bbDown->click();
-    EXPECT_FALSE(form->cbForm->isVisibleTo(form.get()));
+    W<TKvButton>("bbDown")->click();
+    EXPECT_FALSE(W<QComboBox>("cbForm")->isVisibleTo(form.get()));
 }
 
 // The window with a fuzzy, a changed and a plain entry, the differing words marked, and the
@@ -666,33 +646,39 @@ TEST_F(CompareWindowTest, PluralFormsAreShownAndEditedOneByOne) {
 void Photograph(CompareWindowTest& test, TfrmMain& form, const QString& lang) {
     const auto at = [&](const char* id) { return kListed.indexOf(QString::fromUtf8(id)); };
     auto go = [&](int index) {
-        form.bbFirst->click();
+        FindWidget<TKvButton>(form, "bbFirst")->click();
         for (int i = 0; i < index; ++i)
-            form.bbDown->click();
+            FindWidget<TKvButton>(form, "bbDown")->click();
     };
     go(at("Memory recall"));
-    EXPECT_TRUE(form.meRef->font().bold());
-    EXPECT_EQ(form.meRef->palette().color(QPalette::Text), QColor(0, 128, 128));
-    EXPECT_EQ(form.meRef->extraSelections().size(), 1);
+    EXPECT_TRUE(FindWidget<QPlainTextEdit>(form, "meRef")->font().bold());
+    EXPECT_EQ(FindWidget<QPlainTextEdit>(form, "meRef")->palette().color(QPalette::Text),
+              QColor(0, 128, 128));
+    EXPECT_EQ(FindWidget<QPlainTextEdit>(form, "meRef")->extraSelections().size(), 1);
     EXPECT_FALSE(SaveScreenshot(&form, "tessaly-fuzzy-" + lang).isEmpty());
 
     go(at("Division by zero is not allowed."));
-    EXPECT_FALSE(form.meRef->font().bold());
-    EXPECT_EQ(form.meRef->extraSelections().size(), 2) << "null and erlaubt";
-    EXPECT_EQ(form.meEdit->extraSelections().size(), 2) << "Null and zulässig";
+    EXPECT_FALSE(FindWidget<QPlainTextEdit>(form, "meRef")->font().bold());
+    EXPECT_EQ(FindWidget<QPlainTextEdit>(form, "meRef")->extraSelections().size(), 2)
+        << "null and erlaubt";
+    EXPECT_EQ(FindWidget<QPlainTextEdit>(form, "meEdit")->extraSelections().size(), 2)
+        << "Null and zulässig";
     EXPECT_FALSE(SaveScreenshot(&form, "tessaly-plain-" + lang).isEmpty());
 
     go(at("Clear"));
-    form.bbCopyId->click();
-    EXPECT_EQ(form.meRef->palette().color(QPalette::Text), QColor(0, 128, 0));
-    EXPECT_TRUE(form.meRef->extraSelections().isEmpty());
+    FindWidget<TKvButton>(form, "bbCopyId")->click();
+    EXPECT_EQ(FindWidget<QPlainTextEdit>(form, "meRef")->palette().color(QPalette::Text),
+              QColor(0, 128, 0));
+    EXPECT_TRUE(FindWidget<QPlainTextEdit>(form, "meRef")->extraSelections().isEmpty());
     EXPECT_FALSE(SaveScreenshot(&form, "tessaly-changed-" + lang).isEmpty());
-    form.bbUndo->click();
+    FindWidget<TKvButton>(form, "bbUndo")->click();
 
-    form.PopupFileList(form.cbEdit, form.cbEdit->mapToGlobal(QPoint(20, 20)));
+    form.PopupFileList(FindWidget<QComboBox>(form, "cbEdit"),
+                       FindWidget<QComboBox>(form, "cbEdit")->mapToGlobal(QPoint(20, 20)));
     QApplication::processEvents();
-    EXPECT_FALSE(SaveScreenshot(form.pmFileList, "tessaly-menu-" + lang).isEmpty());
-    form.pmFileList->close();
+    EXPECT_FALSE(
+        SaveScreenshot(FindWidget<QMenu>(form, "pmFileList"), "tessaly-menu-" + lang).isEmpty());
+    FindWidget<QMenu>(form, "pmFileList")->close();
     (void)test;
 }
 
@@ -703,18 +689,21 @@ TEST_F(CompareWindowTest, ScreenshotsInEnglish) {
 
 TEST_F(CompareWindowTest, GermanTextsAndScreenshots) {
     Start({"-lang:de", edit, comp});
-    EXPECT_EQ(form->laEditFile->text(), QString::fromUtf8("Zu bearbeitende PO-Datei: (13 Texte)"));
-    EXPECT_EQ(form->Label5->text(), QString::fromUtf8("PO-Datei mit geänderten Übersetzungen:"));
-    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Übersetzung:"));
-    EXPECT_EQ(form->laEntry->text(),
+    EXPECT_EQ(W<QLabel>("laEditFile")->text(),
+              QString::fromUtf8("Zu bearbeitende PO-Datei: (13 Texte)"));
+    EXPECT_EQ(W<QLabel>("Label5")->text(),
+              QString::fromUtf8("PO-Datei mit geänderten Übersetzungen:"));
+    EXPECT_EQ(W<QLabel>("Label3")->text(), QString::fromUtf8("Übersetzung:"));
+    EXPECT_EQ(W<QLabel>("laEntry")->text(),
               QString::fromUtf8("Eintrag 1 von 8 abweichenden Texten (nur in der bearbeiteten "
                                 "Datei: 0, nur in der Vergleichsdatei: 1)"));
-    EXPECT_EQ(form->bbCopyId->toolTip(), QString::fromUtf8("Ausgewählten Eintrag übernehmen"));
-    EXPECT_EQ(form->pmiClear->text(), "Liste leeren");
-    EXPECT_EQ(form->laRefLine->text(), "Zeilennummer: 63");
+    EXPECT_EQ(W<TKvButton>("bbCopyId")->toolTip(),
+              QString::fromUtf8("Ausgewählten Eintrag übernehmen"));
+    EXPECT_EQ(W<QAction>("pmiClear")->text(), "Liste leeren");
+    EXPECT_EQ(W<QLabel>("laRefLine")->text(), "Zeilennummer: 63");
     EXPECT_EQ(form->windowTitle(), "TessalyTest (Version 3.2.0)");
-    for (const QLabel* label : {form->laEditFile, form->Label5, form->laEntry, form->laRefLine,
-                                form->laEdLine, form->Label3})
+    for (const QLabel* label : {W<QLabel>("laEditFile"), W<QLabel>("Label5"), W<QLabel>("laEntry"),
+                                W<QLabel>("laRefLine"), W<QLabel>("laEdLine"), W<QLabel>("Label3")})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     Photograph(*this, *form, "de");
 }
@@ -741,19 +730,20 @@ TEST_F(CompareWindowTest, ConflictsOfAMergeAreSettledOneByOne) {
     EXPECT_TRUE(HasNextDialogAnswer()) << "no comparison file is asked for";
     ClearNextDialogAnswer();
     ASSERT_EQ(form->Engine.IdCount(), 2);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 2 merge conflicts");
-    EXPECT_EQ(form->meID->toPlainText(), "File");
-    EXPECT_EQ(form->meRef->toPlainText(), "Datei");
-    EXPECT_EQ(form->meEdit->toPlainText(), "Ablage");
-    EXPECT_TRUE(form->bbSaveChanges->isEnabled()) << "the accept button keeps this side's";
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "Entry 1 of 2 merge conflicts");
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "File");
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "Datei");
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "Ablage");
+    EXPECT_TRUE(W<TKvButton>("bbSaveChanges")->isEnabled())
+        << "the accept button keeps this side's";
     EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-conflict-en").isEmpty());
 
-    form->bbSaveChanges->click();
-    form->bbDown->click();
-    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
-    EXPECT_EQ(form->meEdit->toPlainText(), "Eine Stelle");
-    form->bbCopyId->click();
-    form->bbSave->click();
+    W<TKvButton>("bbSaveChanges")->click();
+    W<TKvButton>("bbDown")->click();
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "One digit\nPlural: %d digits");
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "Eine Stelle");
+    W<TKvButton>("bbCopyId")->click();
+    W<TKvButton>("bbSave")->click();
     EXPECT_EQ(ReadBytes(merged),
               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
               "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
@@ -772,14 +762,14 @@ TEST_F(CompareWindowTest, ConflictsOfAMergeAreSettledOneByOne) {
 TEST_F(CompareWindowTest, ConflictsInGerman) {
     const QString merged = Write("merged.po", kConflicted);
     Start({"-lang:de", merged});
-    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 1 von 2 Konflikten"));
-    EXPECT_GE(form->laEntry->width(), form->laEntry->sizeHint().width());
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), QString::fromUtf8("Eintrag 1 von 2 Konflikten"));
+    EXPECT_GE(W<QLabel>("laEntry")->width(), W<QLabel>("laEntry")->sizeHint().width());
     EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-conflict-de").isEmpty());
-    form->bbCopyId->click();
-    form->bbCopyId->click();
-    form->bbDown->click();
-    form->bbCopyId->click();
-    EXPECT_EQ(form->laEntry->text(), QString::fromUtf8("Eintrag 2 von 2 Konflikten"));
+    W<TKvButton>("bbCopyId")->click();
+    W<TKvButton>("bbCopyId")->click();
+    W<TKvButton>("bbDown")->click();
+    W<TKvButton>("bbCopyId")->click();
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), QString::fromUtf8("Eintrag 2 von 2 Konflikten"));
 }
 
 // The search box narrows the list to the entries holding its text, in either translation too;
@@ -789,33 +779,33 @@ TEST_F(CompareWindowTest, SearchNarrowsTheListAndKeepsWhatWasDone) {
     ASSERT_EQ(form->Engine.IdCount(), 8);
     form->activateWindow();
     Key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->edSearch);
+    EXPECT_EQ(QApplication::focusWidget(), W<QLineEdit>("edSearch"));
 
-    form->edSearch->setText("STELLEN");
+    W<QLineEdit>("edSearch")->setText("STELLEN");
     ASSERT_EQ(form->Engine.IdCount(), 1);
-    EXPECT_EQ(form->laEntry->text(), "Entry 1 of 1 holding \"STELLEN\" (8 listed in all)");
-    EXPECT_EQ(form->meID->toPlainText(), "One digit\nPlural: %d digits");
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "Entry 1 of 1 holding \"STELLEN\" (8 listed in all)");
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "One digit\nPlural: %d digits");
     EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-search").isEmpty());
-    form->bbCopyId->click();
+    W<TKvButton>("bbCopyId")->click();
 
-    form->edSearch->setText("zzz");
+    W<QLineEdit>("edSearch")->setText("zzz");
     EXPECT_EQ(form->Engine.IdCount(), 0);
-    EXPECT_EQ(form->laEntry->text(), "No listed entry holds \"zzz\".");
-    EXPECT_TRUE(form->meID->toPlainText().isEmpty());
-    EXPECT_FALSE(form->bbCopyId->isEnabled());
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "No listed entry holds \"zzz\".");
+    EXPECT_TRUE(W<QPlainTextEdit>("meID")->toPlainText().isEmpty());
+    EXPECT_FALSE(W<TKvButton>("bbCopyId")->isEnabled());
 
     // Cleared, the list is whole again; the entry copied is marked and still shown.
-    form->edSearch->setText("One digit");
-    form->edSearch->clear();
+    W<QLineEdit>("edSearch")->setText("One digit");
+    W<QLineEdit>("edSearch")->clear();
     ASSERT_EQ(form->Engine.IdCount(), 8);
     EXPECT_EQ(form->Engine.IdIndex(), kListed.indexOf("One digit"));
-    EXPECT_EQ(form->meRef->palette().color(QPalette::Text), QColor(0, 128, 0));
-    EXPECT_EQ(form->meRef->toPlainText(), "Eine Stelle");
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "Eine Stelle");
 
     // A hand edit is kept when the list changes under it.
-    form->edSearch->setText("Clear");
-    form->meRef->setPlainText("Leeren!");
-    form->edSearch->clear();
+    W<QLineEdit>("edSearch")->setText("Clear");
+    W<QPlainTextEdit>("meRef")->setPlainText("Leeren!");
+    W<QLineEdit>("edSearch")->clear();
     const TPoEntry* cleared = form->Engine.RefList().FindEntry("Clear");
     ASSERT_TRUE(cleared);
     EXPECT_EQ(cleared->Translation(), "Leeren!");

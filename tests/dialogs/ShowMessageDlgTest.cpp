@@ -311,7 +311,7 @@ TEST_F(HelpTest, OpensThePageAtTheTopic) {
     const QList<THelpWindow*> open = THelpWindow::OpenWindows();
     ASSERT_EQ(open.size(), 1);
     QTextBrowser* browser = open.first()->Browser();
-    EXPECT_TRUE(browser->source().toLocalFile().endsWith("Vevuva-e/tools.html"));
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("help/en/tools.html"));
     EXPECT_EQ(browser->source().fragment(), "stat");
     EXPECT_TRUE(browser->toPlainText().contains("Kelvry"));
     // A second request reuses the window.
@@ -324,7 +324,7 @@ TEST_F(HelpTest, OpensThePageAtTheTopic) {
 
 TEST_F(HelpTest, GermanHelpLivesInItsOwnFolder) {
     UseTestLanguage(QStringLiteral("de"));
-    EXPECT_TRUE(HelpFolder().endsWith("Vevuva-d"));
+    EXPECT_TRUE(HelpFolder().endsWith("help/de"));
     ShowHelp(QStringLiteral("tools.html#compare"));
     ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
     EXPECT_TRUE(THelpWindow::OpenWindows().first()->Browser()->toPlainText().contains(

@@ -30,10 +30,42 @@ data=$(cd "$bin/$data_from_bin" 2>/dev/null && pwd) || {
 [[ $data == "$prefix/share/qlt-suite" ]] || fail "data folder is $data"
 
 for file in images/default-plain.zip images/dialogs-plain.zip locale/de/LC_MESSAGES/kelvry.mo \
-    locale/de/LC_MESSAGES/units.mo Vevuva-e/tools.html Vevuva-d/tools.html \
+    locale/de/LC_MESSAGES/units.mo help/en/tools.html help/de/tools.html \
     examples/notizen-de.po; do
     [[ -f $data/$file ]] || fail "share/qlt-suite/$file is missing"
 done
+# The copyright statement in Debian's machine-readable format: a header paragraph naming
+# the format, then paragraphs of files, each with its copyright and a licence that, not
+# being one of the format's short names, carries its text.
+copyright=$prefix/share/doc/qlt-suite/copyright
+if [[ ! -f $copyright ]]; then
+    fail "share/doc/qlt-suite/copyright is missing"
+else
+    problems=$(awk '
+        function check() {
+            if (n == 1 && fields["Format"] != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+                print "the first paragraph names no format 1.0"
+            if ("Files" in fields) {
+                ++files
+                if (!("Copyright" in fields) || fields["Copyright"] == "") print "a Files paragraph has no Copyright"
+                if (!("License" in fields) || fields["License"] == "") print "a Files paragraph has no License"
+                else if (!text) print "the licence " fields["License"] " has no text"
+            }
+            delete fields; text = 0; last = ""
+        }
+        /^$/ { if (last != "") check(); next }
+        /^[ \t]/ { if (last == "") print "a continuation line starts a paragraph"; if (last == "License") text = 1; next }
+        /^[A-Za-z-]+:/ {
+            if (last == "") ++n
+            last = substr($0, 1, index($0, ":") - 1)
+            value = substr($0, index($0, ":") + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
+            fields[last] = value
+            next
+        }
+        { print "not a field: " $0 }
+        END { if (last != "") check(); if (!files) print "no Files paragraph" }' "$copyright")
+    [[ -z $problems ]] || fail "share/doc/qlt-suite/copyright: $problems"
+fi
 if [[ -n $(find "$prefix" -name '.git*') ]]; then
     fail "files of version control are installed: $(find "$prefix" -name '.git*' | head -3)"
 fi

@@ -110,11 +110,49 @@ TEST_F(TranslationTest, TextsAreTranslatedOnOtherThreadsWhileTheLanguageChanges)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+struct CountedCase {
+    const char* Language;
+    unsigned long Count;
+    const char* Expected;
+};
+
+class CountedText : public TranslationTest, public testing::WithParamInterface<CountedCase> {};
+
+// "pl" holds three forms; "de" no Plural-Forms line (gettext's default rule); "eo" a rule that
+// does not parse, so its translations are not used; "fr" no catalog.
+TEST_P(CountedText, TheCatalogsRuleChoosesTheForm) {
+    UseLanguage(GetParam().Language);
+    EXPECT_EQ(TranslatePlural("%u file copied", "%u files copied", GetParam().Count),
+              QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountedText,
+    testing::Values(
+        CountedCase{"", 1, "%u file copied"}, CountedCase{"", 0, "%u files copied"},
+        CountedCase{"fr", 1, "%u file copied"}, CountedCase{"fr", 2, "%u files copied"},
+        CountedCase{"de", 1, "%u Datei kopiert"}, CountedCase{"de", 0, "%u Dateien kopiert"},
+        CountedCase{"de", 2, "%u Dateien kopiert"}, CountedCase{"pl", 1, "%u plik skopiowany"},
+        CountedCase{"pl", 3, "%u pliki skopiowane"}, CountedCase{"pl", 22, "%u pliki skopiowane"},
+        CountedCase{"pl", 5, "%u plików skopiowanych"},
+        CountedCase{"pl", 12, "%u plików skopiowanych"}, CountedCase{"eo", 1, "%u file copied"},
+        CountedCase{"eo", 2, "%u files copied"}));
+
+TEST_F(TranslationTest, ACatalogWithADamagedRuleStillTranslatesPlainTexts) {
+    UseLanguage("eo");
+    EXPECT_EQ(Translate("Settings"), "Agordoj");
+    // A counted text missing from every catalog keeps its English forms.
+    UseLanguage("de");
+    EXPECT_EQ(TranslatePlural("%u folder", "%u folders", 1), "%u folder");
+    EXPECT_EQ(TranslatePlural("%u folder", "%u folders", 4), "%u folders");
+}
+
 TEST_F(TranslationTest, ResetRestoresUntranslatedTexts) {
     UseLanguage("de");
     EXPECT_EQ(CurrentLanguage(), "de");
     ResetTranslation();
     EXPECT_EQ(Translate("Settings"), "Settings");
+    EXPECT_EQ(TranslatePlural("%u file copied", "%u files copied", 2), "%u files copied");
     EXPECT_TRUE(ExtraDomains().isEmpty());
 }
 

@@ -15,12 +15,12 @@
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,7 +31,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -54,27 +53,9 @@ const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n
                                "msgid \"b\"\nmsgstr \"B\"\n\n"
                                "msgid \"c\"\nmsgid \"d\"\nmsgstr \"C\"\n";
 
-class StatisticsWindowTest : public testing::Test {
+class StatisticsWindowTest : public TWindowTest<TfrmMain> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ClearNextDialogAnswer();
-    }
-    void TearDown() override {
-        form.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form->Counting(); }
 
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
@@ -83,52 +64,22 @@ protected:
         file.write(text);
         return path;
     }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args) {
-        StartFrame(args);
-        form = std::make_unique<TfrmMain>(args);
-        form->show();
-        QApplication::processEvents();
-        Settle();
-    }
-
-    // The window counts off the interface thread: events are handled until the newest count
-    // asked for is shown. Not a time limit: the deadline only keeps a broken count from
-    // hanging the test run.
-    void Settle() {
-        QElapsedTimer waited;
-        waited.start();
-        while (form && form->Counting() && waited.elapsed() < 120000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(1);
-        }
-        EXPECT_FALSE(form && form->Counting()) << "the count never came back";
-    }
-
     QStringList Counts() const {
-        return {form->laEntries->text(), form->laNumTrans->text(), form->laNumNoTrans->text(),
-                form->laNumFuzzy->text()};
+        return {W<QLabel>("laEntries")->text(), W<QLabel>("laNumTrans")->text(),
+                W<QLabel>("laNumNoTrans")->text(), W<QLabel>("laNumFuzzy")->text()};
     }
     QStringList HeaderRows() const {
         QStringList rows;
-        for (int i = 0; i < form->lvHeader->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = form->lvHeader->topLevelItem(i);
+        for (int i = 0; i < W<QTreeWidget>("lvHeader")->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = W<QTreeWidget>("lvHeader")->topLevelItem(i);
             rows << item->text(0) + u' ' + item->text(1);
         }
         return rows;
     }
     QStringList History() const {
         QStringList items;
-        for (int i = 0; i < form->edTranslation->count(); ++i)
-            items << form->edTranslation->itemText(i);
+        for (int i = 0; i < W<QComboBox>("edTranslation")->count(); ++i)
+            items << W<QComboBox>("edTranslation")->itemText(i);
         return items;
     }
 
@@ -164,9 +115,7 @@ protected:
         QApplication::sendEvent(form.get(), &drop);
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmMain> form;
+    std::unique_ptr<TfrmMain>& form = window;
 };
 
 TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
@@ -178,53 +127,55 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     EXPECT_EQ(form->PoFile, ten);
     EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
     // UTF-16 code units, the NUL between plural forms included.
-    EXPECT_EQ(form->laNumChars->text(), "Template = 51\nTranslation = 42");
+    EXPECT_EQ(W<QLabel>("laNumChars")->text(), "Template = 51\nTranslation = 42");
     // Words beside the entries: "Four %d" declares c-format, so its directive is no word.
-    EXPECT_EQ(form->laNumWords->text(),
+    EXPECT_EQ(W<QLabel>("laNumWords")->text(),
               "Template = 12 (translated 6, fuzzy 2, untranslated 4)\nTranslation = 8");
-    EXPECT_EQ(form->Label8->text(), "Number of words:");
+    EXPECT_EQ(W<QLabel>("Label8")->text(), "Number of words:");
     EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: demo 1.0", "Language: de",
                                          "Content-Type: text/plain; charset=UTF-8"}));
-    for (const QLabel* label : {form->laEntries, form->laNumTrans, form->laNumNoTrans,
-                                form->laNumFuzzy, form->laNumChars, form->laNumWords}) {
+    for (const QLabel* label :
+         {W<QLabel>("laEntries"), W<QLabel>("laNumTrans"), W<QLabel>("laNumNoTrans"),
+          W<QLabel>("laNumFuzzy"), W<QLabel>("laNumChars"), W<QLabel>("laNumWords")}) {
         EXPECT_GE(label->width(), label->sizeHint().width())
             << "cut off: " << label->text().toStdString();
         EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
-        EXPECT_LE(label->geometry().right(), form->gbStat->contentsRect().right())
+        EXPECT_LE(label->geometry().right(), W<QGroupBox>("gbStat")->contentsRect().right())
             << "outside the box: " << label->text().toStdString();
-        EXPECT_LE(label->geometry().bottom(), form->gbStat->contentsRect().bottom())
+        EXPECT_LE(label->geometry().bottom(), W<QGroupBox>("gbStat")->contentsRect().bottom())
             << "below the box: " << label->text().toStdString();
     }
-    EXPECT_EQ(form->Label3->text(), "Translated:");
-    EXPECT_EQ(form->gbStat->title(), "Statistics");
+    EXPECT_EQ(W<QLabel>("Label3")->text(), "Translated:");
+    EXPECT_EQ(W<QGroupBox>("gbStat")->title(), "Statistics");
     EXPECT_EQ(form->windowTitle(), "KelvryTest (Version 4.1.0)");
     EXPECT_EQ(History(), QStringList({ten}));
     // The value column takes what the ID column leaves of the list.
-    EXPECT_EQ(form->lvHeader->columnWidth(0) + form->lvHeader->columnWidth(1),
-              form->lvHeader->viewport()->width());
+    EXPECT_EQ(W<QTreeWidget>("lvHeader")->columnWidth(0) +
+                  W<QTreeWidget>("lvHeader")->columnWidth(1),
+              W<QTreeWidget>("lvHeader")->viewport()->width());
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-en").isEmpty());
 
     // A value the column cuts is whole in its tool tip.
-    EXPECT_EQ(form->lvHeader->topLevelItem(2)->toolTip(1), "text/plain; charset=UTF-8");
+    EXPECT_EQ(W<QTreeWidget>("lvHeader")->topLevelItem(2)->toolTip(1), "text/plain; charset=UTF-8");
     // Made as small as the window may be, it keeps its header table and its counts.
     form->resize(300, 250);
     QApplication::processEvents();
-    EXPECT_GE(form->lvHeader->height(), 60);
-    EXPECT_GE(form->gbStat->width(), form->laNumWords->geometry().right());
+    EXPECT_GE(W<QTreeWidget>("lvHeader")->height(), 60);
+    EXPECT_GE(W<QGroupBox>("gbStat")->width(), W<QLabel>("laNumWords")->geometry().right());
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-smallest").isEmpty());
 }
 
 TEST_F(StatisticsWindowTest, GermanTexts) {
     Start({"-lang:de", Write("ten.po", ReadFixture("ten.po"))});
-    EXPECT_EQ(form->Label2->text(), QString::fromUtf8("Zu untersuchende PO-Datei:"));
-    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Übersetzt:"));
-    EXPECT_EQ(form->Label5->text(), QString::fromUtf8("Zu überarbeiten:"));
-    EXPECT_EQ(form->gbStat->title(), "Statistik");
-    EXPECT_EQ(form->lvHeader->headerItem()->text(1), "Wert");
-    EXPECT_EQ(form->bbOpenPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
-    EXPECT_EQ(form->laNumChars->text(), QString::fromUtf8("Vorlage = 51\nÜbersetzung = 42"));
-    EXPECT_EQ(form->Label8->text(), QString::fromUtf8("Anzahl der Wörter:"));
-    EXPECT_EQ(form->laNumWords->text(),
+    EXPECT_EQ(W<QLabel>("Label2")->text(), QString::fromUtf8("Zu untersuchende PO-Datei:"));
+    EXPECT_EQ(W<QLabel>("Label3")->text(), QString::fromUtf8("Übersetzt:"));
+    EXPECT_EQ(W<QLabel>("Label5")->text(), QString::fromUtf8("Zu überarbeiten:"));
+    EXPECT_EQ(W<QGroupBox>("gbStat")->title(), "Statistik");
+    EXPECT_EQ(W<QTreeWidget>("lvHeader")->headerItem()->text(1), "Wert");
+    EXPECT_EQ(W<TKvSpeedButton>("bbOpenPoFile")->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(W<QLabel>("laNumChars")->text(), QString::fromUtf8("Vorlage = 51\nÜbersetzung = 42"));
+    EXPECT_EQ(W<QLabel>("Label8")->text(), QString::fromUtf8("Anzahl der Wörter:"));
+    EXPECT_EQ(W<QLabel>("laNumWords")->text(),
               QString::fromUtf8("Vorlage = 12 (übersetzt 6, ungeprüft 2, unübersetzt 4)\n"
                                 "Übersetzung = 8"));
     for (const QLabel* label : form->findChildren<QLabel*>())
@@ -249,11 +200,11 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     EXPECT_EQ(MessageOf([&] { form->FilesDropped({bad}); }),
               bad + ": line 11: The entry ends without a msgstr.");
     EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
-    EXPECT_EQ(form->laNumChars->text(), "");
+    EXPECT_EQ(W<QLabel>("laNumChars")->text(), "");
     EXPECT_EQ(HeaderRows().size(), 3);
     // The window stays usable: the good file comes back from the history.
-    form->edTranslation->setCurrentIndex(1);
-    emit form->edTranslation->activated(1);
+    W<QComboBox>("edTranslation")->setCurrentIndex(1);
+    emit W<QComboBox>("edTranslation")->activated(1);
     Settle();
     EXPECT_EQ(form->PoFile, good);
     EXPECT_EQ(Counts()[0], "10");
@@ -269,8 +220,8 @@ TEST_F(StatisticsWindowTest, CountsOffTheInterfaceThreadAndShowsTheNewestRequest
     ExpectNoMessage([&] {
         form->FilesDropped({bad});
         EXPECT_TRUE(form->Counting());
-        EXPECT_EQ(form->laEntries->text(), "Counting... 0%");
-        EXPECT_EQ(form->laNumTrans->text(), "");
+        EXPECT_EQ(W<QLabel>("laEntries")->text(), "Counting... 0%");
+        EXPECT_EQ(W<QLabel>("laNumTrans")->text(), "");
         form->FilesDropped({three});
     });
     EXPECT_FALSE(form->Counting());
@@ -291,8 +242,8 @@ TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
     EXPECT_TRUE(CountCatalogFile(dup).Error.startsWith(dup + ": line 4: duplicate message"));
     EXPECT_EQ(Counts()[0], "");
     const QString gone = dir.filePath("gone.po");
-    AddToComboHistory(form->edTranslation, gone);
-    EXPECT_EQ(MessageOf([&] { emit form->edTranslation->activated(0); }),
+    AddToComboHistory(W<QComboBox>("edTranslation"), gone);
+    EXPECT_EQ(MessageOf([&] { emit W<QComboBox>("edTranslation")->activated(0); }),
               gone + ": does not exist");
 }
 
@@ -301,25 +252,25 @@ TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {
     Start({path});
     const QStringList before = Counts();
     Write("app.po", ReadFixture("ten.po"));
-    ExpectNoMessage([&] { form->btnReload->click(); });
+    ExpectNoMessage([&] { W<TKvButton>("btnReload")->click(); });
     EXPECT_NE(Counts(), before);
     EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
 }
 
 TEST_F(StatisticsWindowTest, AboutAndHelp) {
     Start({Write("ten.po", ReadFixture("ten.po"))});
-    const QString about = MessageOf([&] { form->bbInfo->click(); });
-    EXPECT_EQ(about, form->ProgVersName + " - " + form->ProgVersDate + "\n" +
-                         TfrmMain::Copyright() + "\nE-Mail: " + TfrmMain::ContactMail());
+    const QString about = MessageOf([&] { W<TKvButton>("bbInfo")->click(); });
+    EXPECT_EQ(about, form->ProgVersName + " - " + form->ProgVersDate + "\n" + SuiteCopyright() +
+                         "\nE-Mail: " + TfrmMain::ContactMail());
     EXPECT_EQ(LastShownMessage().DlgType, mdtInformation);
 
-    ExpectNoMessage([&] { form->btnHelp->click(); });
+    ExpectNoMessage([&] { W<TKvButton>("btnHelp")->click(); });
     ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
     const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
     EXPECT_EQ(page.fileName(), "tools.html");
     EXPECT_EQ(page.fragment(), "stat");
     // Closing the window closes its help.
-    form->bbExit->click();
+    W<TKvButton>("bbExit")->click();
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
@@ -420,8 +371,8 @@ TEST_F(StatisticsWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
     EXPECT_EQ(form->size(), QSize(520, 560));
     EXPECT_EQ(form->pos(), pos);
     // Anchored controls follow the size.
-    EXPECT_EQ(form->bbExit->geometry().bottomRight(), QPoint(520 - 6, 560 - 6));
-    EXPECT_EQ(form->gbStat->width(), 520 - 10);
+    EXPECT_EQ(W<TKvButton>("bbExit")->geometry().bottomRight(), QPoint(520 - 6, 560 - 6));
+    EXPECT_EQ(W<QGroupBox>("gbStat")->width(), 520 - 10);
 }
 
 TEST_F(StatisticsWindowTest, FileDialogAtStartAndItsCancel) {
@@ -482,17 +433,17 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     ExpectNoMessage([&] {
         form->FilesDropped({project.root});
         EXPECT_TRUE(form->Counting());
-        EXPECT_TRUE(form->laCatalogs->text().startsWith("Counting... "))
-            << form->laCatalogs->text().toStdString();
+        EXPECT_TRUE(W<QLabel>("laCatalogs")->text().startsWith("Counting... "))
+            << W<QLabel>("laCatalogs")->text().toStdString();
     });
     EXPECT_TRUE(form->ShowingFolder());
-    EXPECT_FALSE(form->gbStat->isVisible());
-    EXPECT_FALSE(form->lvHeader->isVisible());
+    EXPECT_FALSE(W<QGroupBox>("gbStat")->isVisible());
+    EXPECT_FALSE(W<QTreeWidget>("lvHeader")->isVisible());
     EXPECT_EQ(form->PoFile, project.root);
     EXPECT_EQ(History().first(), project.root);
-    EXPECT_EQ(form->laCatalogs->text(), "Catalogs in this folder and its subfolders: 4");
+    EXPECT_EQ(W<QLabel>("laCatalogs")->text(), "Catalogs in this folder and its subfolders: 4");
 
-    QTreeWidget* table = form->lvCatalogs;
+    QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
     EXPECT_EQ(table->headerItem()->text(0), "Catalog");
     EXPECT_EQ(table->headerItem()->text(6), "Words translated / total");
     // Sorted by path, the one that cannot be read with its message, the totals last.
@@ -524,13 +475,13 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     ASSERT_NE(de, nullptr);
     ExpectNoMessage([&] { emit table->itemDoubleClicked(de, 0); });
     EXPECT_FALSE(form->ShowingFolder());
-    EXPECT_TRUE(form->gbStat->isVisible());
+    EXPECT_TRUE(W<QGroupBox>("gbStat")->isVisible());
     EXPECT_EQ(form->PoFile, project.root + "/po/de.po");
     EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
     EXPECT_EQ(History().mid(0, 2), QStringList({project.root + "/po/de.po", project.root}));
 
     // Back to the folder from the history, counted anew.
-    ExpectNoMessage([&] { emit form->edTranslation->activated(1); });
+    ExpectNoMessage([&] { emit W<QComboBox>("edTranslation")->activated(1); });
     EXPECT_TRUE(form->ShowingFolder());
     EXPECT_EQ(table->topLevelItemCount(), 5);
 }
@@ -539,13 +490,14 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
     const FolderFixture project(dir);
     Start({"-lang:de", project.root});
     EXPECT_TRUE(form->ShowingFolder());
-    EXPECT_EQ(form->lvCatalogs->headerItem()->text(0), "Katalog");
-    EXPECT_EQ(form->lvCatalogs->headerItem()->text(3), QString::fromUtf8("Ungeprüft"));
-    EXPECT_EQ(TableColumn(form->lvCatalogs, 0).last(), "Summe");
-    EXPECT_EQ(form->laCatalogs->text(),
+    EXPECT_EQ(W<TCatalogTable>("lvCatalogs")->headerItem()->text(0), "Katalog");
+    EXPECT_EQ(W<TCatalogTable>("lvCatalogs")->headerItem()->text(3),
+              QString::fromUtf8("Ungeprüft"));
+    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 0).last(), "Summe");
+    EXPECT_EQ(W<QLabel>("laCatalogs")->text(),
               QString::fromUtf8("Kataloge in diesem Ordner und seinen Unterordnern: 4"));
-    EXPECT_EQ(form->bbOpenFolder->toolTip(), QString::fromUtf8("Ordner öffnen"));
-    EXPECT_GE(form->laCatalogs->width(), form->laCatalogs->sizeHint().width());
+    EXPECT_EQ(W<TKvSpeedButton>("bbOpenFolder")->toolTip(), QString::fromUtf8("Ordner öffnen"));
+    EXPECT_GE(W<QLabel>("laCatalogs")->width(), W<QLabel>("laCatalogs")->sizeHint().width());
     form->resize(640, 420);
     QApplication::processEvents();
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-de").isEmpty());
@@ -560,16 +512,16 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
         dialog.selectFile(project.root + "/po");
         return int(QDialog::Accepted);
     });
-    emit form->bbOpenFolder->clicked();
+    emit W<TKvSpeedButton>("bbOpenFolder")->clicked();
     Settle();
     EXPECT_FALSE(HasNextDialogAnswer());
     EXPECT_EQ(form->PoFile, project.root + "/po");
-    EXPECT_EQ(TableColumn(form->lvCatalogs, 1), QStringList({"", "10", "3", "13"}));
+    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"", "10", "3", "13"}));
     // Reload counts the folder again.
     QFile::remove(project.root + "/po/broken.po");
-    form->btnReload->click();
+    W<TKvButton>("btnReload")->click();
     Settle();
-    EXPECT_EQ(TableColumn(form->lvCatalogs, 1), QStringList({"10", "3", "13"}));
+    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"10", "3", "13"}));
 }
 
 // A catalog asked for while a folder is counted stops that count; only the catalog is shown.

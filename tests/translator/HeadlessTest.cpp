@@ -102,8 +102,8 @@ TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     const ProgramRun r = RunOrvane({"--replace", catalog, unit});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The rows counted are those written: _(cPrefix + '...') is no literal of the file.
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
-                             "files and stay untranslated\n14 strings replaced by translation\n")
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked string was not found in the "
+                             "files and stays untranslated\n14 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
     const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
     EXPECT_TRUE(copy.contains("  QltDummy;\n"));
@@ -128,8 +128,8 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     QFile::remove(dir.filePath("MainWin.dfm"));
     r = RunOrvane({"--replace", "--lang=it", catalog, unit});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked strings were not found in the "
-                             "files and stay untranslated\nFile: \"%2\" not found\n"
+    EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked string was not found in the "
+                             "files and stays untranslated\nFile: \"%2\" not found\n"
                              "9 strings replaced by translation\n")
                          .arg(dir.filePath("it/MainWin.pas"), dir.filePath("MainWin.dfm")));
 

@@ -210,7 +210,7 @@ TEST_F(MendsTest, MissingFormAndFilesThatCannotBeWritten) {
     t.ScanUnit(unit);
     t.FindTranslations();
     EXPECT_EQ(ReplaceStatusText(t.ReplaceStrings()),
-              QString("File: \"%1\" not found; 1 strings replaced by translation").arg(form));
+              QString("File: \"%1\" not found; 1 string replaced by translation").arg(form));
 
     // The output folder cannot be made: a file stands where it would be.
     WriteFile(dir.filePath("fr"), "in the way");

@@ -181,7 +181,9 @@ TEST_P(SourceRewriteTest, ReplacesTheLiteralsOfCheckedRows) {
     EXPECT_EQ(Copy("Main.pas"), U(c.expected));
     EXPECT_EQ(result.Replaced, c.count);
     EXPECT_EQ(result.Messages.back().Text,
-              QString("%1 strings replaced by translation").arg(c.count));
+              QString(c.count == 1 ? "%1 string replaced by translation"
+                                   : "%1 strings replaced by translation")
+                  .arg(c.count));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,7 +487,7 @@ TEST_F(RewriteTest, MissingFormIsReportedAndOnlySourceRowsCount) {
     ASSERT_EQ(result.Messages.size(), 3);
     EXPECT_TRUE(result.Messages[1].IsError);
     EXPECT_EQ(result.Messages[1].Text, QString("File: \"%1\" not found").arg(form));
-    EXPECT_EQ(result.Messages[2].Text, "1 strings replaced by translation");
+    EXPECT_EQ(result.Messages[2].Text, "1 string replaced by translation");
 }
 
 TEST_F(RewriteTest, NothingCheckedStillWritesBothCopiesAndTwiceGivesTheSame) {
@@ -528,7 +530,7 @@ TEST_F(RewriteTest, CheckedRowWithoutTranslationIsRefusedBeforeWriting) {
         Run();
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "1 checked strings have no translation; uncheck them before "
+        EXPECT_EQ(e.Message(), "1 checked string has no translation; uncheck it before "
                                "replacing");
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("de")));

@@ -11,9 +11,11 @@
 #include "frame/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
+#include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,33 +59,15 @@ const QByteArray UnitText = "unit Main;\n\ninterface\n\nuses Quillet;\n\nimpleme
 const QByteArray FormText = "object Main: TMain\n  Caption = 'Open'\n  object bbSave: TButton\n"
                             "    Caption = 'Save'\n  end\nend\n";
 
-class TranslatorWindowTest : public testing::Test {
+class TranslatorWindowTest : public TWindowTest<TMainForm> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ResetTranslation();
-        for (const char* name :
-             {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_CONFIG_HOME", "HOME"})
-            Saved.emplace_back(name, qgetenv(name));
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-            qunsetenv(name);
-        qputenv("LANG", "en_US.UTF-8");
-        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("home/Documents")));
-        ClearNextDialogAnswer();
+        TWindowTest::SetUp();
         catalog = Write("locale/de/app.po", CatalogText);
         unit = Write("src/Main.pas", UnitText);
         form = Write("src/Main.dfm", FormText);
     }
-    void TearDown() override {
-        form_.reset();
-        ClearNextDialogAnswer();
-        for (const auto& [name, value] : Saved)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        ResetTranslation();
-        ZipImageCollection().Clear();
-    }
+    bool Busy() const override { return form_->Loading(); }
 
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
@@ -96,18 +80,6 @@ protected:
     QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QString IniPath() { return dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini"; }
-    void WriteSettings(const QByteArray& text) {
-        Write("config/QltRodarodaz/" + ProgramName() + ".ini", text);
-    }
-
-    // The program's main block: the frame, then the window, shown.
-    void Start(const QStringList& args = {}) {
-        StartFrame(args);
-        form_ = std::make_unique<TMainForm>(args);
-        form_->show();
-        QApplication::processEvents();
     }
     TMainForm& F() { return *form_; }
 
@@ -123,7 +95,8 @@ protected:
             SetNextDialogAnswer(mrOk); // for a message that may follow
             return int(QDialog::Accepted);
         });
-        F().bbPoFile->clicked();
+        W<TKvSpeedButton>("bbPoFile")->clicked();
+        Settle();
         EXPECT_TRUE(asked);
         return MessageAfterChoice();
     }
@@ -138,7 +111,7 @@ protected:
             SetNextDialogAnswer(mrOk);
             return dialog.result();
         });
-        F().bbUnit->clicked();
+        W<TKvSpeedButton>("bbUnit")->clicked();
         EXPECT_TRUE(asked);
         return MessageAfterChoice();
     }
@@ -151,7 +124,7 @@ protected:
     // The rows as shown: check mark, template, kind letter, translation.
     QStringList Rows() {
         QStringList rows;
-        const QAbstractItemModel* model = F().lvStrings->model();
+        const QAbstractItemModel* model = W<QTreeView>("lvStrings")->model();
         for (int r = 0; r < model->rowCount(); ++r) {
             const bool checked = model->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
             rows << QString("%1 %2 %3 %4")
@@ -163,8 +136,8 @@ protected:
     }
     QStringList History() {
         QStringList items;
-        for (int i = 0; i < F().edPoFile->count(); ++i)
-            items << F().edPoFile->itemText(i);
+        for (int i = 0; i < W<QComboBox>("edPoFile")->count(); ++i)
+            items << W<QComboBox>("edPoFile")->itemText(i);
         return items;
     }
 
@@ -183,10 +156,8 @@ protected:
         ClearNextDialogAnswer();
     }
 
-    std::vector<std::pair<const char*, QByteArray>> Saved;
-    QTemporaryDir dir;
     QString catalog, unit, form;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TMainForm>& form_ = window;
 };
 
 // The settings file is written when the window closes; a failed write is shown with the file
@@ -200,51 +171,76 @@ TEST_F(TranslatorWindowTest, SettingsThatCannotBeWrittenAreReported) {
 
 TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
     ExpectNoMessage([&] { Start(); });
-    EXPECT_EQ(F().edPoFile->currentText(), "");
-    EXPECT_EQ(F().edPoFile->count(), 0);
-    EXPECT_EQ(F().edPasFile->text(), "");
-    EXPECT_EQ(F().edLang->text(), "");
-    EXPECT_EQ(F().lvStrings->model()->rowCount(), 0);
+    EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), "");
+    EXPECT_EQ(W<QComboBox>("edPoFile")->count(), 0);
+    EXPECT_EQ(W<QLineEdit>("edPasFile")->text(), "");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "");
+    EXPECT_EQ(W<QTreeView>("lvStrings")->model()->rowCount(), 0);
     EXPECT_EQ(F().windowTitle(), "OrvaneTest (Version 3.1.0)");
-    EXPECT_EQ(F().bbReplace->toolTip(), "Replace selected strings and save in subdirectory");
-    EXPECT_EQ(F().lvStrings->model()->headerData(0, Qt::Horizontal).toString(), "Template");
-    EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(), "Translation");
-    EXPECT_EQ(F().lvStrings->columnWidth(0), 240);
-    EXPECT_EQ(F().lvStrings->columnWidth(1), 20);
+    EXPECT_EQ(W<TKvButton>("bbReplace")->toolTip(),
+              "Replace selected strings and save in subdirectory");
+    EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(0, Qt::Horizontal).toString(),
+              "Template");
+    EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(2, Qt::Horizontal).toString(),
+              "Translation");
+    EXPECT_EQ(W<QTreeView>("lvStrings")->columnWidth(0), 240);
+    EXPECT_EQ(W<QTreeView>("lvStrings")->columnWidth(1), 20);
 
     // A wider window widens the template as much as its translation.
     F().resize(1400, 700);
     QApplication::processEvents();
-    const int templateWidth = F().lvStrings->columnWidth(0);
+    const int templateWidth = W<QTreeView>("lvStrings")->columnWidth(0);
     EXPECT_GT(templateWidth, 500);
-    const int translationWidth = F().lvStrings->viewport()->width() - templateWidth - 20;
+    const int translationWidth =
+        W<QTreeView>("lvStrings")->viewport()->width() - templateWidth - 20;
     // They differ by what they differed at the design size.
     EXPECT_LE(std::abs(translationWidth - templateWidth), 40)
         << templateWidth << " and " << translationWidth;
 }
 
+// The catalog is read in the background: the window is shown at once with the progress in its
+// status bar, and the unit it scanned meanwhile takes its translations once the catalog is in.
+TEST_F(TranslatorWindowTest, TheCatalogIsReadInTheBackground) {
+    const QStringList args = {catalog, unit};
+    StartFrame(args);
+    form_ = std::make_unique<TMainForm>(args);
+    form_->show();
+    ASSERT_TRUE(F().Loading());
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "Reading the catalog... 0%");
+    EXPECT_EQ(Rows(),
+              QStringList({"[ ] Open D ", "[ ] Save D ", "[ ] Close P ", "[ ] Unknown P "}));
+    Settle();
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
+    EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
+                                   QString::fromUtf8("[ ] Close P Schließen"), "[ ] Unknown P "}));
+}
+
 TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     Start();
     EXPECT_EQ(ChooseCatalog(catalog), "");
-    EXPECT_EQ(F().edLang->text(), "de") << "the catalog's folder names the language";
-    EXPECT_EQ(F().bbReplace->toolTip(),
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de") << "the catalog's folder names the language";
+    EXPECT_EQ(W<TKvButton>("bbReplace")->toolTip(),
               "Replace selected strings and save unit in subdirectory \"de\"");
     EXPECT_EQ(ChooseUnit(unit), "");
-    EXPECT_EQ(F().edPasFile->text(), unit);
+    EXPECT_EQ(W<QLineEdit>("edPasFile")->text(), unit);
     EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
                                    QString::fromUtf8("[ ] Close P Schließen"), "[ ] Unknown P "}));
     // The fuzzy translation stands apart.
-    const QModelIndex fuzzy = F().lvStrings->model()->index(2, 2);
+    const QModelIndex fuzzy = W<QTreeView>("lvStrings")->model()->index(2, 2);
     EXPECT_TRUE(fuzzy.data(Qt::FontRole).value<QFont>().italic());
-    EXPECT_FALSE(F().lvStrings->model()->index(0, 2).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(
+        W<QTreeView>("lvStrings")->model()->index(0, 2).data(Qt::FontRole).value<QFont>().italic());
     EXPECT_FALSE(fuzzy.data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-en").isEmpty());
 
     // The user unchecks a row; the copy leaves it and the fuzzy row out.
-    F().lvStrings->model()->setData(F().lvStrings->model()->index(1, 0), Qt::Unchecked,
-                                    Qt::CheckStateRole);
-    ExpectNoMessage([&] { F().bbReplace->click(); });
-    EXPECT_EQ(F().StatusBar->currentMessage(), "1 strings replaced by translation");
+    W<QTreeView>("lvStrings")
+        ->model()
+        ->setData(W<QTreeView>("lvStrings")->model()->index(1, 0), Qt::Unchecked,
+                  Qt::CheckStateRole);
+    ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "1 string replaced by translation");
     EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
               "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
@@ -254,9 +250,9 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
     // Without its form file the copy of the source is made and the status line says so.
     QFile::remove(form);
     EXPECT_EQ(ChooseUnit(unit), "");
-    F().edLang->setText("fr");
-    ExpectNoMessage([&] { F().bbReplace->click(); });
-    EXPECT_EQ(F().StatusBar->currentMessage(),
+    W<QLineEdit>("edLang")->setText("fr");
+    ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(),
               QString("File: \"%1\" not found; 0 strings replaced by translation").arg(form));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/fr/Main.pas")));
 }
@@ -277,7 +273,7 @@ TEST_F(TranslatorWindowTest, CreateTemplateWritesTheUnitsTemplate) {
         SetNextDialogAnswer(mrOk); // for a message that must not follow
         return int(QDialog::Accepted);
     });
-    F().bbTemplate->click();
+    W<TKvButton>("bbTemplate")->click();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
     ClearNextDialogAnswer();
@@ -285,32 +281,37 @@ TEST_F(TranslatorWindowTest, CreateTemplateWritesTheUnitsTemplate) {
     EXPECT_TRUE(text.contains("\"Project-Id-Version: Main\\n\"\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("#. TMain.Caption\n#: " + form.toUtf8() + ":2\nmsgid \"Open\"\n"))
         << text.toStdString();
-    EXPECT_EQ(F().StatusBar->currentMessage(),
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(),
               QString("Template \"%1\" written with 4 texts").arg(pot));
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-template-en").isEmpty());
 
     // Without a unit there is nothing to extract.
     QFile::remove(unit);
-    EXPECT_EQ(MessageOf([&] { F().bbTemplate->click(); }), "File not found: " + unit);
+    EXPECT_EQ(MessageOf([&] { W<TKvButton>("bbTemplate")->click(); }), "File not found: " + unit);
 }
 
 TEST_F(TranslatorWindowTest, GermanTexts) {
     WriteSettings(("[Config]\nPoFile=" + catalog + "\nLastUnit=" + unit + "\n").toUtf8());
     Start({"-lang:de"});
-    EXPECT_EQ(F().Label3->text(), QString::fromUtf8("Zu übersetzende Unit:"));
-    EXPECT_EQ(F().bbReplace->text(), "Texte ersetzen");
-    EXPECT_EQ(F().bbTemplate->text(), "Vorlage erstellen...");
-    EXPECT_GE(F().bbTemplate->height(), F().bbTemplate->sizeHint().height());
-    EXPECT_LE(F().bbTemplate->geometry().bottom(), F().btnHelp->y()) << "overlaps help";
-    EXPECT_EQ(F().bbPoFile->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
-    EXPECT_EQ(F().lvStrings->model()->headerData(2, Qt::Horizontal).toString(),
+    EXPECT_EQ(W<QLabel>("Label3")->text(), QString::fromUtf8("Zu übersetzende Unit:"));
+    EXPECT_EQ(W<TKvButton>("bbReplace")->text(), "Texte ersetzen");
+    EXPECT_EQ(W<TKvButton>("bbTemplate")->text(), "Vorlage erstellen...");
+    EXPECT_GE(W<TKvButton>("bbTemplate")->height(),
+              W<TKvButton>("bbTemplate")->sizeHint().height());
+    EXPECT_LE(W<TKvButton>("bbTemplate")->geometry().bottom(), W<TKvButton>("btnHelp")->y())
+        << "overlaps help";
+    EXPECT_EQ(W<TKvSpeedButton>("bbPoFile")->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(2, Qt::Horizontal).toString(),
               QString::fromUtf8("Übersetzung"));
-    EXPECT_EQ(F().bbReplace->toolTip(), QString::fromUtf8("Ausgewählte Texte ersetzen und Unit "
-                                                          "speichern im Unterverzeichnis \"de\""));
+    EXPECT_EQ(W<TKvButton>("bbReplace")->toolTip(),
+              QString::fromUtf8("Ausgewählte Texte ersetzen und Unit "
+                                "speichern im Unterverzeichnis \"de\""));
     EXPECT_EQ(Rows().size(), 4);
-    for (QLabel* label : {F().Label1, F().Label2, F().Label3, F().Label4})
+    for (QLabel* label :
+         {W<QLabel>("Label1"), W<QLabel>("Label2"), W<QLabel>("Label3"), W<QLabel>("Label4")})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-    EXPECT_LE(F().Label2->geometry().right(), F().bbPoFile->x()) << "language caption overlaps";
+    EXPECT_LE(W<QLabel>("Label2")->geometry().right(), W<TKvSpeedButton>("bbPoFile")->x())
+        << "language caption overlaps";
     EXPECT_FALSE(SaveScreenshot(&F(), "orvane-de").isEmpty());
 
     // The unit dialog's type box too.
@@ -319,7 +320,7 @@ TEST_F(TranslatorWindowTest, GermanTexts) {
         filter = dynamic_cast<TShellFileDialog&>(d).cbFilter->currentText();
         return int(mrCancel);
     });
-    F().bbUnit->clicked();
+    W<TKvSpeedButton>("bbUnit")->clicked();
     EXPECT_EQ(filter, "Pascal-Dateien");
 }
 
@@ -332,28 +333,31 @@ TEST_F(TranslatorWindowTest, FilesFromTheCommandLineThatAreMissingAreReported) {
     EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
     EXPECT_EQ(LastShownMessage().Message, gone + ": does not exist");
     ClearNextDialogAnswer();
-    EXPECT_EQ(F().edPoFile->currentText(), "");
+    EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), "");
     EXPECT_EQ(Rows().size(), 4) << "the unit is still scanned";
 }
 
 TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
     Start();
     EXPECT_EQ(ChooseCatalog(catalog), "");
-    ASSERT_EQ(F().edLang->text(), "de");
+    ASSERT_EQ(W<QLineEdit>("edLang")->text(), "de");
     const QString bad = Write("fr/bad.po", ErrorLine12);
     EXPECT_EQ(ChooseCatalog(bad), bad + ": line 12: msgstr without msgid.");
-    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
     const QString dup =
         Write("it/dup.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
     EXPECT_FALSE(ChooseCatalog(dup).isEmpty());
-    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
     // Choosing an entry of the history loads that catalog.
-    const int index = F().edPoFile->findText(catalog);
+    const int index = W<QComboBox>("edPoFile")->findText(catalog);
     ASSERT_GE(index, 0);
-    F().edLang->setText("xx");
-    ExpectNoMessage([&] { emit F().edPoFile->activated(index); });
+    W<QLineEdit>("edLang")->setText("xx");
+    ExpectNoMessage([&] {
+        emit W<QComboBox>("edPoFile")->activated(index);
+        Settle();
+    });
     EXPECT_EQ(F().PoFile, catalog);
-    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
     EXPECT_EQ(History().first(), catalog);
 }
 
@@ -364,7 +368,7 @@ TEST_F(TranslatorWindowTest, NewCatalogLeavesTheTranslationsShown) {
     const QStringList before = Rows();
     const QString other = Write("fr/other.po", OtherCatalog);
     EXPECT_EQ(ChooseCatalog(other), "");
-    EXPECT_EQ(F().edLang->text(), "fr");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "fr");
     EXPECT_EQ(Rows(), before);
     // Choosing the unit again matches it with the new catalog.
     EXPECT_EQ(ChooseUnit(unit), "");
@@ -394,10 +398,10 @@ TEST_F(TranslatorWindowTest, HistoryOfEightCatalogs) {
 
 TEST_F(TranslatorWindowTest, TypingALanguageChangesTheHint) {
     Start();
-    F().edLang->clear();
-    F().edLang->insert("f");
-    F().edLang->insert("r");
-    EXPECT_EQ(F().bbReplace->toolTip(),
+    W<QLineEdit>("edLang")->clear();
+    W<QLineEdit>("edLang")->insert("f");
+    W<QLineEdit>("edLang")->insert("r");
+    EXPECT_EQ(W<TKvButton>("bbReplace")->toolTip(),
               "Replace selected strings and save unit in subdirectory \"fr\"");
     EXPECT_EQ(F().Core.Lang, "fr");
 }
@@ -414,7 +418,7 @@ TEST_F(TranslatorWindowTest, UnitDialogStartsAtTheUnitsFolder) {
         selected = dialog.cbSelectedFile->currentText();
         return int(mrCancel);
     });
-    F().bbUnit->clicked();
+    W<TKvSpeedButton>("bbUnit")->clicked();
     EXPECT_EQ(title, "Select unit");
     EXPECT_EQ(folder, dir.filePath("src"));
     EXPECT_EQ(filter, "pas files");
@@ -429,28 +433,32 @@ TEST_F(TranslatorWindowTest, WrongInputIsReportedAndNothingIsHalfWritten) {
     // A unit that does not exist.
     const QString missing = dir.filePath("src/Gone.pas");
     EXPECT_EQ(ChooseUnit(missing), "File not found: " + missing);
-    EXPECT_EQ(MessageOf([&] { F().bbReplace->click(); }), "File not found: " + missing);
+    EXPECT_EQ(MessageOf([&] { W<TKvButton>("bbReplace")->click(); }), "File not found: " + missing);
 
     // A form file that cannot be parsed: the scan stops with the file named; replacing then
     // writes neither copy.
     Write("src/Main.dfm", QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
     EXPECT_TRUE(ChooseUnit(unit).contains(form));
-    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).contains("Damaged binary form"));
+    EXPECT_TRUE(
+        MessageOf([&] { W<TKvButton>("bbReplace")->click(); }).contains("Damaged binary form"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("src/de")));
 
     // An output folder that cannot be created.
     Write("src/Main.dfm", FormText);
     EXPECT_EQ(ChooseUnit(unit), "");
     Write("src/it", "a file in the way");
-    F().edLang->setText("it");
-    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("Cannot create folder"));
-    EXPECT_EQ(F().StatusBar->currentMessage(), "");
+    W<QLineEdit>("edLang")->setText("it");
+    EXPECT_TRUE(
+        MessageOf([&] { W<TKvButton>("bbReplace")->click(); }).startsWith("Cannot create folder"));
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "");
     // A language is a code, never a path.
-    F().edLang->setText("../it");
-    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).contains("is no language code"));
+    W<QLineEdit>("edLang")->setText("../it");
+    EXPECT_TRUE(
+        MessageOf([&] { W<TKvButton>("bbReplace")->click(); }).contains("is no language code"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("it")));
-    F().edLang->clear();
-    EXPECT_TRUE(MessageOf([&] { F().bbReplace->click(); }).startsWith("No language is given"));
+    W<QLineEdit>("edLang")->clear();
+    EXPECT_TRUE(
+        MessageOf([&] { W<TKvButton>("bbReplace")->click(); }).startsWith("No language is given"));
 }
 
 TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
@@ -469,8 +477,8 @@ TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
     ResetTranslation();
     ExpectNoMessage([&] { Start(); });
     EXPECT_EQ(F().pos(), pos);
-    EXPECT_EQ(F().edPasFile->text(), unit);
-    EXPECT_EQ(F().edLang->text(), "de");
+    EXPECT_EQ(W<QLineEdit>("edPasFile")->text(), unit);
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
     EXPECT_EQ(Rows().size(), 4);
     form_->close();
 
@@ -479,8 +487,8 @@ TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
     QFile::remove(unit);
     ResetTranslation();
     ExpectNoMessage([&] { Start(); });
-    EXPECT_EQ(F().edPoFile->currentText(), "");
-    EXPECT_EQ(F().edPasFile->text(), "");
+    EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), "");
+    EXPECT_EQ(W<QLineEdit>("edPasFile")->text(), "");
     EXPECT_EQ(Rows().size(), 0);
 }
 
@@ -493,21 +501,21 @@ TEST_F(TranslatorWindowTest, CatalogAndUnitGivenAsArguments) {
     QDir::setCurrent(current);
     EXPECT_EQ(F().PoFile, other);
     EXPECT_EQ(F().PasFile, unit);
-    EXPECT_EQ(F().edLang->text(), "fr");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "fr");
     EXPECT_EQ(Rows().first(), "[x] Open D Ouvrir");
 }
 
 TEST_F(TranslatorWindowTest, AboutAndHelp) {
     Start();
-    const QString about = MessageOf([&] { F().bbInfo->click(); });
-    EXPECT_EQ(about, F().ProgVersName + " - " + F().ProgVersDate + "\n" + TMainForm::Copyright() +
+    const QString about = MessageOf([&] { W<TKvButton>("bbInfo")->click(); });
+    EXPECT_EQ(about, F().ProgVersName + " - " + F().ProgVersDate + "\n" + SuiteCopyright() +
                          "\nE-Mail: " + TMainForm::ContactMail());
-    ExpectNoMessage([&] { F().btnHelp->click(); });
+    ExpectNoMessage([&] { W<TKvButton>("btnHelp")->click(); });
     ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
     const QUrl page = THelpWindow::OpenWindows().first()->Browser()->source();
     EXPECT_EQ(page.fileName(), "tools.html");
     EXPECT_EQ(page.fragment(), "orvane");
-    F().bbExit->click();
+    W<TKvButton>("bbExit")->click();
     QApplication::processEvents();
     EXPECT_FALSE(F().isVisible());
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());

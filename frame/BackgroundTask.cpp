@@ -1,0 +1,74 @@
+#include "frame/BackgroundTask.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <exception>
+
+TBackgroundTask::~TBackgroundTask() {
+    Cancel();
+}
+
+void TBackgroundTask::Start(Work work, std::function<void()> done,
+                            std::function<void(int percent)> progress, std::function<int()> probe) {
+    Cancel();
+    auto state = std::make_shared<TTaskControl::State>();
+    auto promise = std::make_shared<QPromise<void>>();
+    // The watcher lives on the context's thread and dies with it: what it calls back is then
+    // never called.
+    auto* watcher = new QFutureWatcher<void>(FContext);
+    FWatcher = watcher;
+    FState = state;
+    // A context that is gone wants nothing more of the work.
+    QObject::connect(watcher, &QObject::destroyed, [state] { state->Cancelled.store(true); });
+    QTimer* timer = nullptr;
+    if (progress) {
+        timer = new QTimer(watcher);
+        QObject::connect(timer, &QTimer::timeout, watcher,
+                         [state, progress, probe, last = -1]() mutable {
+                             const int now = probe ? probe() : state->Percent.load();
+                             if (now < 0 || now == last) return;
+                             last = now;
+                             progress(now);
+                         });
+        timer->start(ProgressIntervalMs);
+    }
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher,
+                     [this, watcher, timer, done = std::move(done)] {
+                         if (timer) timer->stop();
+                         if (FWatcher == watcher) FWatcher = nullptr;
+                         watcher->deleteLater();
+                         if (done) done();
+                     });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, state, work = std::move(work)] {
+        promise->start();
+        TTaskControl control(state);
+        try {
+            work(control);
+        } catch (...) {
+            // The work reports its errors in its result; one it let through ends the task
+            // rather than the pool thread.
+            promise->setException(std::current_exception());
+        }
+        state->Done.store(true);
+        state->Done.notify_all();
+        promise->finish();
+    });
+}
+
+void TBackgroundTask::Cancel() {
+    if (FState) FState->Cancelled.store(true);
+    if (FWatcher) {
+        QFutureWatcher<void>* watcher = FWatcher;
+        FWatcher = nullptr;
+        watcher->disconnect();
+        delete watcher;
+    }
+}
+
+void TBackgroundTask::WaitForWork() {
+    if (FState) FState->Done.wait(false);
+}
