@@ -36,7 +36,11 @@ void TBackgroundTask::Start(Work work, std::function<void()> done,
         timer->start(ProgressIntervalMs);
     }
     QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher,
-                     [this, watcher, timer, done = std::move(done)] {
+                     [this, watcher, timer, state, done = std::move(done)] {
+                         // Returns at once: the work has ended. What it wrote is seen here
+                         // through this atomic, not through the locks inside Qt's pool, which
+                         // the race detector cannot see.
+                         state->Done.wait(false);
                          if (timer) timer->stop();
                          if (FWatcher == watcher) FWatcher = nullptr;
                          watcher->deleteLater();
