@@ -807,7 +807,7 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
-        TPoStream stream(buffer, FCharset, lineBreak);
+        TPoStream stream(buffer, FCharset, lineBreak, 4096);
         const bool flagsChanged = flags != read.FlagCommentList;
         // New flag lines stand where gettext puts them: before the previous-id lines and the
         // keywords.

@@ -6,6 +6,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <limits>
 
 const std::array<QString, PoHeaderCount> PoHeaderKeys = {
@@ -312,11 +313,6 @@ int FindLineBreak(QStringView text, int width) {
 
 // ---------------------------------------------------------------- stream output
 
-namespace {
-constexpr qsizetype StreamBlock = 1 << 20;
-
-} // namespace
-
 QString UsableCharsetName(const QString& charset) {
     if (!charset.isEmpty()) {
         QStringEncoder encoder(charset.toLatin1().constData());
@@ -334,10 +330,11 @@ QString UsableCharsetName(const QString& charset) {
     return QStringLiteral("UTF-8");
 }
 
-TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView lineBreak)
+TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView lineBreak,
+                     qsizetype blockBytes)
     : FDevice(device), FCharsetName(UsableCharsetName(charset)), FLineBreak(lineBreak.toString()),
       FEncoder(FCharsetName.toLatin1().constData()) {
-    FBuffer.resize(StreamBlock);
+    FBuffer.resize(std::max<qsizetype>(blockBytes, 64));
 }
 
 TPoStream::~TPoStream() = default;

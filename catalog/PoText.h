@@ -70,9 +70,11 @@ int FindLineBreak(QStringView text, int width);
 // A character the charset cannot hold and a write the device does not take are errors.
 class TPoStream {
 public:
-    // An invalid or empty charset name means UTF-8. Lines end with lineBreak.
+    // An invalid or empty charset name means UTF-8. Lines end with lineBreak. The device is
+    // written in blocks of about blockBytes: a whole file in large ones, one entry in small
+    // ones, which cost no large allocation each.
     explicit TPoStream(QIODevice& device, const QString& charset = QString(),
-                       QStringView lineBreak = u"\r\n");
+                       QStringView lineBreak = u"\r\n", qsizetype blockBytes = 1 << 20);
     ~TPoStream();
     TPoStream(const TPoStream&) = delete;
     TPoStream& operator=(const TPoStream&) = delete;
