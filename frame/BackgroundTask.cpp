@@ -7,6 +7,38 @@
 
 #include <exception>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
+namespace {
+
+// The work of one task as the pool runs it. Qt's pool hands it to its thread, and the task's
+// completion back, through locks inside Qt, which the race detector cannot see (Qt is not
+// built with it): the hand-over is told to it here, in the one place the windows' work passes.
+class TTaskRun : public QRunnable {
+public:
+    explicit TTaskRun(std::function<void()> run) : FRun(std::move(run)) {}
+    void HandOver() {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+#endif
+        QThreadPool::globalInstance()->start(this);
+    }
+    void run() override {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(this);
+#endif
+        FRun();
+    }
+
+private:
+    std::function<void()> FRun;
+};
+
+} // namespace
+
 TBackgroundTask::~TBackgroundTask() {
     Cancel();
 }
@@ -47,7 +79,7 @@ void TBackgroundTask::Start(Work work, std::function<void()> done,
                          if (done) done();
                      });
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, state, work = std::move(work)] {
+    (new TTaskRun([promise, state, work = std::move(work)] {
         promise->start();
         TTaskControl control(state);
         try {
@@ -60,7 +92,7 @@ void TBackgroundTask::Start(Work work, std::function<void()> done,
         state->Done.store(true);
         state->Done.notify_all();
         promise->finish();
-    });
+    }))->HandOver();
 }
 
 void TBackgroundTask::Cancel() {
