@@ -483,8 +483,10 @@ TEST_F(CompareWindowTest, LoadingKeepsTheWindowAnsweringAndACloseWaitsForIt) {
     EXPECT_FALSE(W<TKvButton>("bbReload")->isEnabled());
     EXPECT_FALSE(W<QComboBox>("cbEdit")->isEnabled());
     EXPECT_FALSE(W<QPlainTextEdit>("meRef")->isEnabled());
+    // The engine is the load's until it is done: what a shortcut did shows in the status line.
     Key(Qt::Key_Down, Qt::AltModifier, W<QComboBox>("cbEdit")->lineEdit());
-    EXPECT_NE(form->Engine.IdIndex(), 2) << "a shortcut moved while loading";
+    EXPECT_TRUE(W<QLabel>("laEntry")->text().startsWith("Reading po files"))
+        << "a shortcut acted while loading";
     form->close();
     EXPECT_TRUE(form->isVisible()) << "closed before the load was done";
     Settle();
