@@ -44,9 +44,12 @@ QString LoadOutcome(Catalog& list, const QString& path, Options options, QString
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);
     QString thrownInPieces, thrown;
+    // Pieces of at most 200 bytes, read one after another on this thread: the same splits and
+    // joins as on several threads, without starting threads for every input (the race detector's
+    // tests run the threads).
     TPoEntryList pieces;
     const QString inPieces =
-        LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{3, 1}}, thrownInPieces);
+        LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{1, 1, 200}}, thrownInPieces);
     TPoEntryList list;
     const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown);
     if (inPieces != whole || thrownInPieces != thrown)
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString thrownKeeping;
     TPoCatalogIndex keeping;
     TPoIndexOptions options;
-    options.Split = TPoSplit{2, 1, 512};
+    options.Split = TPoSplit{1, 1, 512};
     options.KeepOnly = KeptEntry;
     const QString kept = LoadOutcome(keeping, path, options, thrownKeeping);
     QString thrownAgain;
