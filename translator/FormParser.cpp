@@ -22,12 +22,14 @@ public:
     explicit TFormTextParser(QStringView text) : FText(text) {}
 
     TFormText Parse() {
+        // Names are identifiers, whose letters may be any letters (as a binary form's are).
         static const QRegularExpression objectLine(
-            QStringLiteral("^(object|inherited|inline)\\s+(?:([A-Za-z_]\\w*)\\s*:\\s*)?"
-                           "([A-Za-z_][\\w.]*)\\s*(\\[\\s*-?\\d+\\s*\\])?$"),
+            QStringLiteral(
+                "^(object|inherited|inline)\\s+(?:([\\p{L}_][\\p{L}\\p{Nd}_]*)\\s*:\\s*)?"
+                "([\\p{L}_][\\p{L}\\p{Nd}_.]*)\\s*(\\[\\s*-?\\d+\\s*\\])?$"),
             QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression propertyLine(
-            QStringLiteral("^([A-Za-z_][\\w.]*)\\s*=(.*)$"));
+            QStringLiteral("^([\\p{L}_][\\p{L}\\p{Nd}_.]*)\\s*=(.*)$"));
         static const QRegularExpression itemLine(
             QStringLiteral("^item(\\s*\\[\\s*-?\\d+\\s*\\])?$"),
             QRegularExpression::CaseInsensitiveOption);

@@ -1,4 +1,5 @@
 #include "translator/BinaryForm.h"
+#include "platform/Exception.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/UnitScanner.h"
 #include "translator/xgettexttools.h"
@@ -224,6 +225,27 @@ TEST(BinaryForm, CorpusBinaryForms) {
     EXPECT_NE(
         std::find(rows.begin(), rows.end(), QString::fromUtf16(u"Sebastián Mayorá for EDBImage")),
         rows.end());
+}
+
+// Streams the reader accepts make text forms the scanner reads: the inputs kept here once made
+// a text form it refused.
+TEST(BinaryForm, AcceptedStreamsMakeTextFormsThatScan) {
+    QTemporaryDir dir;
+    for (const char* name : {"binary-form-text-scan.bin"}) {
+        SCOPED_TRACE(name);
+        TCodePage codePage;
+        const QString text =
+            BinaryFormToText(ReadFile(Fixture(QString::fromLatin1(name))), codePage);
+        const QString path = dir.filePath("Text.dfm");
+        WriteFile(path, text.toUtf8());
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        try {
+            scanner.ScanDfmFile(path);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString() << "\n" << text.toStdString();
+        }
+    }
 }
 
 struct DamageCase {
