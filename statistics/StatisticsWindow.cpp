@@ -276,11 +276,9 @@ void TfrmMain::StartCount(TBackgroundTask::Work work, std::function<int()> perce
     // tree is read.
     const QString progressText = Translate("Counting... %u%%");
     progress->setText(Format(progressText, 0));
-    const quint64 request = ++FRequest;
     FCount.Start(
         std::move(work),
-        [this, request, progress, shown = std::move(shown)] {
-            FShownRequest = request;
+        [progress, shown = std::move(shown)] {
             progress->clear();
             shown();
         },

@@ -35,7 +35,7 @@ public:
     // The dropped files, in the order the drop lists them; only the first is looked at.
     void FilesDropped(const QStringList& files);
     // True until the newest count asked for is shown.
-    bool Counting() const { return FShownRequest != FRequest; }
+    bool Counting() const { return FCount.Running(); }
     // True while a folder's table is shown instead of one catalog.
     bool ShowingFolder() const;
 
@@ -100,8 +100,6 @@ private:
                     std::function<void()> shown);
     void ShowError(const QString& message);
 
-    quint64 FRequest = 0;      // counts asked for
-    quint64 FShownRequest = 0; // the one whose result is shown
     // A count's work shares only its own result, so that the window need not wait for it.
     TBackgroundTask FCount{this};
     TDensityWatch FDensity{imlGlyphs};
