@@ -201,24 +201,26 @@ qsizetype CountWithFinder(QStringView text) {
     return words;
 }
 
-// The word-break classes of UAX #29 (WB5 to WB13b) for the characters of the scripts most
+// The word-break classes of UAX #29 (WB4 to WB13b) for the characters of the scripts most
 // catalogs are written in, as Qt applies them. Qt lets neither "." nor ":" join letters
 // ("example.com" is two words), so "." joins numbers only and ":" nothing. wcOther breaks on
 // both sides; an ideograph or a kana without joining rules is a word by itself; wcGeneral
-// marks every character the table does not handle (marks and format characters, which attach
-// to the character before them, scripts with rules of their own, surrogates), so that the
-// finder counts that text.
+// marks every character the table does not handle (scripts with rules of their own, symbols
+// that join as pictographs, surrogates), so that the finder counts that text.
 enum TWordClass : quint8 {
     // The classes that make up segments of more than one character come first.
     wcLetter,
+    wcHebrew, // a letter that also joins a double quote between two of its kind
     wcNumeric,
     wcExtendNumLet, // "_" and other connectors
     wcKatakana,
     wcIdeograph, // a word by itself: CJK ideographs, hiragana
     wcOther,
+    wcDoubleQuote,
     wcMidLetter, // the middle dot joins letters
     wcMidNumLet, // "'" joins letters and numbers
     wcMidNum,    // ".", "," and ";" join numbers
+    wcExtend,    // marks and format characters: they belong to the character before them
     wcGeneral,
 };
 
@@ -229,8 +231,10 @@ struct TBlock {
 // set below.
 constexpr TBlock TableBlocks[] = {
     {0x0000, 0x024F}, // Latin, Latin-1, Latin Extended-A and -B
+    {0x0300, 0x036F}, // Combining Diacritical Marks
     {0x0370, 0x03FF}, // Greek
     {0x0400, 0x052F}, // Cyrillic
+    {0x0590, 0x05FF}, // Hebrew
     {0x0600, 0x06FF}, // Arabic
     {0x1E00, 0x1EFF}, // Latin Extended Additional
     {0x2000, 0x206F}, // General Punctuation
@@ -255,6 +259,7 @@ TWordClass ClassOfCategory(QChar::Category category) {
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
     case QChar::Other_Format:
+        return wcExtend;
     case QChar::Other_Surrogate:
     case QChar::Other_PrivateUse:
     case QChar::Other_NotAssigned:
@@ -281,6 +286,14 @@ std::vector<TWordClass> BuildWordClasses() {
     set({0x00B7, 0x0387, 0x2027}, wcMidLetter);
     set({u'\'', 0x2018, 0x2019, 0x2024, 0xFF07}, wcMidNumLet);
     set({u'.', u',', u';', 0x037E, 0x060C, 0x060D, 0x066C, 0x2044, 0xFF0C, 0xFF1B}, wcMidNum);
+    set({u'"'}, wcDoubleQuote);
+    range(0x05D0, 0x05EA, wcHebrew);
+    range(0x05EF, 0x05F2, wcHebrew);
+    // Hebrew's gershayim is a middle sign; its geresh joins as a letter but is none, which the
+    // finder counts. A zero width space is a format character that breaks.
+    set({0x05F3}, wcGeneral);
+    set({0x05F4}, wcMidLetter);
+    set({0x200B}, wcOther);
     set({0x3006}, wcIdeograph);
     range(0x3041, 0x3096, wcIdeograph);
     range(0x3400, 0x4DBF, wcIdeograph);
@@ -308,6 +321,8 @@ const std::vector<TWordClass>& WordClasses() {
 enum TScanState : quint8 {
     ssOutside,
     ssLetter,
+    ssHebrew,      // after a letter of wcHebrew
+    ssHebrewQuote, // after such a letter and a double quote: joined when another follows
     ssNumeric,
     ssConnector,       // only connectors so far: no word yet
     ssConnectorInWord, // a connector in a segment that holds a word
@@ -327,6 +342,8 @@ constexpr TScanStep Begin(TWordClass k) {
     switch (k) {
     case wcLetter:
         return {ssLetter, 1};
+    case wcHebrew:
+        return {ssHebrew, 1};
     case wcNumeric:
         return {ssNumeric, 1};
     case wcExtendNumLet:
@@ -342,17 +359,27 @@ constexpr TScanStep Begin(TWordClass k) {
 
 // The joining rules: letters, numbers and connectors with each other (WB5, WB8 to WB10, WB13a,
 // WB13b), katakana with katakana and connectors (WB13), the middle characters between letters
-// or between numbers. What does not join begins anew.
+// or between numbers, a double quote between Hebrew letters (WB7b, WB7c). Marks and format
+// characters change nothing (WB4). What does not join begins anew.
 constexpr TScanStep Step(TScanState state, TWordClass k) {
-    const bool alnum = k == wcLetter || k == wcNumeric || k == wcExtendNumLet;
+    if (k == wcExtend) return {state, 0};
+    const bool letter = k == wcLetter || k == wcHebrew;
+    const bool alnum = letter || k == wcNumeric || k == wcExtendNumLet;
     const TScanState joined = k == wcLetter     ? ssLetter
+                              : k == wcHebrew   ? ssHebrew
                               : k == wcNumeric  ? ssNumeric
                               : k == wcKatakana ? ssKatakana
                                                 : ssConnectorInWord;
     switch (state) {
+    case ssHebrew:
+        if (k == wcDoubleQuote) return {ssHebrewQuote, 0};
+        [[fallthrough]];
     case ssLetter:
         if (alnum) return {joined, 0};
         if (k == wcMidLetter || k == wcMidNumLet) return {ssLetterMid, 0};
+        break;
+    case ssHebrewQuote:
+        if (k == wcHebrew) return {ssHebrew, 0};
         break;
     case ssNumeric:
         if (alnum) return {joined, 0};
@@ -369,7 +396,7 @@ constexpr TScanStep Step(TScanState state, TWordClass k) {
         if (k == wcKatakana || k == wcExtendNumLet) return {joined, 0};
         break;
     case ssLetterMid:
-        if (k == wcLetter) return {ssLetter, 0};
+        if (letter) return {joined, 0};
         break;
     case ssNumericMid:
         if (k == wcNumeric) return {ssNumeric, 0};
@@ -475,11 +502,7 @@ qsizetype CountWords(QStringView text, TPoFormat format, TWordPath path) {
     const char16_t opener = format == pfPythonBrace ? u'{' : u'%';
     qsizetype words = 0, start = 0, i = 0;
     const qsizetype n = text.size();
-    while (i < n) {
-        if (text[i] != opener) {
-            ++i;
-            continue;
-        }
+    while ((i = text.indexOf(QChar(opener), i)) >= 0) {
         // "{{" stands for a brace; it is no field, and a brace is no word.
         if (format == pfPythonBrace && i + 1 < n && text[i + 1] == u'{') {
             i += 2;

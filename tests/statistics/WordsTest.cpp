@@ -123,7 +123,7 @@ TEST(DeclaredFormat, TheFirstKnownFormatFlag) {
 TEST(CountWords, TableCountsAsTheFinderOverRandomTexts) {
     const QString alphabet =
         QString::fromUtf8("aZ9_.',;:·- \n\tÄß\u00AA\u00B5\u00BA\u00D7\u00F7\u00AD\u00A0\u00B2%"
-                          "ЖжΩ;·٣،字かカー한ａ１＿’‿\u0301");
+                          "ЖжΩ;·٣،字かカー한ａ１＿’‿\u0301\"אש״׳\u05B4\u064E\u200C");
     QRandomGenerator random(24);
     for (int round = 0; round < 20000; ++round) {
         QString text;
@@ -136,13 +136,48 @@ TEST(CountWords, TableCountsAsTheFinderOverRandomTexts) {
     }
 }
 
+// Every text of up to four characters drawn from those whose joining depends on their
+// neighbours: letters of two kinds (Hebrew joins a double quote), digits, connectors, kana, the
+// middle signs, marks and format characters (which belong to the character before them),
+// breaks of line.
+TEST(CountWords, TableCountsAsTheFinderOverEveryShortJoin) {
+    const QString alphabet = QString::fromUtf8("a\u05D0\u05F39_\u30AB.'\":\u00B7\u05F4 \n"
+                                               "\u0301\u05B4\u064E\u200C\u200D\u00AD");
+    const qsizetype n = alphabet.size();
+    QStringList wrong;
+    for (int length = 1; length <= 4; ++length) {
+        qsizetype total = 1;
+        for (int i = 0; i < length; ++i)
+            total *= n;
+        for (qsizetype code = 0; code < total && wrong.size() < 20; ++code) {
+            QString text;
+            for (qsizetype rest = code, i = 0; i < length; ++i, rest /= n)
+                text += alphabet[rest % n];
+            if (CountWords(text) != CountWords(text, pfNone, wpBoundaryFinder)) wrong << text;
+        }
+    }
+    QStringList shown;
+    for (const QString& text : wrong) {
+        QString codes;
+        for (const QChar c : text)
+            codes += QString::number(c.unicode(), 16) + u' ';
+        shown << codes.trimmed();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << shown.join("\n").toStdString();
+}
+
 // Every character of the Basic Multilingual Plane, next to letters, digits, connectors, kana,
 // ideographs and itself, counts as the finder counts it: the table's class of each character
 // it knows is the one Qt gives it.
 TEST(CountWords, TableCountsAsTheFinderForEveryCharacter) {
-    const QStringList neighbours = {
-        "a", "1", "_", QString::fromUtf8("カ"), QString::fromUtf8("字"), QString::fromUtf8("Ж"),
-        " "};
+    const QStringList neighbours = {"a",
+                                    "1",
+                                    "_",
+                                    QString::fromUtf8("カ"),
+                                    QString::fromUtf8("字"),
+                                    QString::fromUtf8("Ж"),
+                                    QString::fromUtf8("א"),
+                                    " "};
     QStringList wrong;
     for (char32_t code = 0; code < 0x10000; ++code) {
         if (QChar::isSurrogate(code)) continue;
