@@ -64,17 +64,27 @@ TPoFileBytes::~TPoFileBytes() {
 }
 
 QByteArray TPoFileBytes::Read(qsizetype from, qsizetype to) const {
-    QByteArray bytes(to - from, Qt::Uninitialized);
-    PrepareLargeBuffer(bytes.data(), size_t(bytes.size()));
-    for (qsizetype done = 0; done < bytes.size();) {
+    QByteArray bytes;
+    ReadInto(from, to, bytes);
+    return bytes;
+}
+
+void TPoFileBytes::ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) const {
+    const qsizetype size = to - from;
+    if (buffer.capacity() < size || !buffer.isDetached()) {
+        buffer = QByteArray(size, Qt::Uninitialized);
+        PrepareLargeBuffer(buffer.data(), size_t(size));
+    } else {
+        buffer.resize(size);
+    }
+    for (qsizetype done = 0; done < size;) {
         const ssize_t n =
-            ::pread(FHandle, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+            ::pread(FHandle, buffer.data() + done, size_t(size - done), off_t(from + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowReadError(QString::fromLocal8Bit(std::strerror(errno)));
         if (n == 0) ThrowReadError(ChangedWhileRead());
         done += n;
     }
-    return bytes;
 }
 
 bool TPoFileBytes::Unchanged() const {
@@ -122,6 +132,13 @@ TPoSourceFile::TPoSourceFile(const QString& filename) : FFileName(filename) {
 
 qsizetype TPoSourceFile::Size() const {
     return FFile ? FFile->Size() : FHeld.size();
+}
+
+void TPoSourceFile::ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) const {
+    if (FFile)
+        FFile->ReadInto(from, to, buffer);
+    else
+        buffer = Read(from, to);
 }
 
 QByteArray TPoSourceFile::Read(qsizetype from, qsizetype to) const {

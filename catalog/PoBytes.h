@@ -16,6 +16,12 @@ public:
     virtual qsizetype Size() const = 0;
     // The bytes from..to (to is at most Size()); EInOutError when they cannot be read.
     virtual QByteArray Read(qsizetype from, qsizetype to) const = 0;
+    // The same bytes into buffer; bytes that must be copied reuse its room when nothing else
+    // shares it, so that a reading that takes piece after piece allocates (and faults in) its
+    // room once, not for every piece.
+    virtual void ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) const {
+        buffer = Read(from, to);
+    }
 };
 
 class TPoHeldBytes : public TPoBytes {
@@ -45,6 +51,7 @@ public:
     TPoFileBytes& operator=(const TPoFileBytes&) = delete;
     qsizetype Size() const override { return FSize; }
     QByteArray Read(qsizetype from, qsizetype to) const override;
+    void ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) const override;
     // Still the size and time of change it had when it was opened.
     bool Unchanged() const;
     void CheckUnchanged() const;
@@ -73,6 +80,7 @@ public:
     const QString& FileName() const { return FFileName; }
     qsizetype Size() const override;
     QByteArray Read(qsizetype from, qsizetype to) const override;
+    void ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) const override;
     // False when another program changed the regular file since it was opened (written in
     // place: a file replaced by a new one leaves this one as it was).
     bool Unchanged() const;

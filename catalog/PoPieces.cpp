@@ -34,9 +34,9 @@ bool StartsWithMsgstr(QByteArrayView line) {
 // translation's string line and comes before a comment or a keyword. -1 when none is near.
 // The lines are looked at in a window of the bytes; a line that goes on past the window's
 // end counts as ending there.
-qsizetype SplitPointAfter(const TPoBytes& source, qsizetype from) {
+qsizetype SplitPointAfter(const TPoBytes& source, qsizetype from, QByteArray& window) {
     const qsizetype windowEnd = std::min(source.Size(), from + SplitSearch + SplitWindowSlack);
-    const QByteArray window = source.Read(from, windowEnd);
+    source.ReadInto(from, windowEnd, window);
     const QByteArrayView bytes(window);
     const bool cut = windowEnd < source.Size();
     qsizetype at = bytes.indexOf('\n');
@@ -70,9 +70,10 @@ std::vector<TPoPieceRead> PlanPieces(const TPoBytes& bytes, TPoSplit split) {
     if (split.MaxPieceBytes > 0)
         wanted = std::max(wanted, (size + split.MaxPieceBytes - 1) / split.MaxPieceBytes);
     std::vector<TPoPieceRead> pieces(1);
+    QByteArray window;
     for (qsizetype i = 1; i < wanted; ++i) {
         const qsizetype from = std::max(size * i / wanted, pieces.back().Begin + 1);
-        const qsizetype at = from < size ? SplitPointAfter(bytes, from) : -1;
+        const qsizetype at = from < size ? SplitPointAfter(bytes, from, window) : -1;
         if (at <= pieces.back().Begin) continue;
         pieces.back().End = at;
         pieces.emplace_back().Begin = at;
@@ -84,17 +85,17 @@ std::vector<TPoPieceRead> PlanPieces(const TPoBytes& bytes, TPoSplit split) {
 // Reads piece i. With join it was read before and began or ended inside an entry: the reading
 // goes on with the pieces after it, as one piece, until it ends between entries after at
 // least one of them (or at the file's end), and the piece read takes their places. Each part
-// is read where it is asked, so an entry as long as many pieces is read once.
+// is read where it is asked, so an entry as long as many pieces is read once. The bytes go
+// into held, which the next piece of the same thread reuses.
 void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
                size_t i, bool join, TPoPieceReceiver& receiver,
-               std::atomic<qint64>* progressCounter) {
+               std::atomic<qint64>* progressCounter, QByteArray& held) {
     TPoPieceRead piece;
     piece.Begin = pieces[i].Begin;
     TPoParser parser;
     if (i > 0) parser.ContinueAfterEntries();
     TPoProgress progress(progressCounter, piece.Begin);
     size_t next = i;
-    QByteArray held;
     std::optional<TPoLineReader> reader;
     try {
         for (;;) {
@@ -104,7 +105,7 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPie
                 progressCounter->fetch_sub(part.End - part.Begin, std::memory_order_relaxed);
             piece.End = part.End;
             reader.reset();
-            held = bytes.Read(part.Begin, part.End);
+            bytes.ReadInto(part.Begin, part.End, held);
             piece.Lines += qint32(std::count(held.begin(), held.end(), '\n'));
             const bool last = part.End == bytes.Size();
             reader.emplace(held, charset, part.Begin);
@@ -158,9 +159,10 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
     // than there are threads.
     std::atomic<size_t> next{0};
     auto work = [&] {
+        QByteArray held;
         for (size_t i = next++; i < pieces.size(); i = next++) {
             try {
-                ReadPiece(bytes, charset, pieces, i, false, *receivers[i], split.Progress);
+                ReadPiece(bytes, charset, pieces, i, false, *receivers[i], split.Progress, held);
             } catch (...) {
                 failures[i] = std::current_exception();
             }
@@ -194,7 +196,8 @@ ReadPoPieces(const TPoBytes& bytes, const QString& charset,
         const size_t from = bad - 1;
         const size_t before = pieces.size();
         std::unique_ptr<TPoPieceReceiver> receiver = newReceiver();
-        ReadPiece(bytes, charset, pieces, from, true, *receiver, split.Progress);
+        QByteArray held;
+        ReadPiece(bytes, charset, pieces, from, true, *receiver, split.Progress, held);
         const size_t joined = before - pieces.size();
         receivers.erase(receivers.begin() + qsizetype(from) + 1,
                         receivers.begin() + qsizetype(from + 1 + joined));
