@@ -644,7 +644,13 @@ void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<
         if (control) control->setEnabled(true);
     if (focus) focus->setFocus();
     ShowView();
-    if (!result.Failure.IsEmpty()) ErrorDialog(result.Failure.Message());
+    if (!result.Failure.IsEmpty()) {
+        // A catalog that could not be read leaves the files recently used; its field still
+        // names it, so that Reload tries it again.
+        const QString& failed = result.Failure.File;
+        RemoveFromComboHistory(failed == EditFile ? cbEdit : cbComp, failed);
+        ErrorDialog(result.Failure.Message());
+    }
     // A close asked for while loading waited for the load.
     if (FCloseAfterLoad) {
         FCloseAfterLoad = false;

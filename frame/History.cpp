@@ -76,6 +76,13 @@ private:
     DrawItemHandler FDraw;
 };
 
+// A list that a history load gave a style follows its count from then on; one nobody styled
+// keeps the drop-down-list style it was made with.
+void FollowCount(QComboBox* combo) {
+    if (combo->isEditable() || combo->property(DropDownProperty).isValid())
+        SetComboDropDown(combo, combo->count() > 1);
+}
+
 } // namespace
 
 void LoadHistory(const IniFile& ini, const QString& section, const QString& prefix,
@@ -147,7 +154,7 @@ void LoadComboHistory(const IniFile& ini, const QString& section, QComboBox* com
         combo->addItems(items);
     }
     if (combo->count() > 0) combo->setCurrentIndex(0);
-    SetComboDropDown(combo, combo->count() >= 2);
+    SetComboDropDown(combo, combo->count() > 1);
 }
 
 void SaveComboHistory(IniFile& ini, const QString& section, const QComboBox* combo, int maxCount,
@@ -174,7 +181,23 @@ void AddToComboHistory(QComboBox* combo, const QString& text) {
         }
     }
     if (combo->count() > 0) combo->setCurrentIndex(0);
-    if (combo->isEditable()) SetComboDropDown(combo, combo->count() > 1);
+    FollowCount(combo);
+}
+
+void RemoveFromComboHistory(QComboBox* combo, const QString& text) {
+    // Exactly the text: another letter case may name another file that reads well.
+    const int at = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0) return;
+    const bool current = combo->currentIndex() == at;
+    const QString shown = combo->currentText();
+    const QVariant data = combo->itemData(at);
+    combo->removeItem(at);
+    if (data.metaType().flags() & QMetaType::PointerToQObject) delete qvariant_cast<QObject*>(data);
+    if (current) {
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setEditText(shown);
+    }
+    FollowCount(combo);
 }
 
 void FreeListObjects(QComboBox* combo) {

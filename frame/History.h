@@ -5,7 +5,7 @@
 // because the ini reader strips quotes that enclose a value.
 //
 // Combo boxes hold such lists as their items. A combo box with fewer than two entries shows
-// as a plain edit field without a drop-down button; with two or more it drops down.
+// as a plain field without a drop-down button; with two or more it drops down.
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +31,10 @@ void LoadComboHistory(const IniFile& ini, const QString& section, QComboBox* com
 void SaveComboHistory(IniFile& ini, const QString& section, const QComboBox* combo, int maxCount,
                       bool quote, bool erase = true);
 void AddToComboHistory(QComboBox* combo, const QString& text);
+// Takes text out of the list, as a file that could not be read leaves the files recently
+// used, and deletes the QObject its item carried. When it was the current item, none is
+// current after it; an editable combo box keeps the text in its field.
+void RemoveFromComboHistory(QComboBox* combo, const QString& text);
 
 // The drop-down style (true) or the simple, edit-only style (false) of a combo box.
 void SetComboDropDown(QComboBox* combo, bool dropDown);

@@ -218,7 +218,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     const QFileInfo info(PoFile);
-    if ((!PoFile.isEmpty() && (info.isFile() || info.isDir())) || SelectPoFile())
+    const bool there = !PoFile.isEmpty() && (info.isFile() || info.isDir());
+    if (!there) RemoveFromComboHistory(edTranslation, PoFile);
+    if (there || SelectPoFile())
         LoadPath();
     else
         // Closing while the show is still under way would leave Qt half-way; close after it.
@@ -309,11 +311,15 @@ void TfrmMain::LoadPoFile() {
             return size <= 0 ? 0 : int(std::clamp<qint64>(*progress * 100 / size, 0, 100));
         },
         laEntries,
-        [this, result] {
-            if (result->Stats)
+        [this, result, path = PoFile] {
+            if (result->Stats) {
                 ShowStatistics(*result->Stats);
-            else
-                ShowError(result->Error);
+                return;
+            }
+            // A catalog that cannot be counted leaves the files recently used; Reload tries
+            // it again.
+            RemoveFromComboHistory(edTranslation, path);
+            ShowError(result->Error);
         });
 }
 

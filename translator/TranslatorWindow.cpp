@@ -210,7 +210,7 @@ void TMainForm::FormShow() {
         LoadPoFile();
     } else {
         missing(PoFile, FPoFileGiven);
-        edPoFile->setCurrentIndex(-1);
+        RemoveFromComboHistory(edPoFile, PoFile);
     }
     if (!PasFile.isEmpty() && QFileInfo(PasFile).isFile()) {
         ScanUnit();
@@ -244,10 +244,20 @@ void TMainForm::LoadPoFile() {
                 read->Error = error.Message();
             }
         },
-        [this, read] {
+        [this, read, path = PoFile] {
             StatusBar->clearMessage();
+            const bool replaces = read->Error.isEmpty() && read->Catalog.List;
             const QString message =
                 read->Error.isEmpty() ? Core.UseCatalog(std::move(read->Catalog)) : read->Error;
+            // A catalog that could not be read leaves the files recently used, and the list
+            // names the one still in use.
+            if (replaces) {
+                FCatalogInUse = path;
+            } else {
+                RemoveFromComboHistory(edPoFile, path);
+                PoFile = FCatalogInUse;
+                if (!PoFile.isEmpty()) AddToComboHistory(edPoFile, PoFile);
+            }
             if (FScanWaitsForCatalog) {
                 FScanWaitsForCatalog = false;
                 Core.FindTranslations();

@@ -465,6 +465,23 @@ TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
         Settle();
     });
     EXPECT_EQ(message, dir.filePath("missing.po") + ": does not exist");
+
+    // A file of the lists that cannot be read leaves them; its field still names it.
+    const auto listed = [&](const char* list, const QString& path) {
+        return W<QComboBox>(list)->findText(path, Qt::MatchFixedString | Qt::MatchCaseSensitive) >=
+               0;
+    };
+    EXPECT_FALSE(listed("cbEdit", broken));
+    ASSERT_TRUE(listed("cbComp", comp));
+    ASSERT_TRUE(QFile::remove(comp));
+    W<QComboBox>("cbComp")->setEditText(comp);
+    message = MessageOf([&] {
+        W<TKvButton>("bbReload")->click();
+        Settle();
+    });
+    EXPECT_EQ(message, comp + ": does not exist");
+    EXPECT_FALSE(listed("cbComp", comp));
+    EXPECT_EQ(W<QComboBox>("cbComp")->currentText(), comp);
 }
 
 // The catalogs load in the background: the window goes on handling its events, shows how

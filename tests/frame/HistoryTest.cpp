@@ -167,6 +167,72 @@ TEST(ComboHistory, AddMovesItemsWithTheirData) {
     EXPECT_TRUE(IsComboDropDown(&list));
 }
 
+// A list that is not editable and loaded one file shows no arrow; the second file it gets
+// gives it one, as it does an editable list.
+TEST(ComboHistory, AListLoadedWithOneFileDropsDownOnceItHoldsTwo) {
+    QTemporaryDir dir;
+    const IniFile ini(WriteIni(dir, "[One]\nHistory0=/a.po\n"));
+    for (const bool editable : {false, true}) {
+        QComboBox combo;
+        combo.setEditable(editable);
+        LoadComboHistory(ini, "One", &combo, 8, false);
+        EXPECT_FALSE(ArrowShown(&combo)) << editable;
+        AddToComboHistory(&combo, "/b.po");
+        EXPECT_TRUE(IsComboDropDown(&combo)) << editable;
+        EXPECT_TRUE(ArrowShown(&combo)) << editable;
+    }
+}
+
+TEST(ComboHistory, RemoveTakesTheExactTextAndItsData) {
+    struct TCase {
+        bool Editable;
+        QString Remove;
+        QStringList Left;
+        int Current;   // the index current afterwards
+        QString Shown; // the text the field shows afterwards
+        bool DropDown;
+    };
+    const QList<TCase> cases = {
+        // The current one goes: none is current; an editable field still names it.
+        {true, "/a.po", {"/b.po", "/c.po"}, -1, "/a.po", true},
+        {false, "/a.po", {"/b.po", "/c.po"}, -1, "", true},
+        // Another one goes: the current one stays current.
+        {false, "/b.po", {"/a.po", "/c.po"}, 0, "/a.po", true},
+        // Another letter case names another file.
+        {false, "/A.PO", {"/a.po", "/b.po", "/c.po"}, 0, "/a.po", true},
+    };
+    for (const TCase& c : cases) {
+        QComboBox combo;
+        combo.setEditable(c.Editable);
+        auto* attached = new QObject;
+        QPointer<QObject> watch(attached);
+        combo.addItem("/a.po");
+        combo.addItem("/b.po", QVariant::fromValue(attached));
+        combo.addItem("/c.po");
+        combo.setCurrentIndex(0);
+        SetComboDropDown(&combo, true);
+        RemoveFromComboHistory(&combo, c.Remove);
+        QStringList left;
+        for (int i = 0; i < combo.count(); ++i)
+            left << combo.itemText(i);
+        EXPECT_EQ(left, c.Left) << c.Remove.toStdString();
+        EXPECT_EQ(combo.currentIndex(), c.Current) << c.Remove.toStdString();
+        EXPECT_EQ(combo.currentText(), c.Shown) << c.Remove.toStdString();
+        EXPECT_EQ(IsComboDropDown(&combo), c.DropDown) << c.Remove.toStdString();
+        EXPECT_EQ(watch.isNull(), c.Remove == "/b.po") << c.Remove.toStdString();
+        if (watch) delete attached;
+    }
+    // The last one goes: a list of none shows no arrow.
+    QComboBox one;
+    one.setEditable(true);
+    AddToComboHistory(&one, "/a.po");
+    AddToComboHistory(&one, "/b.po");
+    RemoveFromComboHistory(&one, "/b.po");
+    RemoveFromComboHistory(&one, "/a.po");
+    EXPECT_EQ(one.count(), 0);
+    EXPECT_FALSE(IsComboDropDown(&one));
+}
+
 TEST(FreeListObjects, DeletesAttachedObjectsOnly) {
     QComboBox combo;
     QPointer<QObject> first = new QObject;

@@ -202,12 +202,21 @@ TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     EXPECT_EQ(Counts(), QStringList({"", "", "", ""}));
     EXPECT_EQ(W<QLabel>("laNumChars")->text(), "");
     EXPECT_EQ(HeaderRows().size(), 3);
+    // The file that failed leaves the history, and Reload tries it again.
+    EXPECT_EQ(History(), QStringList({good}));
+    EXPECT_EQ(W<QComboBox>("edTranslation")->currentText(), "");
+    EXPECT_EQ(MessageOf([&] { W<TKvButton>("btnReload")->click(); }),
+              bad + ": line 11: The entry ends without a msgstr.");
     // The window stays usable: the good file comes back from the history.
-    W<QComboBox>("edTranslation")->setCurrentIndex(1);
-    emit W<QComboBox>("edTranslation")->activated(1);
+    W<QComboBox>("edTranslation")->setCurrentIndex(0);
+    emit W<QComboBox>("edTranslation")->activated(0);
     Settle();
     EXPECT_EQ(form->PoFile, good);
     EXPECT_EQ(Counts()[0], "10");
+    // Mended, it is counted and listed again.
+    Write("bad.po", ReadFixture("three.po"));
+    ExpectNoMessage([&] { form->FilesDropped({bad}); });
+    EXPECT_EQ(History(), QStringList({bad, good}));
 }
 
 TEST_F(StatisticsWindowTest, CountsOffTheInterfaceThreadAndShowsTheNewestRequest) {
@@ -245,6 +254,8 @@ TEST_F(StatisticsWindowTest, DuplicateAndMissingFilesAreReported) {
     AddToComboHistory(W<QComboBox>("edTranslation"), gone);
     EXPECT_EQ(MessageOf([&] { emit W<QComboBox>("edTranslation")->activated(0); }),
               gone + ": does not exist");
+    EXPECT_FALSE(History().contains(gone));
+    EXPECT_FALSE(History().contains(dup));
 }
 
 TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {

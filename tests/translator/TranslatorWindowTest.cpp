@@ -334,6 +334,7 @@ TEST_F(TranslatorWindowTest, FilesFromTheCommandLineThatAreMissingAreReported) {
     EXPECT_EQ(LastShownMessage().Message, gone + ": does not exist");
     ClearNextDialogAnswer();
     EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), "");
+    EXPECT_FALSE(History().contains(gone));
     EXPECT_EQ(Rows().size(), 4) << "the unit is still scanned";
 }
 
@@ -348,6 +349,19 @@ TEST_F(TranslatorWindowTest, CatalogErrorsKeepTheLanguage) {
         Write("it/dup.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
     EXPECT_FALSE(ChooseCatalog(dup).isEmpty());
     EXPECT_EQ(W<QLineEdit>("edLang")->text(), "de");
+    // A catalog read in part is the one in use and stays listed; one that could not be read
+    // leaves the list, which names the catalog in use again.
+    EXPECT_EQ(History(), QStringList({dup, bad, catalog}));
+    const QString gone = dir.filePath("es/gone.po");
+    AddToComboHistory(W<QComboBox>("edPoFile"), gone);
+    EXPECT_EQ(MessageOf([&] {
+                  emit W<QComboBox>("edPoFile")->activated(0);
+                  Settle();
+              }),
+              "File not found: " + gone);
+    EXPECT_EQ(History(), QStringList({dup, bad, catalog}));
+    EXPECT_EQ(F().PoFile, dup);
+    EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), dup);
     // Choosing an entry of the history loads that catalog.
     const int index = W<QComboBox>("edPoFile")->findText(catalog);
     ASSERT_GE(index, 0);
@@ -488,6 +502,7 @@ TEST_F(TranslatorWindowTest, SettingsWrittenOnCloseAndReadOnStart) {
     ResetTranslation();
     ExpectNoMessage([&] { Start(); });
     EXPECT_EQ(W<QComboBox>("edPoFile")->currentText(), "");
+    EXPECT_FALSE(History().contains(catalog));
     EXPECT_EQ(W<QLineEdit>("edPasFile")->text(), "");
     EXPECT_EQ(Rows().size(), 0);
 }
