@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace {
 // Icon archives hold small pictures; a larger entry is a damaged or hostile archive.
 constexpr zip_uint64_t MaxEntrySize = 64u * 1024 * 1024;
@@ -65,14 +67,20 @@ bool ZipReader::ReadEntry(qsizetype index, QByteArray& out) const {
         return false;
     zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
     if (!file) return false;
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    // The room grows with what the entry really gives: a size its header merely claims costs
+    // nothing.
+    constexpr qsizetype Block = 64 * 1024;
+    QByteArray bytes;
     zip_int64_t total = 0;
     while (total < zip_int64_t(stat.size)) {
-        const zip_int64_t n =
-            zip_fread(file, bytes.data() + total, zip_uint64_t(stat.size) - zip_uint64_t(total));
+        const qsizetype want =
+            qsizetype(std::min<zip_uint64_t>(Block, stat.size - zip_uint64_t(total)));
+        bytes.resize(qsizetype(total) + want);
+        const zip_int64_t n = zip_fread(file, bytes.data() + total, zip_uint64_t(want));
         if (n <= 0) break;
         total += n;
     }
+    bytes.resize(qsizetype(total));
     // The checksum is verified when a read reaches the end, so one more read must give 0.
     char probe;
     const bool complete = total == zip_int64_t(stat.size) && zip_fread(file, &probe, 1) == 0;
