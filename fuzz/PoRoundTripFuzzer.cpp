@@ -20,10 +20,16 @@ QByteArray ReadAll(const QString& path) {
 
 // The file a catalog saves after some of its translations and flags changed, or why the save
 // failed.
-// The entries in file order.
+// The entries in the order a save writes them: the header first, wherever the file had it,
+// then the others in file order.
 std::vector<const TPoEntry*> InOrder(const TPoEntryList& list) {
     std::vector<const TPoEntry*> entries;
-    list.ForEachEntry([&](const TPoEntry& po) { entries.push_back(&po); });
+    list.ForEachEntry([&](const TPoEntry& po) {
+        if (po.IsHeader())
+            entries.insert(entries.begin(), &po);
+        else
+            entries.push_back(&po);
+    });
     return entries;
 }
 
