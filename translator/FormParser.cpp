@@ -196,6 +196,12 @@ private:
             if (c == u'\'' || c == u'#') {
                 AddString(place + u'[' + QString::number(index) + u']', p);
                 p = FLastEnd;
+                // An item ends at a blank or at the list's end; text glued to it belongs to
+                // no value, and a copy with the item translated could not be read back.
+                if (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')') {
+                    MoveTo(p);
+                    Fail(Translate("more text after a value"));
+                }
             } else {
                 while (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')')
                     ++p;

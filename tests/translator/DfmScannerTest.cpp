@@ -123,6 +123,9 @@ TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
         {"object F: TF\nend\nend\n", 3, "text after the end of the form"},
         {"object F: TF\n  what is this\nend\n", 2, "neither an object"},
         {"object F: TF\n  Items.Strings = (\n    'a'\nend\n", 4, "a list without its"},
+        // A list item with text glued to it: its copy could not be read back.
+        {"object F: TF\n  Items.Strings = (\n    'a'\n    'b'Don''t)\nend\n", 4,
+         "more text after a value"},
         {"object F: TF\n  Data = {\n    0A0B\nend\n", 2, "binary data without"},
     };
     QTemporaryDir dir;
