@@ -138,7 +138,7 @@ void TPoSourceFile::ReadInto(qsizetype from, qsizetype to, QByteArray& buffer) c
     if (FFile)
         FFile->ReadInto(from, to, buffer);
     else
-        buffer = Read(from, to);
+        TPoBytes::ReadInto(from, to, buffer);
 }
 
 QByteArray TPoSourceFile::Read(qsizetype from, qsizetype to) const {

@@ -83,6 +83,13 @@ void FollowCount(QComboBox* combo) {
         SetComboDropDown(combo, combo->count() > 1);
 }
 
+// Deletes the QObject an item's data carries; false when it carries none.
+bool DeleteCarriedObject(const QVariant& data) {
+    if (!(data.metaType().flags() & QMetaType::PointerToQObject)) return false;
+    delete qvariant_cast<QObject*>(data);
+    return true;
+}
+
 } // namespace
 
 void LoadHistory(const IniFile& ini, const QString& section, const QString& prefix,
@@ -192,7 +199,7 @@ void RemoveFromComboHistory(QComboBox* combo, const QString& text) {
     const QString shown = combo->currentText();
     const QVariant data = combo->itemData(at);
     combo->removeItem(at);
-    if (data.metaType().flags() & QMetaType::PointerToQObject) delete qvariant_cast<QObject*>(data);
+    DeleteCarriedObject(data);
     if (current) {
         combo->setCurrentIndex(-1);
         if (combo->isEditable()) combo->setEditText(shown);
@@ -202,10 +209,7 @@ void RemoveFromComboHistory(QComboBox* combo, const QString& text) {
 
 void FreeListObjects(QComboBox* combo) {
     for (int i = 0; i < combo->count(); ++i) {
-        const QVariant data = combo->itemData(i);
-        if (!(data.metaType().flags() & QMetaType::PointerToQObject)) continue;
-        delete qvariant_cast<QObject*>(data);
-        combo->setItemData(i, QVariant());
+        if (DeleteCarriedObject(combo->itemData(i))) combo->setItemData(i, QVariant());
     }
 }
 

@@ -246,16 +246,13 @@ void TMainForm::LoadPoFile() {
         },
         [this, read, path = PoFile] {
             StatusBar->clearMessage();
-            const bool replaces = read->Error.isEmpty() && read->Catalog.List;
             const QString message =
                 read->Error.isEmpty() ? Core.UseCatalog(std::move(read->Catalog)) : read->Error;
             // A catalog that could not be read leaves the files recently used, and the list
             // names the one still in use.
-            if (replaces) {
-                FCatalogInUse = path;
-            } else {
+            if (Core.CatalogFile != path) {
                 RemoveFromComboHistory(edPoFile, path);
-                PoFile = FCatalogInUse;
+                PoFile = Core.CatalogFile;
                 if (!PoFile.isEmpty()) AddToComboHistory(edPoFile, PoFile);
             }
             if (FScanWaitsForCatalog) {

@@ -91,7 +91,4 @@ private:
     TBackgroundTask FLoad{this};
     // A unit scanned while a catalog was read takes its translations from that catalog.
     bool FScanWaitsForCatalog = false;
-    // The catalog whose entries are in use: PoFile names the one asked for, which may not
-    // have been read.
-    QString FCatalogInUse;
 };

@@ -51,7 +51,7 @@ QString TUnitTranslator::UseCatalog(TReadCatalog read) {
     // A missing file leaves the catalog before it; a damaged one replaces it, as a load into
     // it would.
     if (!read.List) return read.Message;
-    PoFile = read.File;
+    PoFile = CatalogFile = read.File;
     PoList = std::move(read.List);
     if (read.Message.isEmpty()) Lang = read.Lang;
     return read.Message;

@@ -67,6 +67,9 @@ public:
     // Only read: Orvane never saves a catalog.
     std::shared_ptr<const TPoCatalogIndex> PoList = std::make_shared<TPoCatalogIndex>();
     QString PoFile;
+    // The file PoList was read from; PoFile names the catalog asked for last, which a missing
+    // or unreadable file leaves unread.
+    QString CatalogFile;
     QString PasFile;
     QString DfmFile;
     QString Lang;
