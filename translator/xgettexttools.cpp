@@ -6,8 +6,9 @@
 #include "platform/Translate.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -220,7 +221,9 @@ namespace {
 
 void FindLineEnd(TUnitText& r) {
     const QString& t = r.Text;
-    const qsizetype i = t.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    const auto end =
+        std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    const qsizetype i = end == t.cend() ? -1 : end - t.cbegin();
     if (i >= 0) {
         if (t[i] == u'\n')
             r.LineEnd = QStringLiteral("\n");
