@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -37,15 +38,14 @@ QString WriteFuzzFile(const QString& name, const QByteArray& data) {
 }
 
 void ClearFuzzDir() {
-    QDir dir(FuzzDir());
-    for (const QString& entry :
-         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString path = dir.filePath(entry);
-        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
+    // Plain file system calls: the targets that write several files clear the folder for
+    // every input, and QDir's listing costs more than the input's own work.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FuzzDir().toStdString(), error)) {
+        std::filesystem::remove_all(entry.path(), error);
+        if (error) break;
     }
+    if (error) FuzzFailure("cannot clear the fuzz folder", QString::fromStdString(error.message()));
 }
 
 void FuzzFailure(const char* what, const QString& detail) {

@@ -13,12 +13,12 @@ bool KeptEntry(const TPoEntry& po, const TPoMessageLookup* = nullptr) {
     return !po.IsObsolete() && po.Translation().size() % 2 == 0;
 }
 
-// What a load gives, as one text: its stop, its error and its entries in file order (with
-// keptOnly, only those KeptEntry); empty when it threw one of our errors (a duplicate id, a
-// file that cannot be read).
+// What a load gives, as one text: its stop, its error and its entries in file order; empty
+// when it threw one of our errors (a duplicate id, a file that cannot be read). With kept, the
+// same text of only the entries KeptEntry goes there too.
 template <typename Catalog, typename Options>
 QString LoadOutcome(Catalog& list, const QString& path, Options options, QString& thrown,
-                    bool keptOnly = false) {
+                    QString* kept = nullptr) {
     QString outcome;
     try {
         const qint32 line = list.LoadFromFile(path, options);
@@ -29,13 +29,16 @@ QString LoadOutcome(Catalog& list, const QString& path, Options options, QString
         thrown = e.Message();
         return {};
     }
+    if (kept) *kept = outcome;
     list.ForEachEntry([&](const TPoEntry& po) {
-        if (keptOnly && !po.IsHeader() && !KeptEntry(po)) return;
-        outcome += u'\n' + QString::number(po.Kind) + u' ' + QString::number(po.IdLine) + u' ' +
-                   po.Identity() + u'/' + po.MsgIdPlural.value_or(QStringLiteral("-")) + u'=' +
-                   po.Translations.join(u'|') + (po.Fuzzy ? QStringLiteral("~") : QString()) +
-                   po.FlagLines().join(u'|') + po.UserCommentList.join(u'|') +
-                   po.AutoCommentList.join(u'|') + po.HistCommentList.join(u'|');
+        const QString text =
+            u'\n' + QString::number(po.Kind) + u' ' + QString::number(po.IdLine) + u' ' +
+            po.Identity() + u'/' + po.MsgIdPlural.value_or(QStringLiteral("-")) + u'=' +
+            po.Translations.join(u'|') + (po.Fuzzy ? QStringLiteral("~") : QString()) +
+            po.FlagLines().join(u'|') + po.UserCommentList.join(u'|') +
+            po.AutoCommentList.join(u'|') + po.HistCommentList.join(u'|');
+        outcome += text;
+        if (kept && (po.IsHeader() || KeptEntry(po))) *kept += text;
     });
     return outcome;
 }
@@ -51,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString inPieces =
         LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{1, 1, 200}}, thrownInPieces);
     TPoEntryList list;
-    const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown);
+    QString wholeKept;
+    const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown, &wholeKept);
     if (inPieces != whole || thrownInPieces != thrown)
         FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
     // Keeping only some entries changes nothing else: the same stop, error and entries kept.
@@ -62,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.Split = TPoSplit{1, 1, 512};
     options.KeepOnly = KeptEntry;
     const QString kept = LoadOutcome(keeping, path, options, thrownKeeping);
-    QString thrownAgain;
-    if (kept != LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrownAgain, true) ||
-        thrownKeeping != thrown)
+    if (kept != wholeKept || thrownKeeping != thrown)
         FuzzFailure("a load keeping some entries reads otherwise", kept + thrownKeeping);
     if (!thrown.isEmpty()) return 0;
     qsizetype walked = 0;
