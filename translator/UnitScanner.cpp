@@ -246,10 +246,10 @@ void TUnitScanner::ScanDeclarations(QString& S) {
 
 void TUnitScanner::ScanCalls(QString& S) {
     // The declarations of the translation functions themselves are no calls.
-    const QString line = UpperAscii(S);
-    if (HasWordOutsideQuotes(u"FUNCTION", line) || HasWordOutsideQuotes(u"PROCEDURE", line)) return;
-    for (;;) {
-        const QString U = UpperAscii(S);
+    QString U = UpperAscii(S);
+    if (HasWordOutsideQuotes(u"FUNCTION", U) || HasWordOutsideQuotes(u"PROCEDURE", U)) return;
+    for (bool first = true;; first = false) {
+        if (!first) U = UpperAscii(S);
         const int underscore = PosOutsideQuotes(u"_", U);
         const int gettext = PosOutsideQuotes(u"GETTEXT", U);
         if (underscore == 0 && gettext == 0) return;
@@ -334,26 +334,36 @@ void TUnitScanner::ScanLines() {
     bool firstCodeLine = true;
     while (!FReader.Eof()) {
         QString S = TrimText(FReader.ReadCodeLine());
-        const QString H = BlanksToSpaces(UpperAscii(S)) + u' ';
+        // The keywords end with a blank: the line's own, or its end.
+        const auto begins = [&S](QStringView keyword) {
+            const QStringView word = keyword.chopped(1);
+            if (S.size() < word.size() || (S.size() > word.size() && !IsBlank(S[word.size()])))
+                return false;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                const char16_t c = S[i].unicode();
+                if ((c >= u'a' && c <= u'z' ? c - 32 : c) != word[i].unicode()) return false;
+            }
+            return true;
+        };
         if (firstCodeLine && !S.isEmpty()) {
             firstCodeLine = false;
             for (const char16_t* keyword : headingKeywords)
-                if (H.startsWith(QStringView(keyword))) {
+                if (begins(keyword)) {
                     FHeadingFound = true;
                     QString name = TrimText(QStringView(S).mid(QStringView(keyword).size()));
                     name = TrimText(name.left(name.indexOf(u';')));
                     if (IsIdentifier(QString(name).remove(u'.'))) FUnitName = name;
                 }
         }
-        if (H.startsWith(u"RESOURCESTRING ")) {
+        if (begins(u"RESOURCESTRING ")) {
             resourcestringmode = dmResourceString;
             S.remove(0, 15);
-        } else if (H.startsWith(u"CONST ")) {
+        } else if (begins(u"CONST ")) {
             resourcestringmode = dmConst;
             S.remove(0, 6);
         } else {
             for (const char16_t* keyword : codeKeywords)
-                if (H.startsWith(QStringView(keyword))) resourcestringmode = dmCode;
+                if (begins(keyword)) resourcestringmode = dmCode;
         }
         if (resourcestringmode == dmCode)
             ScanCalls(S);

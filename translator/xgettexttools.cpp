@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-namespace {
-
 bool IsBlank(QChar c) {
     return c.unicode() <= 32;
 }
+
+namespace {
 
 bool IsAsciiLetter(QChar c) {
     const char16_t u = c.unicode();
@@ -84,13 +84,6 @@ int PosOutsideQuotes(QStringView substr, QStringView s) {
         if (!inQuotes && s.mid(i, substr.size()) == substr) return int(i + 1);
     }
     return 0;
-}
-
-QString BlanksToSpaces(QStringView s) {
-    QString r = s.toString();
-    for (QChar& c : r)
-        if (IsBlank(c)) c = u' ';
-    return r;
 }
 
 TCodePage::TCodePage(const QString& name)

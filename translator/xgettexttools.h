@@ -12,6 +12,8 @@
 inline constexpr const char* DefaultCodePage = "windows-1252";
 
 // Removes every leading and trailing character with a code of 32 or below (NUL included).
+// A space or a control character: what the trimming removes.
+bool IsBlank(QChar c);
 QString TrimText(QStringView s);
 QString TrimLeftText(QStringView s);
 QString TrimRightText(QStringView s);
@@ -24,7 +26,6 @@ bool IsIdentifier(QStringView s);
 QString MaskNulChars(QStringView s);
 // 1-based position of the first occurrence of substr outside a quoted literal, 0 if none.
 int PosOutsideQuotes(QStringView substr, QStringView s);
-QString BlanksToSpaces(QStringView s);
 
 // A single-byte code page chosen by name ("windows-1252", "windows-1251", ...).
 class TCodePage {

@@ -44,7 +44,6 @@ TEST(TextTools, IdentifiersAreAsciiLettersDigitsAndUnderscore) {
 
 TEST(TextTools, TrimmingRemovesControlCharactersAndNul) {
     EXPECT_EQ(TrimText(U(u"␀\t x \r\n\u001a")), "x");
-    EXPECT_EQ(BlanksToSpaces(u"CONST\tX"), "CONST X");
     EXPECT_EQ(MaskNulChars(U(u"a␀b")), "a#0b");
     EXPECT_EQ(UpperAscii(u"gettext äß"), QString::fromUtf16(u"GETTEXT äß"));
 }
