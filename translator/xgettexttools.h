@@ -11,9 +11,9 @@
 // The code page of units without a byte-order mark until the configured one is passed in.
 inline constexpr const char* DefaultCodePage = "windows-1252";
 
-// Removes every leading and trailing character with a code of 32 or below (NUL included).
-// A space or a control character: what the trimming removes.
+// A character with a code of 32 or below (NUL included): a space or a control character.
 bool IsBlank(QChar c);
+// Removes every leading and trailing blank.
 QString TrimText(QStringView s);
 QString TrimLeftText(QStringView s);
 QString TrimRightText(QStringView s);
