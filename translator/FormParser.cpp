@@ -11,6 +11,9 @@
 
 namespace {
 
+// As deep as a binary form may nest its values, so that every form it accepts scans as text.
+constexpr int MaxListDepth = 200;
+
 struct TFrame {
     enum TKind { fkObject, fkCollection, fkItem } Kind;
     QString Name;  // object: its name (its class when it has none); collection: the property
@@ -164,7 +167,7 @@ private:
             AddString(place, p);
             ExpectLineEnd(FLastEnd);
         } else if (c == u'(') {
-            List(place, p + 1);
+            ExpectLineEnd(List(place, p + 1, 1));
         } else if (c == u'{') {
             const qsizetype close = FText.indexOf(u'}', p);
             if (close < 0) Fail(Translate("binary data without its \"}\""));
@@ -178,9 +181,13 @@ private:
         // Any other value (a number, a name, a set) holds no text.
     }
 
-    // The items of a list up to its ")": strings (string list items among them) and other
-    // values, each counted.
-    void List(const QString& place, qsizetype p) {
+    // The items of a list up to its ")": strings (string list items among them), lists,
+    // binary data, sets and other values, each counted. Returns the offset after the ")".
+    qsizetype List(const QString& place, qsizetype p, int depth) {
+        if (depth > MaxListDepth) {
+            MoveTo(p);
+            Fail(Translate("the lists are nested too deeply"));
+        }
         int index = 0;
         for (;;) {
             p = SkipBlanks(p);
@@ -189,24 +196,33 @@ private:
                 Fail(Translate("a list without its \")\""));
             }
             const QChar c = FText[p];
-            if (c == u')') {
-                ExpectLineEnd(p + 1);
-                return;
-            }
+            if (c == u')') return p + 1;
+            const QString item = place + u'[' + QString::number(index++) + u']';
             if (c == u'\'' || c == u'#') {
-                AddString(place + u'[' + QString::number(index) + u']', p);
+                AddString(item, p);
                 p = FLastEnd;
-                // An item ends at a blank or at the list's end; text glued to it belongs to
-                // no value, and a copy with the item translated could not be read back.
-                if (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')') {
+            } else if (c == u'(') {
+                p = List(item, p + 1, depth + 1);
+            } else if (c == u'{' || c == u'[') {
+                // Binary data may span lines and a set holds blanks: each is one value.
+                const qsizetype close = FText.indexOf(c == u'{' ? u'}' : u']', p);
+                if (close < 0) {
                     MoveTo(p);
-                    Fail(Translate("more text after a value"));
+                    Fail(c == u'{' ? Translate("binary data without its \"}\"")
+                                   : Translate("a set without its \"]\""));
                 }
+                p = close + 1;
             } else {
                 while (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')')
                     ++p;
+                continue;
             }
-            ++index;
+            // An item ends at a blank or at the list's end; text glued to it belongs to
+            // no value, and a copy with the item translated could not be read back.
+            if (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')') {
+                MoveTo(p);
+                Fail(Translate("more text after a value"));
+            }
         }
     }
 

@@ -231,7 +231,8 @@ TEST(BinaryForm, CorpusBinaryForms) {
 // a text form it refused.
 TEST(BinaryForm, AcceptedStreamsMakeTextFormsThatScan) {
     QTemporaryDir dir;
-    for (const char* name : {"binary-form-text-scan.bin"}) {
+    // The second holds a list inside a list.
+    for (const char* name : {"binary-form-text-scan.bin", "binary-form-nested-list.bin"}) {
         SCOPED_TRACE(name);
         TCodePage codePage;
         const QString text =

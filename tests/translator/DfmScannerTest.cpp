@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "object F: TF\n  Columns = <\n    item\n      Caption = 'Name'\n      Width = 9\n"
                  "    end\n    item\n      Caption = 'Size'\n    end>\nend\n",
                  {u"Name", u"Size"}},
+        // A list may hold lists, binary data and sets; only the strings are texts.
+        FormCase{"ListsInsideLists",
+                 "object F: TF\n  Data = (\n    (\n      'inner'\n      ())\n    {\n      0A0B\n"
+                 "      0C}\n    [a, b]\n    'after')\nend\n",
+                 {u"inner", u"after"}},
         FormCase{"LastLineWithoutLineFeed",
                  "object F: TF\n  Caption = 'a'\n  Caption = 'b'\nend",
                  {u"a", u"b"}},
@@ -127,6 +132,10 @@ TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
         {"object F: TF\n  Items.Strings = (\n    'a'\n    'b'Don''t)\nend\n", 4,
          "more text after a value"},
         {"object F: TF\n  Data = {\n    0A0B\nend\n", 2, "binary data without"},
+        {"object F: TF\n  Data = (\n    (\n      'a'\n    )\nend\n", 6, "a list without its"},
+        {"object F: TF\n  Data = (\n    ('a')'b')\nend\n", 3, "more text after a value"},
+        {"object F: TF\n  Data = (\n    [a, b\n    'c')\nend\n", 3, "a set without its"},
+        {"object F: TF\n  Data = (\n    {0A\n    'c')\nend\n", 3, "binary data without"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.dfm");
@@ -143,6 +152,36 @@ TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
                 << e.Message().toStdString() << " / " << expected.toStdString();
         }
         EXPECT_EQ(list.Count(), 0) << c.form;
+    }
+}
+
+// The items of a list inside a list are placed by both their indexes; nesting that no form
+// reader would accept is an error, not a crash.
+TEST(ScanDfmFile, ListsInsideListsPlaceTheirItemsAndHaveADepth) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("form.dfm");
+    WriteFile(path, "object F: TF\n  Data = (\n    'a'\n    (\n      1\n      'b'))\nend\n");
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanDfmFile(path);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Row(0).Place, "TF.Data[0]");
+    EXPECT_EQ(list.Row(1).Place, "TF.Data[1][1]");
+    EXPECT_EQ(list.Row(1).Line, 6);
+
+    for (const int depth : {200, 201}) {
+        SCOPED_TRACE(depth);
+        WriteFile(path, "object F: TF\n  Data = " + QByteArray(depth, '(') + "'deep'" +
+                            QByteArray(depth, ')') + "\nend\n");
+        TFoundStringList deep;
+        TUnitScanner again(deep);
+        if (depth == 200) {
+            EXPECT_NO_THROW(again.ScanDfmFile(path));
+            EXPECT_EQ(deep.Count(), 1);
+        } else {
+            EXPECT_THROW(again.ScanDfmFile(path), Exception);
+            EXPECT_EQ(deep.Count(), 0);
+        }
     }
 }
 
