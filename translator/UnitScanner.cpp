@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 bool IsDecimalDigit(QChar c) {
@@ -221,8 +223,11 @@ void TUnitScanner::RecordConstant(const QString& name, const QString& value) {
 void TUnitScanner::ScanDeclarations(QString& S) {
     for (;;) {
         S = TrimText(S);
-        const qsizetype quote = S.indexOf(u'\'');
-        if (quote < 0) return;
+        // A value starts with a quoted run or a character code (#13#10 has no apostrophe).
+        const auto first =
+            std::find_if(S.cbegin(), S.cend(), [](QChar c) { return c == u'\'' || c == u'#'; });
+        if (first == S.cend()) return;
+        const qsizetype quote = first - S.cbegin();
         QString before = TrimText(QStringView(S).left(quote));
         QString name;
         if (before.endsWith(u'=')) {

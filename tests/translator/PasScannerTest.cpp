@@ -235,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"var\n  _('d');\n",
                  {u"a", u"c", u"d"}},
         ScanCase{"TabAfterKeyword", u"resourcestring\tSA = 'tab';\n", {u"tab"}},
+        // A value may begin with a code, or be nothing but codes.
+        ScanCase{"ValuesOfCodes",
+                 u"resourcestring\n  SA = #65#66;\n  SB = #$43'd';\nconst\n  cE = #69;\n"
+                 u"begin\n  _('x' + cE);\n",
+                 {u"AB", u"Cd", u"xE"}},
         ScanCase{"DuplicatesKept", u"begin\n  _('Open'); _('Open');\n", {u"Open", u"Open"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

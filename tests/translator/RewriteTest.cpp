@@ -310,6 +310,20 @@ TEST_F(RewriteTest, CopyOfTheCodedTranslationReadsBackTheSameText) {
     EXPECT_EQ(Templates(again), std::vector<QString>{U(u"Привет 'мир'")});
 }
 
+// A translation the code page cannot hold is written as codes alone; the copy still lists it.
+TEST_F(RewriteTest, ADeclarationWrittenAsCodesAloneReadsBack) {
+    Write(unit, "resourcestring\n  rsA = 'Hello';\n  rsB = 'Bye';\nend.\n");
+    Rows({{skSource, u"Hello", u"Привет"}, {skSource, u"Bye", u"Ciao"}});
+    Run();
+    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")),
+              "resourcestring\r\n  rsA = #1055#1088#1080#1074#1077#1090;\r\n  rsB = 'Ciao';\r\n"
+              "end.\r\n");
+    TFoundStringList again;
+    TUnitScanner scanner(again);
+    scanner.ScanPasFile(dir.filePath("de/Main.pas"));
+    EXPECT_EQ(Templates(again), (std::vector<QString>{U(u"Привет"), U(u"Ciao")}));
+}
+
 TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     Write(unit, "_('Open');\n");
     Write(form, "object F: TF\n  Caption = 'Save'\n  Hint = 'Size'\n  Items.Strings = (\n"
