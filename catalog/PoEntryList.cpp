@@ -496,7 +496,7 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     stored.Finish(sourceSize);
     FLineBreak = pieces.front().LineBreak;
     FLoaded = result == 0;
-    FDeclaredCharset = DeclaredCharset(FindEntry(QString()));
+    FDeclaredCharset = DeclaredCharset(HeaderEntry());
     FSoundActive = FLoaded;
     if (FLoaded && load.KeepsSource) {
         starts.push_back(sourceSize);
@@ -850,9 +850,14 @@ void TPoEntryList::ThrowCommentsNotKept() {
     throw Exception(Translate("Internal error: the comments of this catalog were not kept."));
 }
 
+TPoEntry* TPoEntryList::HeaderEntry() const {
+    TPoEntry* po = FindEntry(QString());
+    return po && po->IsHeader() ? po : nullptr;
+}
+
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
-    TPoEntry* header = FindEntry(QString());
+    TPoEntry* header = HeaderEntry();
     const QString charset = SaveCharset(header, true);
 
     auto isBody = [](const TPoEntry& po) { return !po.IsHeader(); };
@@ -902,7 +907,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
 
 void TPoEntryList::SaveToFile(const QString& filename, const std::vector<const TPoEntry*>& order,
                               const QString& modeFrom, const std::function<void()>& beforeReplace) {
-    TPoEntry* header = FindEntry(QString());
+    TPoEntry* header = HeaderEntry();
     if (std::find(order.begin(), order.end(), header) == order.end()) header = nullptr;
     const QString charset = SaveCharset(header, !order.empty() && order.front() == header);
     Write(filename, order, header, charset, modeFrom, beforeReplace);

@@ -168,6 +168,9 @@ private:
         bool RemembersIds = false;
     };
     qint32 Load(const QString& filename, const TLoad& load);
+    // The header entry, if any: the message with an empty id and no context is one only
+    // while it has no plural id too.
+    TPoEntry* HeaderEntry() const;
 
     // The entries of one key, in the order added. Nearly every key has one entry, held
     // inline; a catalog has hundreds of thousands of keys.

@@ -560,7 +560,8 @@ void TPoParser::ProcessKeyword(QStringView line) {
     } else if (FState == psNone) {
         Fail(Format(Translate("Illegal line: %s"), rest));
     }
-    if (rest.isEmpty() || !rest.startsWith(u'"') || !rest.endsWith(u'"'))
+    // A lone quote both starts and ends the line, yet opens a string it never closes.
+    if (rest.size() < 2 || !rest.startsWith(u'"') || !rest.endsWith(u'"'))
         Fail(Format(Translate("Illegal line: %s"), rest));
     const QStringView inner = rest.size() >= 2 ? rest.sliced(1, rest.size() - 2) : QStringView();
     switch (FState) {

@@ -103,12 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"CommentsAfterTheLastEntry", "msgid \"a\"\nmsgstr \"b\"\n\n# end\n", 0, "a",
                       false},
         MalformedCase{"MissingFinalLineEnd", "msgid \"a\"\nmsgstr \"b\"", 0, "a", false},
+        // Not a header: an empty id with a plural id is a message, saved where it stands.
+        MalformedCase{
+            "EmptyIdWithAPluralId",
+            "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"\"\nmsgid_plural \"p\"\nmsgstr[0] \"x\"\n"
+            "msgstr[1] \"y\"\n",
+            0, "a|", false, ""},
         MalformedCase{"ValidLatin1", "msgid \"caf\xE9\"\nmsgstr \"\"\n", 0, "caf\xC3\xA9", false,
                       Latin1Header},
         // Our own leniencies: gettext refuses these.
         MalformedCase{"KeywordsInCapitals", "MSGID \"a\"\nMSGSTR \"b\"\n", 0, "a", true},
         MalformedCase{"QuoteInsideALine", "msgid \"a\"\nmsgstr \"b\"c\"\n", 0, "a", true},
         // Refused at their line.
+        MalformedCase{"LoneQuote", "msgid \"a\"\nmsgstr \"\n", 6, "", true},
         MalformedCase{"SecondMsgstr", "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n", 7, "", true},
         // A missing msgstr is named at the msgid line of its entry, as gettext names it.
         MalformedCase{"SecondMsgid", "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n", 5, "", true},
