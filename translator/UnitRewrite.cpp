@@ -271,8 +271,12 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
                 const QString translation = *strings.Row(chosen).Translation;
                 for (qsizetype r : *found)
                     if (*strings.Row(r).Translation == translation) written[size_t(r)] = true;
-                out += PasCopyLiteral(translation, codePage);
+                const QString literal = PasCopyLiteral(translation, codePage);
+                out += literal;
                 i = expr.End;
+                // A copy ending in a code or a name (#233, sLineBreak) would run on into a
+                // letter or digit glued to the literal it replaces, and read otherwise.
+                if (i < n && IsIdentChar(text[i]) && IsIdentChar(literal.back())) out += u' ';
                 continue;
             }
             if (expr.Ok) end = expr.FirstEnd;

@@ -379,6 +379,26 @@ TEST_F(RewriteTest, ACodeAtTheEndOfAFormStringIsNotContinuedByTheDigitAfterIt) {
     }
 }
 
+// The same in a unit: a letter or digit glued to the literal stays apart from the copy.
+TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
+    WriteFile(unit, "begin\n  _('Caf'3);\nend.\n");
+    TUnitScanner scanner(list);
+    scanner.ScanPasFile(unit);
+    ASSERT_EQ(Templates(list), std::vector<QString>{"Caf"});
+    for (const char16_t* translation : {u"\r\nx", u"Zeile\n", u"\u0416"}) {
+        SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
+        list.SetTranslation(0, QString::fromUtf16(translation));
+        list.SetChecked(0, true);
+        Run();
+        TFoundStringList again;
+        TUnitScanner copied(again);
+        ASSERT_NO_THROW(copied.ScanPasFile(dir.filePath("de/Main.pas")))
+            << ReadFile(dir.filePath("de/Main.pas")).toStdString();
+        EXPECT_EQ(Templates(again),
+                  std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
+    }
+}
+
 // The unit and form copies go together: when the form copy cannot replace its file, the unit
 // copy already in place goes back to what it was, or away on a first run.
 TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
