@@ -355,47 +355,40 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
 }
 
-// A form string whose translation ends in character codes, with a digit right after the
-// string: the copy keeps the codes apart from the digit, so that the copy scans as the form
-// did. The form is the one a fuzzing run found.
-TEST_F(RewriteTest, ACodeAtTheEndOfAFormStringIsNotContinuedByTheDigitAfterIt) {
-    WriteFile(unit, "");
-    WriteFile(form, "object F: TF\n  Caption = '\xCA'\nend\n");
-    TUnitScanner scanner(list);
-    scanner.ScanPasFile(unit);
-    scanner.ScanDfmFile(form);
-    ASSERT_EQ(list.Count(), 1);
-    for (const char16_t* translation : {u"\r\nx", u"Zeile\n", u"\u0416"}) {
-        SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
-        list.SetTranslation(0, QString::fromUtf16(translation));
-        list.SetChecked(0, true);
-        Run();
-        TFoundStringList again;
-        TUnitScanner copied(again);
-        ASSERT_NO_THROW(copied.ScanDfmFile(dir.filePath("de/Main.dfm")))
-            << ReadFile(dir.filePath("de/Main.dfm")).toStdString();
-        EXPECT_EQ(Templates(again),
-                  std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
-    }
-}
-
-// The same in a unit: a letter or digit glued to the literal stays apart from the copy.
+// A literal whose translation ends in character codes or a name, with a letter or digit glued
+// after it: the copy keeps them apart, so that it scans as the original did. The form is the
+// one a fuzzing run found.
 TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
-    WriteFile(unit, "begin\n  _('Caf'3);\nend.\n");
-    TUnitScanner scanner(list);
-    scanner.ScanPasFile(unit);
-    ASSERT_EQ(Templates(list), std::vector<QString>{"Caf"});
-    for (const char16_t* translation : {u"\r\nx", u"Zeile\n", u"\u0416"}) {
-        SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
-        list.SetTranslation(0, QString::fromUtf16(translation));
-        list.SetChecked(0, true);
-        Run();
-        TFoundStringList again;
-        TUnitScanner copied(again);
-        ASSERT_NO_THROW(copied.ScanPasFile(dir.filePath("de/Main.pas")))
-            << ReadFile(dir.filePath("de/Main.pas")).toStdString();
-        EXPECT_EQ(Templates(again),
-                  std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
+    const struct {
+        const char* unitText;
+        const char* formText; // nullptr: no form
+    } cases[] = {
+        {"", "object F: TF\n  Caption = '\xCA'\nend\n"},
+        {"begin\n  _('Caf'3);\nend.\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formText ? "form" : "unit");
+        list.Clear();
+        QFile::remove(form);
+        WriteFile(unit, c.unitText);
+        if (c.formText) WriteFile(form, c.formText);
+        TUnitScanner scanner(list);
+        scanner.ScanPasFile(unit);
+        scanner.ScanDfmFile(form);
+        ASSERT_EQ(list.Count(), 1);
+        const QString copy = dir.filePath(c.formText ? "de/Main.dfm" : "de/Main.pas");
+        for (const char16_t* translation : {u"\r\nx", u"Zeile\n", u"\u0416"}) {
+            SCOPED_TRACE(QString::fromUtf16(translation).toStdString());
+            list.SetTranslation(0, QString::fromUtf16(translation));
+            list.SetChecked(0, true);
+            Run();
+            TFoundStringList again;
+            TUnitScanner copied(again);
+            ASSERT_NO_THROW(c.formText ? copied.ScanDfmFile(copy) : copied.ScanPasFile(copy))
+                << ReadFile(copy).toStdString();
+            EXPECT_EQ(Templates(again),
+                      std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
+        }
     }
 }
 
