@@ -563,7 +563,7 @@ void TPoParser::ProcessKeyword(QStringView line) {
     // A lone quote both starts and ends the line, yet opens a string it never closes.
     if (rest.size() < 2 || !rest.startsWith(u'"') || !rest.endsWith(u'"'))
         Fail(Format(Translate("Illegal line: %s"), rest));
-    const QStringView inner = rest.size() >= 2 ? rest.sliced(1, rest.size() - 2) : QStringView();
+    const QStringView inner = rest.sliced(1, rest.size() - 2);
     switch (FState) {
     case psCtxt:
         AppendUnescaped(*entry.MsgCtxt, inner);

@@ -169,9 +169,7 @@ private:
         } else if (c == u'(') {
             ExpectLineEnd(List(place, p + 1, 1));
         } else if (c == u'{') {
-            const qsizetype close = FText.indexOf(u'}', p);
-            if (close < 0) Fail(Translate("binary data without its \"}\""));
-            ExpectLineEnd(close + 1);
+            ExpectLineEnd(AfterClosing(p));
         } else if (c == u'<') {
             const QString rest = TrimText(FText.mid(p + 1, FLineEnd - p - 1));
             if (rest == u">") return;
@@ -179,6 +177,18 @@ private:
             FStack.append({TFrame::fkCollection, name});
         }
         // Any other value (a number, a name, a set) holds no text.
+    }
+
+    // The offset after the "}" or "]" that closes the binary data or the set starting at p.
+    qsizetype AfterClosing(qsizetype p) {
+        const bool binary = FText[p] == u'{';
+        const qsizetype close = FText.indexOf(binary ? u'}' : u']', p);
+        if (close < 0) {
+            MoveTo(p);
+            Fail(binary ? Translate("binary data without its \"}\"")
+                        : Translate("a set without its \"]\""));
+        }
+        return close + 1;
     }
 
     // The items of a list up to its ")": strings (string list items among them), lists,
@@ -205,13 +215,7 @@ private:
                 p = List(item, p + 1, depth + 1);
             } else if (c == u'{' || c == u'[') {
                 // Binary data may span lines and a set holds blanks: each is one value.
-                const qsizetype close = FText.indexOf(c == u'{' ? u'}' : u']', p);
-                if (close < 0) {
-                    MoveTo(p);
-                    Fail(c == u'{' ? Translate("binary data without its \"}\"")
-                                   : Translate("a set without its \"]\""));
-                }
-                p = close + 1;
+                p = AfterClosing(p);
             } else {
                 while (p < FText.size() && FText[p].unicode() > 32 && FText[p] != u')')
                     ++p;
