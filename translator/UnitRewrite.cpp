@@ -186,6 +186,21 @@ qsizetype CommentEnd(const QString& text, qsizetype i) {
     return close < 0 ? text.size() : close + closeSize;
 }
 
+// The offset after the quoted run that starts at i, or its line's end when it is not closed.
+qsizetype QuotedRunEnd(const QString& text, qsizetype i) {
+    const qsizetype n = text.size();
+    for (qsizetype p = i + 1; p < n; ++p) {
+        if (text[p] == u'\n' || text[p] == u'\r') return p;
+        if (text[p] != u'\'') continue;
+        if (p + 1 < n && text[p + 1] == u'\'') {
+            ++p;
+            continue;
+        }
+        return p + 1;
+    }
+    return n;
+}
+
 bool IsAscii(QStringView text) {
     for (QChar c : text)
         if (c.unicode() >= 128) return false;
@@ -281,6 +296,9 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
             }
             if (expr.Ok) end = expr.FirstEnd;
         }
+        // A run glued to the code before it ('a'#13'b', X'{'), or not closed on its line, is
+        // copied whole: an apostrophe or a comment inside it opens nothing.
+        if (end == i && text[i] == u'\'') end = QuotedRunEnd(text, i);
         end = std::max(end, i + 1);
         out += QStringView(text).sliced(i, end - i);
         i = end;

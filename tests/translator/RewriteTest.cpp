@@ -297,6 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
                    u"{ don't } _('Open'); // it's _('Open')\n(* 'Open' *) _('Open');\n",
                    {{skSource, u"Open", u"Auf"}},
                    u"{ don't } _('Auf'); // it's _('Open')\n(* 'Open' *) _('Auf');\n",
+                   1},
+        // A quoted run right after a digit or a letter is still one literal: what it holds
+        // is neither a literal of its own nor code, and the run after it is paired as the
+        // scan pairs it.
+        SourceCase{"ARunAfterACodeIsKeptWhole",
+                   u"s := 'a'#13'it''s'; t := _('s');\n",
+                   {{skSource, u"s", u"Zed"}},
+                   u"s := 'a'#13'it''s'; t := _('Zed');\n",
+                   1},
+        SourceCase{"ARunAfterANameIsKeptWhole",
+                   u"s := X'_(' + _('Hi'); u := X'{'; _('Hi');\n",
+                   {{skSource, u"Hi", u"Hallo"}},
+                   u"s := X'_(' + _('Hallo'); u := X'{'; _('Hallo');\n",
                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
