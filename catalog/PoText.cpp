@@ -333,8 +333,9 @@ QString UsableCharsetName(const QString& charset) {
 TPoStream::TPoStream(QIODevice& device, const QString& charset, QStringView lineBreak,
                      qsizetype blockBytes)
     : FDevice(device), FCharsetName(UsableCharsetName(charset)), FLineBreak(lineBreak.toString()),
-      FEncoder(FCharsetName.toLatin1().constData()) {
-    FBuffer.resize(std::max<qsizetype>(blockBytes, 64));
+      FEncoder(FCharsetName.toLatin1().constData()),
+      FBlockBytes(std::max<qsizetype>(blockBytes, 64)) {
+    FBuffer.resize(std::min<qsizetype>(FBlockBytes, 4096));
 }
 
 TPoStream::~TPoStream() = default;
@@ -342,26 +343,32 @@ TPoStream::~TPoStream() = default;
 void TPoStream::Write(QStringView text) {
     if (text.isEmpty()) return;
     const qsizetype need = FEncoder.requiredSpace(text.size());
-    if (FUsed + need > FBuffer.size()) {
-        Flush();
-        if (need > FBuffer.size()) FBuffer.resize(need);
-    }
+    MakeRoom(need);
+    if (need > FBuffer.size()) FBuffer.resize(need);
     char* end = FEncoder.appendToBuffer(FBuffer.data() + FUsed, text);
     if (FEncoder.hasError()) ThrowUnencodable(text);
     FUsed = end - FBuffer.data();
 }
 
 void TPoStream::WriteBytes(QByteArrayView bytes) {
-    if (FUsed + bytes.size() > FBuffer.size()) {
+    if (bytes.size() > FBlockBytes) {
         Flush();
-        if (bytes.size() > FBuffer.size()) {
-            if (FDevice.write(bytes.data(), bytes.size()) != bytes.size())
-                throw EInOutError(Translate("Error when writing to stream."));
-            return;
-        }
+        if (FDevice.write(bytes.data(), bytes.size()) != bytes.size())
+            throw EInOutError(Translate("Error when writing to stream."));
+        return;
     }
+    MakeRoom(bytes.size());
     std::copy(bytes.begin(), bytes.end(), FBuffer.data() + FUsed);
     FUsed += bytes.size();
+}
+
+// The buffer grows to a whole block before the first block is written, so that a small
+// catalog costs no large allocation.
+void TPoStream::MakeRoom(qsizetype need) {
+    if (FUsed + need <= FBuffer.size()) return;
+    if (FBuffer.size() < FBlockBytes)
+        FBuffer.resize(std::min(FBlockBytes, std::max(2 * FBuffer.size(), FUsed + need)));
+    if (FUsed + need > FBuffer.size()) Flush();
 }
 
 void TPoStream::Flush() {

@@ -87,12 +87,14 @@ public:
     QStringView LineBreak() const { return FLineBreak; }
 
 private:
+    void MakeRoom(qsizetype need);
     void ThrowUnencodable(QStringView text) const;
 
     QIODevice& FDevice;
     QString FCharsetName;
     QString FLineBreak;
     QStringEncoder FEncoder;
+    qsizetype FBlockBytes;
     QByteArray FBuffer;
     qsizetype FUsed = 0;
 };

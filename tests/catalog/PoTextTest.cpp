@@ -186,6 +186,51 @@ TEST(TPoStream, ReportsAShortWrite) {
     }
 }
 
+class RecordingDevice : public QIODevice {
+public:
+    std::vector<qint64> Writes;
+    QByteArray Data;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        Writes.push_back(len);
+        Data.append(data, len);
+        return len;
+    }
+};
+
+// The device gets whole blocks (a piece larger than a block on its own), nothing before
+// the first block is full, and every byte once in order.
+TEST(TPoStream, WritesTheDeviceInBlocks) {
+    const qsizetype block = 10000;
+    RecordingDevice device;
+    device.open(QIODevice::WriteOnly);
+    QByteArray expected;
+    {
+        TPoStream stream(device, {}, u"\n", block);
+        for (int i = 0; i < 700; ++i) {
+            const QString line = QStringLiteral("msgid \"line %1\"").arg(i, 4, 10, QChar(u'0'));
+            StreamWriteln(stream, line);
+            expected += line.toLatin1() + '\n';
+        }
+        EXPECT_EQ(device.Writes.size(), 1u) << "after 700 lines of 18 bytes";
+        const QByteArray big(3 * block, 'b');
+        stream.WriteBytes(big);
+        expected += big;
+        StreamWrite(stream, QString(2 * block, u'w'));
+        expected += QByteArray(2 * block, 'w');
+        StreamWrite(stream, u"end");
+        expected += "end";
+        stream.Flush();
+    }
+    EXPECT_EQ(device.Data, expected);
+    ASSERT_EQ(device.Writes.size(), 4u);
+    EXPECT_GT(device.Writes[0], block - 64); // room for a line in the worst case of UTF-8
+    EXPECT_LE(device.Writes[0], block);
+    EXPECT_EQ(device.Writes[2], 3 * block);
+}
+
 TEST(TPoHeader, ReadsKnownFieldsAndKeepsOthersInOrder) {
     TPoHeader header;
     header.FromText(u"language: de\nLanguage-Team:  German \nX-Poedit-Basepath: ..\n"
