@@ -235,8 +235,34 @@ void TPoEntry::WriteTranslations(TPoStream& str, TPoLayout layout) const {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+QByteArrayView TrimBytes(QByteArrayView s) {
+    while (!s.isEmpty() && uchar(s.front()) <= 32)
+        s = s.sliced(1);
+    while (!s.isEmpty() && uchar(s.back()) <= 32)
+        s.chop(1);
+    return s;
+}
+
+// Whether a line may begin the header: a msgid keyword, in any letter case, with an empty
+// string. Most files without a header are thus not parsed twice.
+bool MayHoldHeader(QByteArrayView head) {
+    for (qsizetype pos = 0; pos < head.size();) {
+        qsizetype end = head.indexOf('\n', pos);
+        if (end < 0) end = head.size();
+        const QByteArrayView line = TrimBytes(head.sliced(pos, end - pos));
+        if (line.size() > 5 && line.first(5).compare("msgid", Qt::CaseInsensitive) == 0 &&
+            TrimBytes(line.sliced(5)) == "\"\"")
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+} // namespace
+
 QString DetectPoCharset(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF")) return {};
+    if (!MayHoldHeader(head.first(std::min(head.size(), PoCharsetProbe)))) return {};
     // A head shorter than the probe is the whole file: its last line and its end count.
     const bool wholeFile = head.size() < PoCharsetProbe;
     // Every charset a PO file may declare keeps ASCII as it is, so the header can be

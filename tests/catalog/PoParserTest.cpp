@@ -295,4 +295,25 @@ TEST(DetectPoCharset, ReadsTheHeaderBeforeTheCharsetIsKnown) {
               "ISO-8859-15");
 }
 
+// Every way of writing the header's first line that the parser takes finds the charset; a
+// file with no empty id has none.
+TEST(DetectPoCharset, FindsTheHeaderHoweverItsIdIsWritten) {
+    const QByteArray header = "msgstr \"Content-Type: text/plain; charset=KOI8-R\\n\"\n";
+    const struct {
+        QByteArray head;
+        const char* charset;
+    } cases[] = {
+        {"msgid \"\"\n" + header, "KOI8-R"},
+        {"  MsgId\t\"\"  \r\n" + header, "KOI8-R"},
+        {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"\"\n" + header, "KOI8-R"},
+        {"msgid \"\"\n\"\"\n" + header, "KOI8-R"},
+        {"msgctxt \"c\"\nmsgid \"\"\n" + header, ""},
+        {"msgid \" \"\n" + header, ""},
+        {"msgid_plural \"\"\n" + header, ""},
+        {"# msgid \"\"\n" + header, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectPoCharset(c.head), c.charset) << c.head.constData();
+}
+
 } // namespace
