@@ -58,12 +58,13 @@ bool HasWordOutsideQuotes(QStringView word, QStringView s) {
     return false;
 }
 
-// Removes the comment with terminator T that starts at i. True when it ended on this
-// line; otherwise the line is cut before i and T becomes the pending terminator.
+// Replaces the comment with terminator T that starts at i by a blank, which keeps apart what
+// stands on either side of it ('a'#66{c}67 is two codes). True when it ended on this line;
+// otherwise the line is cut before i and T becomes the pending terminator.
 bool RemoveComment(QString& line, qsizetype i, const QString& T, QString& pending) {
     const qsizetype k = line.indexOf(T, i + T.size() - 1);
     if (k >= 0) {
-        line.remove(i, k + T.size() - i);
+        line.replace(i, k + T.size() - i, QStringLiteral(" "));
         return true;
     }
     line.truncate(i);

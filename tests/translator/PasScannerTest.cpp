@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
             "SlashesInLiteral", {"x := 'text // more'; // note"}, {"x := 'text // more'; "}},
         // A line that is only a comment ends the call with an empty result.
         CodeLineCase{"OnlyLineComment", {"// note", "a"}, {"", "a"}},
-        CodeLineCase{"BraceAndParenComments", {"a { c } b (* d *) e"}, {"a  b  e"}},
+        CodeLineCase{"BraceAndParenComments", {"a { c } b (* d *) e"}, {"a   b   e"}},
         CodeLineCase{"ParenStarParenIsComplete", {"(*) x *) y"}, {"x *) y"}},
-        CodeLineCase{"QuoteInCommentDoesNotCount", {"a { it's } b"}, {"a  b"}},
+        CodeLineCase{"QuoteInCommentDoesNotCount", {"a { it's } b"}, {"a   b"}},
         CodeLineCase{"DirectiveIsAComment", {"{$R *.dfm}", "end."}, {"end."}},
         CodeLineCase{"BraceOverLines",
                      {"a := 1; { starts", "  _('hidden')", "ends } b := 2;"},
@@ -240,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"resourcestring\n  SA = #65#66;\n  SB = #$43'd';\nconst\n  cE = #69;\n"
                  u"begin\n  _('x' + cE);\n",
                  {u"AB", u"Cd", u"xE"}},
-        ScanCase{"DuplicatesKept", u"begin\n  _('Open'); _('Open');\n", {u"Open", u"Open"}}),
+        ScanCase{"DuplicatesKept", u"begin\n  _('Open'); _('Open');\n", {u"Open", u"Open"}},
+        // A comment keeps apart what stands on either side of it.
+        ScanCase{"CommentsSeparate",
+                 u"begin{c}_('Hi');\n  _('a'#66{c}67);\n  _('b'(*c*)#67);\n",
+                 {u"Hi", u"aB", u"bC"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanPasFile, KeepsConstantsByUpperCaseNameAndTheLastMode) {

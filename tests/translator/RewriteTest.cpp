@@ -378,6 +378,7 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
     } cases[] = {
         {"", "object F: TF\n  Caption = '\xCA'\nend\n"},
         {"begin\n  _('Caf'3);\nend.\n", nullptr},
+        {"begin\n  _('Caf'{$ENDIF}3);\nend.\n", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formText ? "form" : "unit");
