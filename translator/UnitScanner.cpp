@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,7 @@ bool RemoveComment(QString& line, qsizetype i, const QString& T, QString& pendin
 } // namespace
 
 QString TPasSourceReader::ReadCodeLine() {
+    if (!FUnread.isEmpty()) return std::exchange(FUnread, QString());
     QString result;
     while (!Eof() && result.isEmpty()) {
         QString line;
@@ -208,6 +210,13 @@ QString TUnitScanner::ReadStringExpr(QString& S) {
         if (S.startsWith(u'+')) {
             S = TrimText(QStringView(S).mid(1));
             continue;
+        }
+        // Read to find a continuation, it is none. One that begins with a word (a section
+        // keyword, a declaration, a statement) is scanned as a line of its own; the rest of a
+        // statement (";", ",", ")") stays with the expression it follows.
+        if (!S.isEmpty() && IsIdentStart(S[0])) {
+            FReader.UnreadCodeLine(S);
+            S.clear();
         }
         break;
     }

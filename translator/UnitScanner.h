@@ -21,8 +21,10 @@ class TPasSourceReader {
 public:
     TPasSourceReader() = default;
     explicit TPasSourceReader(QStringList lines) : FLines(std::move(lines)) {}
-    bool Eof() const { return FNext >= FLines.size(); }
+    bool Eof() const { return FUnread.isEmpty() && FNext >= FLines.size(); }
     QString ReadCodeLine();
+    // The code line read last is read again, as a line of its own.
+    void UnreadCodeLine(const QString& line) { FUnread = line; }
     // The 1-based number of the line read last.
     int LineNumber() const { return int(FNext); }
 
@@ -32,6 +34,7 @@ private:
     QStringList FLines;
     qsizetype FNext = 0;
     QString FPendingEnd; // "", "}" or "*)": a comment left open on an earlier line
+    QString FUnread;
 };
 
 // The declaration mode of the source scan.

@@ -241,6 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"begin\n  _('x' + cE);\n",
                  {u"AB", u"Cd", u"xE"}},
         ScanCase{"DuplicatesKept", u"begin\n  _('Open'); _('Open');\n", {u"Open", u"Open"}},
+        // A line that does not continue the value before it is a line of its own, whatever
+        // that value lacks.
+        ScanCase{"ALineAfterAValueLeftOpen",
+                 u"const\n  cA = 'x'\nresourcestring\n  rsB = 'listed';\nbegin\n  _('a'\n"
+                 u"  resourcestring rsC = 'also';\n",
+                 {u"listed", u"a", u"also"}},
         // A comment keeps apart what stands on either side of it.
         ScanCase{"CommentsSeparate",
                  u"begin{c}_('Hi');\n  _('a'#66{c}67);\n  _('b'(*c*)#67);\n",
