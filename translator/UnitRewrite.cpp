@@ -125,7 +125,7 @@ TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUt
         // A binary form's copy is written in the text form.
         r.Unit.Text = FormFileText(data, fileName, codePage, detectUtf8, &r.Unit.Encoding, binary);
     else
-        r.Unit = DecodeUnitText(data, codePage, detectUtf8);
+        r.Unit = DecodeUnitText(data, fileName, codePage, detectUtf8);
     const QString& text = r.Unit.Text;
     const qsizetype n = text.size();
     qsizetype start = 0;

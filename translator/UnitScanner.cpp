@@ -322,7 +322,7 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
     FStringsFound = false;
     FUnitName = QFileInfo(fileName).completeBaseName();
     const qsizetype rowsBefore = FStrings.Count();
-    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), FCodePage, DetectUtf8);
+    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), fileName, FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
@@ -393,7 +393,7 @@ QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage&
     if (binary) *binary = false;
     QString text;
     if (e != ueCodePage) {
-        text = DecodeUnitText(data, codePage).Text;
+        text = DecodeUnitText(data, fileName, codePage).Text;
     } else if (IsBinaryForm(data)) {
         if (binary) *binary = true;
         try {

@@ -2,8 +2,10 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "translator/BinaryForm.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -230,7 +232,8 @@ void FindLineEnd(TUnitText& r) {
 
 } // namespace
 
-TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detectUtf8) {
+TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
+                         bool detectUtf8) {
     TUnitText r;
     int mark = 0;
     DetectByteOrderMark(data, &mark);
@@ -240,8 +243,13 @@ TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detec
     case ueCodePage:
         r.Text = codePage.Decode(body);
         break;
-    case ueUtf8:
     case ueUtf8Bom:
+        // Decoded as it stands, a byte that is no UTF-8 would change in the copy.
+        if (const int line = FirstNonUtf8Line(body))
+            throw EReadError(FileLineMessage(
+                fileName, line, Translate("not UTF-8, though its byte-order mark says so")));
+        [[fallthrough]];
+    case ueUtf8:
         // The mark is already cut off; a second U+FEFF is the unit's text.
         r.Text = Utf8Text(body);
         break;

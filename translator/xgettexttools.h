@@ -80,8 +80,10 @@ struct TUnitText {
     bool EndsWithLineEnd = true;              // the last line is ended
 };
 
-// Decodes a file's bytes by DetectUnitEncoding.
-TUnitText DecodeUnitText(const QByteArray& data, TCodePage& codePage, bool detectUtf8 = true);
+// Decodes a file's bytes by DetectUnitEncoding. Throws EReadError naming the file and the
+// line when its byte-order mark says UTF-8 and its bytes are not.
+TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
+                         bool detectUtf8 = true);
 // Reads a whole file; throws EInOutError when it cannot be read.
 QByteArray ReadWholeFile(const QString& fileName);
 // Splits at CR LF, LF and CR; a line end at the very end starts no further line.

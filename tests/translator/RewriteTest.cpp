@@ -150,7 +150,8 @@ protected:
     }
     QString Copy(const QString& name, const char* cp = DefaultCodePage) {
         TCodePage codePage{QString::fromLatin1(cp)};
-        QString text = DecodeUnitText(ReadFile(dir.filePath("de/" + name)), codePage).Text;
+        const QString path = dir.filePath("de/" + name);
+        QString text = DecodeUnitText(ReadFile(path), path, codePage).Text;
         text.replace("\r\n", "\n");
         return text;
     }
@@ -403,6 +404,45 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
             EXPECT_EQ(Templates(again),
                       std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
         }
+    }
+}
+
+// A unit or form whose byte-order mark says UTF-8 and whose bytes are not is refused, by the
+// scan and by the copy, at its first such line; no copy is written.
+TEST_F(RewriteTest, AFileMarkedUtf8ThatIsNotIsRefusedAtItsLine) {
+    const QByteArray goodUnit = "unit Main;\r\nbegin _('Hi'); end.\r\n";
+    const QByteArray goodForm = "object F: TF\r\n  Caption = 'Save'\r\nend\r\n";
+    const struct {
+        bool badUnit;
+        QByteArray bytes;
+    } cases[] = {
+        {true, "\xEF\xBB\xBFunit Main;\r\n{ caf\xE9 }\r\nbegin _('Hi'); end.\r\n"},
+        {false, "\xEF\xBB\xBFobject F: TF\r\n  Caption = 'Gr\xF6\xDF"
+                "e'\r\nend\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString path = c.badUnit ? unit : form;
+        SCOPED_TRACE(path.toStdString());
+        WriteFile(unit, c.badUnit ? c.bytes : goodUnit);
+        WriteFile(form, c.badUnit ? goodForm : c.bytes);
+        const QString message = path + ": line 2: not UTF-8, though its byte-order mark says so";
+        TFoundStringList scanned;
+        TUnitScanner scanner(scanned);
+        try {
+            c.badUnit ? scanner.ScanPasFile(unit) : scanner.ScanDfmFile(form);
+            ADD_FAILURE() << "the scan took it";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        list.Clear();
+        Rows({{skSource, u"Hi", u"Hallo"}});
+        try {
+            Run();
+            ADD_FAILURE() << "the copy took it";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("de")));
     }
 }
 

@@ -80,7 +80,7 @@ class UnitEncodingTest : public testing::TestWithParam<EncodingCase> {};
 TEST_P(UnitEncodingTest, DecodesByMarkAndEncodesBackTheSameBytes) {
     const EncodingCase& c = GetParam();
     TCodePage cp(QStringLiteral("windows-1251"));
-    const TUnitText text = DecodeUnitText(c.bytes, cp);
+    const TUnitText text = DecodeUnitText(c.bytes, "x", cp);
     EXPECT_EQ(text.Encoding, c.encoding);
     EXPECT_EQ(text.Text, QString::fromUtf16(u"Привет"));
     EXPECT_EQ(EncodeUnitText(text.Text, text.Encoding, cp, "x"), c.bytes);
