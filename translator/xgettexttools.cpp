@@ -214,6 +214,12 @@ TUnitEncoding DetectUnitEncoding(QByteArrayView data, bool detectUtf8) {
 
 namespace {
 
+[[noreturn]] void ThrowNotAsMarked(const QString& fileName, int line, const char* charset) {
+    throw EReadError(FileLineMessage(
+        fileName, line,
+        Format(Translate("not %s, though its byte-order mark says so"), QString(charset))));
+}
+
 void FindLineEnd(TUnitText& r) {
     const QString& t = r.Text;
     const auto end =
@@ -245,9 +251,7 @@ TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodeP
         break;
     case ueUtf8Bom:
         // Decoded as it stands, a byte that is no UTF-8 would change in the copy.
-        if (const int line = FirstNonUtf8Line(body))
-            throw EReadError(FileLineMessage(
-                fileName, line, Translate("not UTF-8, though its byte-order mark says so")));
+        if (const int line = FirstNonUtf8Line(body)) ThrowNotAsMarked(fileName, line, "UTF-8");
         [[fallthrough]];
     case ueUtf8:
         // The mark is already cut off; a second U+FEFF is the unit's text.
@@ -259,6 +263,9 @@ TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodeP
             r.Encoding == ueUtf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         r.Text = d.decode(body);
+        // An odd byte at the end, half a character, which the copy would change.
+        if (body.size() % 2 != 0 || d.hasError())
+            ThrowNotAsMarked(fileName, int(r.Text.count(u'\n')) + 1, "UTF-16");
         break;
     }
     }

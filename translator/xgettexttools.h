@@ -81,7 +81,7 @@ struct TUnitText {
 };
 
 // Decodes a file's bytes by DetectUnitEncoding. Throws EReadError naming the file and the
-// line when its byte-order mark says UTF-8 and its bytes are not.
+// line when its bytes are not in the charset its byte-order mark names.
 TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
                          bool detectUtf8 = true);
 // Reads a whole file; throws EInOutError when it cannot be read.

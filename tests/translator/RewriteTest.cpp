@@ -407,25 +407,38 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
     }
 }
 
-// A unit or form whose byte-order mark says UTF-8 and whose bytes are not is refused, by the
-// scan and by the copy, at its first such line; no copy is written.
-TEST_F(RewriteTest, AFileMarkedUtf8ThatIsNotIsRefusedAtItsLine) {
+// A unit or form whose bytes are not in the charset its byte-order mark names is refused, by
+// the scan and by the copy, at its first such line; no copy is written.
+TEST_F(RewriteTest, AFileThatIsNotWhatItsByteOrderMarkSaysIsRefusedAtItsLine) {
     const QByteArray goodUnit = "unit Main;\r\nbegin _('Hi'); end.\r\n";
     const QByteArray goodForm = "object F: TF\r\n  Caption = 'Save'\r\nend\r\n";
+    // A byte left over after UTF-16 characters is half of one.
+    const QString utf16 = "unit Main;\r\nbegin _('Hi'); end.\r\n";
+    const QByteArray oddUtf16 =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) +
+        'x';
     const struct {
         bool badUnit;
         QByteArray bytes;
+        int line;
+        const char* charset;
     } cases[] = {
-        {true, "\xEF\xBB\xBFunit Main;\r\n{ caf\xE9 }\r\nbegin _('Hi'); end.\r\n"},
-        {false, "\xEF\xBB\xBFobject F: TF\r\n  Caption = 'Gr\xF6\xDF"
-                "e'\r\nend\r\n"},
+        {true, "\xEF\xBB\xBFunit Main;\r\n{ caf\xE9 }\r\nbegin _('Hi'); end.\r\n", 2, "UTF-8"},
+        {false,
+         "\xEF\xBB\xBFobject F: TF\r\n  Caption = 'Gr\xF6\xDF"
+         "e'\r\nend\r\n",
+         2, "UTF-8"},
+        {true, oddUtf16, 3, "UTF-16"},
     };
     for (const auto& c : cases) {
         const QString path = c.badUnit ? unit : form;
         SCOPED_TRACE(path.toStdString());
         WriteFile(unit, c.badUnit ? c.bytes : goodUnit);
         WriteFile(form, c.badUnit ? goodForm : c.bytes);
-        const QString message = path + ": line 2: not UTF-8, though its byte-order mark says so";
+        const QString message = QString("%1: line %2: not %3, though its byte-order mark says so")
+                                    .arg(path)
+                                    .arg(c.line)
+                                    .arg(c.charset);
         TFoundStringList scanned;
         TUnitScanner scanner(scanned);
         try {
