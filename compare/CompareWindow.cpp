@@ -605,6 +605,10 @@ void TfrmMain::pmiDrawItem(QPainter* painter, const QStyleOptionMenuItem& item) 
 // --- the engine's commands ---------------------------------------------------------------
 
 void TfrmMain::LoadFiles(bool Full) {
+    // The engine is the load's while it runs. Controls wait meanwhile, but disabling a list
+    // ends the editing of a name typed into it, which counts as a pick in it: that pick names
+    // the file being loaded already.
+    if (FLoad.Running()) return;
     Engine.EditFile = EditFile;
     Engine.CompFile = CompFile;
     // Asked here, on the window's thread, before the load goes to a thread of its own.
@@ -626,8 +630,6 @@ void TfrmMain::LoadInBackground(bool Full) {
     for (TKvButton* button : findChildren<TKvButton*>())
         if (button->isEnabled()) waiting.append(button);
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    for (QWidget* control : std::as_const(waiting))
-        control->setEnabled(false);
 
     const QString progress = Translate("Reading po files... %u%%");
     laEntry->setText(Format(progress, 0));
@@ -636,6 +638,9 @@ void TfrmMain::LoadInBackground(bool Full) {
                 [this, waiting, focus, result] { LoadDone(waiting, focus, *result); },
                 [this, progress](int percent) { laEntry->setText(Format(progress, percent)); },
                 [this] { return Engine.LoadPercent(); });
+    // Disabled once the load runs, so that what disabling sets off finds it running.
+    for (QWidget* control : std::as_const(waiting))
+        control->setEnabled(false);
 }
 
 void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,

@@ -147,7 +147,7 @@ private:
     bool FShowing = false; // the memos are filled by the window, not typed in
     TDensityWatch FDensity{imlGlyphs};
     // The load's work fills the engine, so the window waits for it before it goes.
-    TBackgroundTask FLoad{this};
+    TBackgroundTask FLoad{this, TBackgroundTask::OneAfterAnother};
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on
 };
 

@@ -46,6 +46,8 @@ TBackgroundTask::~TBackgroundTask() {
 void TBackgroundTask::Start(Work work, std::function<void()> done,
                             std::function<void(int percent)> progress, std::function<int()> probe) {
     Cancel();
+    // The work before, when this one must wait for it to end.
+    std::shared_ptr<TTaskControl::State> before = FWorks == OneAfterAnother ? FState : nullptr;
     auto state = std::make_shared<TTaskControl::State>();
     auto promise = std::make_shared<QPromise<void>>();
     // The watcher lives on the context's thread and dies with it: what it calls back is then
@@ -79,7 +81,13 @@ void TBackgroundTask::Start(Work work, std::function<void()> done,
                          if (done) done();
                      });
     watcher->setFuture(promise->future());
-    (new TTaskRun([promise, state, work = std::move(work)] {
+    (new TTaskRun([promise, state, before, work = std::move(work)]() mutable {
+        // Waited for here rather than on the context's thread, which stays free meanwhile; the
+        // work before began earlier in the pool's order, so it is not waiting for a thread.
+        if (before) {
+            before->Done.wait(false);
+            before.reset();
+        }
         promise->start();
         TTaskControl control(state);
         try {

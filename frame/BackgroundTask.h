@@ -47,7 +47,13 @@ public:
     // How often the progress is looked at while a task runs.
     static constexpr int ProgressIntervalMs = 100;
 
-    explicit TBackgroundTask(QObject* context) : FContext(context) {}
+    // Whether the works of successive tasks may run side by side. A cancelled work goes on
+    // until it looks at Cancelled; works that share the context's members (a window's engine)
+    // must not meet there, so each begins only once the work before it has ended.
+    enum TWorks { SideBySide, OneAfterAnother };
+
+    explicit TBackgroundTask(QObject* context, TWorks works = SideBySide)
+        : FContext(context), FWorks(works) {}
     // Cancels the task still running; its work may go on until it looks at Cancelled.
     ~TBackgroundTask();
     TBackgroundTask(const TBackgroundTask&) = delete;
@@ -63,12 +69,14 @@ public:
     void Cancel();
     // True from Start until done is called or the task is cancelled.
     bool Running() const { return !FWatcher.isNull(); }
-    // Waits until the work of the running or cancelled task has ended; for a context whose
-    // work shares the context's own members and must not outlive it.
+    // Waits until the work of the running or cancelled task has ended, and with works one
+    // after another every work before it; for a context whose work shares the context's own
+    // members and must not outlive it.
     void WaitForWork();
 
 private:
     QObject* FContext;
+    TWorks FWorks;
     QPointer<QFutureWatcher<void>> FWatcher;
     std::shared_ptr<TTaskControl::State> FState;
 };

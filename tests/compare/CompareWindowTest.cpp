@@ -278,6 +278,29 @@ TEST_F(CompareWindowTest, PickInEitherListLoadsWithTheRememberedPartner) {
               "only in the comparison file: 1)");
 }
 
+// Disabling the lists for a load ends the editing of a name typed into one, and a name found in
+// its history counts as picked there: that pick comes while the load is being started and must
+// not start a second load beside it, since both would fill the same engine.
+TEST_F(CompareWindowTest, ANameTypedInTheListDoesNotStartASecondLoad) {
+    const QString comp2 = Copy(kEdit, "comp2.po");
+    WriteSettings(
+        "[Files]\nFileCount=1\nFileName0=" + edit.toUtf8() + "\nCompareName0=" + comp.toUtf8() +
+        "\n[CompareFiles]\nHistory0=" + comp.toUtf8() + "\nHistory1=" + comp2.toUtf8() + "\n");
+    Start({edit});
+    ASSERT_EQ(form->Engine.IdCount(), 8);
+    auto* list = W<QComboBox>("cbComp");
+    QApplication::setActiveWindow(form.get());
+    list->lineEdit()->setFocus();
+    ASSERT_TRUE(list->lineEdit()->hasFocus());
+    list->setEditText(comp2);
+    W<TKvButton>("bbReload")->click();
+    Settle();
+    EXPECT_EQ(form->CompFile, comp2);
+    EXPECT_EQ(RememberedFor(0), comp2);
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "No different strings found!");
+    EXPECT_TRUE(form->Engine.RefList().FindEntry("Clear")) << "the edited catalog is loaded whole";
+}
+
 TEST_F(CompareWindowTest, PairsHistoryAndProjectSurviveARestartInANewWrittenFile) {
     WriteSettings("; left over\n[Old]\nKey=1\n");
     const QString comp2 = Copy(kComp, "comp2.po");

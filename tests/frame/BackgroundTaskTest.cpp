@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,6 +26,14 @@ template <typename F> bool PumpUntil(F ready) {
     }
     return true;
 }
+
+// Room in the pool for works to run side by side, were they let; as it was afterwards.
+struct RoomInThePool {
+    QThreadPool* Pool = QThreadPool::globalInstance();
+    const int Threads = Pool->maxThreadCount();
+    RoomInThePool() { Pool->setMaxThreadCount(std::max(Threads, 3)); }
+    ~RoomInThePool() { Pool->setMaxThreadCount(Threads); }
+};
 
 // A door the work waits at until the test opens it.
 struct Gate {
@@ -145,6 +155,62 @@ TEST(BackgroundTask, ANewTaskCancelsTheOneBefore) {
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(olderDone);
+}
+
+// Works that share the context's members never run side by side: a new task's work begins
+// only once the cancelled work before it has ended, however long that one takes to look.
+TEST(BackgroundTask, WorksOneAfterAnotherNeverOverlap) {
+    RoomInThePool room;
+    QObject context;
+    TBackgroundTask task(&context, TBackgroundTask::OneAfterAnother);
+    std::atomic<bool> olderEnded{false}, newerBegan{false}, overlapped{false};
+    bool newerDone = false;
+    task.Start(
+        [&](TTaskControl& control) {
+            while (!control.Cancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Slow to stop: the newer work would begin meanwhile if it could.
+            for (int i = 0; i < 300 && !newerBegan.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            overlapped = newerBegan.load();
+            olderEnded = true;
+        },
+        [] {});
+    task.Start(
+        [&](TTaskControl&) {
+            newerBegan = true;
+            if (!olderEnded.load()) overlapped = true;
+        },
+        [&] { newerDone = true; });
+    ASSERT_TRUE(PumpUntil([&] { return newerDone && olderEnded.load(); }));
+    EXPECT_FALSE(overlapped.load());
+}
+
+// With works one after another, waiting for the last waits for every one before it.
+TEST(BackgroundTask, WaitForWorkWaitsForEveryEarlierWork) {
+    RoomInThePool room;
+    QObject context;
+    TBackgroundTask task(&context, TBackgroundTask::OneAfterAnother);
+    Gate gate;
+    std::atomic<bool> olderEnded{false};
+    task.Start(
+        [&](TTaskControl&) {
+            gate.Pass();
+            olderEnded = true;
+        },
+        [] {});
+    task.Start([](TTaskControl&) {}, [] {});
+    task.Cancel();
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.Open = true;
+    });
+    task.WaitForWork();
+    const bool endedWhenWaited = olderEnded.load();
+    opener.join();
+    // The gate lives until the work is past it.
+    ASSERT_TRUE(PumpUntil([&] { return olderEnded.load(); }));
+    EXPECT_TRUE(endedWhenWaited);
 }
 
 // A context whose work shares its members waits for that work before it goes.
