@@ -220,6 +220,18 @@ namespace {
         Format(Translate("not %s, though its byte-order mark says so"), QString(charset))));
 }
 
+// The position of the first surrogate that is not half of a pair, -1 when there is none.
+qsizetype FirstUnpairedSurrogate(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!t[i].isSurrogate()) continue;
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+            ++i;
+        else
+            return i;
+    }
+    return -1;
+}
+
 void FindLineEnd(TUnitText& r) {
     const QString& t = r.Text;
     const auto end =
@@ -266,6 +278,10 @@ TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodeP
         // An odd byte at the end, half a character, which the copy would change.
         if (body.size() % 2 != 0 || d.hasError())
             ThrowNotAsMarked(fileName, int(r.Text.count(u'\n')) + 1, "UTF-16");
+        // The decoder keeps a lone surrogate; it is no character, as in UTF-8.
+        if (const qsizetype bad = FirstUnpairedSurrogate(r.Text); bad >= 0)
+            ThrowNotAsMarked(fileName, int(QStringView(r.Text).first(bad).count(u'\n')) + 1,
+                             "UTF-16");
         break;
     }
     }

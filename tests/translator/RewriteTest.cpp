@@ -412,11 +412,25 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
 TEST_F(RewriteTest, AFileThatIsNotWhatItsByteOrderMarkSaysIsRefusedAtItsLine) {
     const QByteArray goodUnit = "unit Main;\r\nbegin _('Hi'); end.\r\n";
     const QByteArray goodForm = "object F: TF\r\n  Caption = 'Save'\r\nend\r\n";
+    const auto utf16 = [](const QString& text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const QChar c : text) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            bytes += littleEndian ? low : high;
+            bytes += littleEndian ? high : low;
+        }
+        return bytes;
+    };
     // A byte left over after UTF-16 characters is half of one.
-    const QString utf16 = "unit Main;\r\nbegin _('Hi'); end.\r\n";
-    const QByteArray oddUtf16 =
-        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) +
-        'x';
+    const QByteArray oddUtf16 = utf16("unit Main;\r\nbegin _('Hi'); end.\r\n", true) + 'x';
+    // A surrogate that is not half of a pair is no character: UTF-8 may not encode one either.
+    const QString loneHigh =
+        QString("unit Main;\r\n{ ") + QChar(0xD83D) + " }\r\nbegin _('Hi'); end.\r\n";
+    const QString reversedPair = QString("unit Main;\r\n\r\n{ ") + QChar(0xDE00) + QChar(0xD83D) +
+                                 " }\r\nbegin _('Hi'); end.\r\n";
+    const QString highAtTheEnd = QString("unit Main;\r\nbegin _('Hi'); end.\r\n") + QChar(0xD83D);
+    const QString loneLowInForm = QString("object F: TF\r\n  Caption = 'Save'\r\n  Hint = '") +
+                                  QChar(0xDE00) + "'\r\nend\r\n";
     const struct {
         bool badUnit;
         QByteArray bytes;
@@ -429,6 +443,11 @@ TEST_F(RewriteTest, AFileThatIsNotWhatItsByteOrderMarkSaysIsRefusedAtItsLine) {
          "e'\r\nend\r\n",
          2, "UTF-8"},
         {true, oddUtf16, 3, "UTF-16"},
+        {true, utf16(loneHigh, true), 2, "UTF-16"},
+        {true, utf16(reversedPair, false), 3, "UTF-16"},
+        {true, utf16(highAtTheEnd, true), 3, "UTF-16"},
+        {false, utf16(loneLowInForm, false), 3, "UTF-16"},
+        {true, "\xEF\xBB\xBFunit Main;\r\n{ \xED\xA0\xBD }\r\nbegin _('Hi'); end.\r\n", 2, "UTF-8"},
     };
     for (const auto& c : cases) {
         const QString path = c.badUnit ? unit : form;
