@@ -230,9 +230,14 @@ QString Filled(const QString& first, const QString& text, qsizetype indent) {
     return out + u'\n';
 }
 
-// An option or mode line: the name in a column of its own, its help beside it.
+// An option or mode line: the name in a column of its own, its help beside it; a name wider
+// than its column stands on a line of its own, its help below it in the help's column.
 QString Described(const QString& indent, const QString& name, const QString& help) {
-    return Filled(indent + name.leftJustified(22) + u' ', help, indent.size() + 23);
+    constexpr qsizetype NameWidth = 22;
+    const qsizetype column = indent.size() + NameWidth + 1;
+    if (name.size() > NameWidth)
+        return indent + name + u'\n' + Filled(QString(column, u' '), help, column);
+    return Filled(indent + name.leftJustified(NameWidth) + u' ', help, column);
 }
 
 } // namespace

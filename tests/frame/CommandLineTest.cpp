@@ -148,6 +148,28 @@ TEST(CommandLine, HelpListsEveryModeAndItsOptions) {
     EXPECT_EQ(VersionText(Demo()), "demo " QLT_VERSION);
 }
 
+// Every option's help starts in one column; a name too wide for its column has a line of its
+// own, so that its help does not start right after it.
+TEST(CommandLine, HelpOfEveryOptionStartsInOneColumn) {
+    TProgramCommandLine program = Demo();
+    program.Modes[1].Options.append(
+        {QStringLiteral("a-name-wider-than-its"), QStringLiteral("N"), "help of the wide one"});
+    program.Modes[1].Options.append(
+        {QStringLiteral("a-name-that-fills-it"), QString(), "help of the filling one"});
+    const QString help = HelpText(program);
+    const QStringList lines = help.split(u'\n');
+    const auto columnOf = [&lines](const QString& text) {
+        for (const QString& line : lines)
+            if (line.contains(text)) return line.indexOf(text);
+        return qsizetype(-1);
+    };
+    const qsizetype column = columnOf(QStringLiteral("as JSON"));
+    for (const char* text : {"the project id", "help of the wide one", "help of the filling one"})
+        EXPECT_EQ(columnOf(QString::fromUtf8(text)), column) << text << "\n" << help.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("      --a-name-wider-than-its=N")))
+        << help.toStdString();
+}
+
 TEST(CommandLine, NoDisplayNamesTheCommandModes) {
     const QString text = NoDisplayText(Demo());
     EXPECT_FALSE(text.contains(u'\n'));
