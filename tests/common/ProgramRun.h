@@ -1,6 +1,7 @@
 #pragma once
 // A program of the suite run as a user runs it from a terminal, and the one check of its wrong
 // runs, shared by the command-mode tests of the three programs.
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -51,7 +52,16 @@ inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
 // A wrong run: the arguments, the exit status it must give and what its message must name.
 // A window needs a display: the offscreen one, or one that cannot be opened.
 inline const QList<QPair<QString, QString>> kOffscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
-inline const QList<QPair<QString, QString>> kUnreachableDisplay = {{"DISPLAY", ":99"}};
+// The display is one that no X server serves now: a virtual display started beside the tests
+// (xvfb-run takes :99 and up) would answer a fixed number, and refuse it with a line of its own.
+inline QList<QPair<QString, QString>> UnservedDisplay() {
+    int n = 4000;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        ++n;
+    return {{"DISPLAY", QStringLiteral(":%1").arg(n)}};
+}
+inline const QList<QPair<QString, QString>> kUnreachableDisplay = UnservedDisplay();
 
 struct BadRun {
     const char* name;
