@@ -164,7 +164,9 @@ void AppendEscaped(QString& out, QStringView text, bool quoted) {
             out += u"\\0";
             after = Octal;
         } else if (c == 13) {
-            continue;
+            // Written, not dropped: a message id that loses its carriage returns is another id.
+            out += u"\\r";
+            after = None;
         } else if (c == 9) {
             out += u"\\t";
             after = None;

@@ -33,17 +33,6 @@ std::vector<const TPoEntry*> InOrder(const TPoEntryList& list) {
     return entries;
 }
 
-// The texts of an entry without carriage returns, which the writer leaves out of an entry it
-// writes anew (the windows' texts end their lines with CR LF).
-TPoEntry WithoutCarriageReturns(TPoEntry po) {
-    po.MsgId.remove(u'\r');
-    if (po.MsgIdPlural) (*po.MsgIdPlural).remove(u'\r');
-    if (po.MsgCtxt) (*po.MsgCtxt).remove(u'\r');
-    for (qsizetype i = 0; i < po.Translations.size(); ++i)
-        po.Translations[i].remove(u'\r');
-    return po;
-}
-
 // The changed entries, as a writer of them writes them, are what the saved file holds; an
 // entry whose fuzzy flag was taken away has lost its previous-id lines with it.
 void CheckReadBack(const TPoEntryList& changed, const std::set<const TPoEntry*>& settled,
@@ -60,7 +49,7 @@ void CheckReadBack(const TPoEntryList& changed, const std::set<const TPoEntry*>&
             lines.removeIf([](const QString& line) { return line.startsWith(u"#|"); });
             expected.AutoCommentList = lines;
         }
-        if (!WithoutCarriageReturns(*got[i]).SameContent(WithoutCarriageReturns(expected)))
+        if (!got[i]->SameContent(expected))
             FuzzFailure("a changed entry was saved otherwise", want[i]->MsgId);
     }
 }

@@ -401,6 +401,40 @@ TEST_F(CatalogTest, AChangedEntryKeepsItsOtherLines) {
     }
 }
 
+// A carriage return inside a text (an escaped "\r", common in catalogs of Windows programs) is
+// part of the text: an entry written anew, whether changed or added, keeps it, or its id would
+// no longer be the one the program asks for.
+TEST_F(CatalogTest, CarriageReturnsInsideTextsAreKept) {
+    WriteBytes(Temp("in.po"), "msgctxt \"m\\r\"\nmsgid \"a\\r\\nb\"\nmsgid_plural \"as\\r\\nb\"\n"
+                              "msgstr[0] \"x\"\nmsgstr[1] \"xs\"\n\n"
+                              "#, fuzzy\nmsgid \"\"\n\"one\\r\\n\"\n\"two\"\nmsgstr \"eins\"\n");
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
+    TPoEntry* plural = list.FindEntry("a\r\nb", QString("m\r"));
+    TPoEntry* fuzzy = list.FindEntry("one\r\ntwo");
+    ASSERT_TRUE(plural && fuzzy);
+    plural->Translations = QStringList{"y\r\nz", "ys\r"};
+    fuzzy->Fuzzy = false;
+    fuzzy->SetTranslation("eins\r\nzwei");
+    TPoEntry added;
+    added.MsgId = "new\r\nline";
+    added.MsgCtxt = QString("\r");
+    added.SetTranslation("neu\r");
+    list.AddEntry(added);
+    list.SaveToFile(Temp("out.po"), true);
+
+    TPoEntryList again;
+    ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0) << again.LoadError().toStdString();
+    const TPoEntry* plural2 = again.FindEntry("a\r\nb", QString("m\r"));
+    const TPoEntry* fuzzy2 = again.FindEntry("one\r\ntwo");
+    const TPoEntry* added2 = again.FindEntry("new\r\nline", QString("\r"));
+    ASSERT_TRUE(plural2 && fuzzy2 && added2) << ReadBytes(Temp("out.po")).toStdString();
+    EXPECT_EQ(plural2->MsgIdPlural, std::optional<QString>("as\r\nb"));
+    EXPECT_EQ(plural2->Translations, QStringList({"y\r\nz", "ys\r"}));
+    EXPECT_EQ(fuzzy2->Translation(), "eins\r\nzwei");
+    EXPECT_EQ(added2->Translation(), "neu\r");
+}
+
 TEST_F(CatalogTest, LineEndsOfTheFileReadAreKept) {
     const QByteArray lf = "# note \n#\n#. extracted\nmsgid \"a\"\nmsgstr \"b\"\n\n";
     QByteArray crLf = lf;

@@ -34,18 +34,19 @@ TEST_P(EscapeTextTest, WritesTheLiteralForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeTextTest,
-    testing::Values(
-        EscapeCase{"Empty", "", true, "\"\""}, EscapeCase{"EmptyUnquoted", "", false, ""},
-        EscapeCase{"CodeOneThenHexLetter", Text({1, u'A'}), false, "\\x01\\x41"},
-        EscapeCase{"CodeOneThenOtherLetter", Text({1, u'G'}), false, "\\x01G"},
-        EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
-        EscapeCase{"NulThenDigits", Text({0, u'7', u'8', u'g'}), false, "\\0\\x37\\x38g"},
-        EscapeCase{"Escape", Text({27}), false, "\\x1B"},
-        EscapeCase{"CrDropped", "a\r\nb", true, "\"a\\nb\""},
-        EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\x41"},
-        EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
-        EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
-                   QString::fromUtf8("Größe ß €")}),
+    testing::Values(EscapeCase{"Empty", "", true, "\"\""},
+                    EscapeCase{"EmptyUnquoted", "", false, ""},
+                    EscapeCase{"CodeOneThenHexLetter", Text({1, u'A'}), false, "\\x01\\x41"},
+                    EscapeCase{"CodeOneThenOtherLetter", Text({1, u'G'}), false, "\\x01G"},
+                    EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
+                    EscapeCase{"NulThenDigits", Text({0, u'7', u'8', u'g'}), false,
+                               "\\0\\x37\\x38g"},
+                    EscapeCase{"Escape", Text({27}), false, "\\x1B"},
+                    EscapeCase{"CrLf", "a\r\nb", true, "\"a\\r\\nb\""},
+                    EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\rA"},
+                    EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
+                    EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
+                               QString::fromUtf8("Größe ß €")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnescapeCase {
@@ -82,7 +83,7 @@ TEST(UnescapeText, BadHexEscapeIsAConversionError) {
 TEST(EscapeText, RoundTripsEveryControlAndSpecialCharacter) {
     QString text;
     for (char16_t c = 0; c < 128; ++c)
-        if (c != 13) text += QChar(c);
+        text += QChar(c);
     text += QString::fromUtf8("ä€😀");
     EXPECT_EQ(UnescapeText(EscapeText(text, false)), text);
 }
