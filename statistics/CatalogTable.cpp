@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QStyle>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -103,4 +105,15 @@ void TCatalogTable::ShowCatalogs(const std::vector<TCatalogRow>& rows, const TCa
     setColumnWidth(ccName, nameWidth);
     for (int column = ccEntries; column < ccColumnCount; ++column)
         resizeColumnToContents(column);
+}
+
+int TCatalogTable::NeededWidth() const {
+    // The last column stretches to the edge, so its own content says what it needs.
+    const int last = ccColumnCount - 1;
+    int columns = std::max(sizeHintForColumn(last), header()->sectionSizeHint(last));
+    for (int column = 0; column < last; ++column)
+        columns += columnWidth(column);
+    // Room for the vertical scroll bar whether or not it shows now, so that it never hides
+    // the end of the last column.
+    return columns + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }

@@ -16,6 +16,8 @@ public:
     // chose is kept.
     void ShowCatalogs(const std::vector<TCatalogRow>& rows, const TCatalogTotals& totals,
                       const QString& folder);
+    // The width that shows every column whole, without scrolling sideways.
+    int NeededWidth() const;
 
 signals:
     void CatalogActivated(const QString& path);

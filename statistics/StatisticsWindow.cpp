@@ -349,6 +349,7 @@ void TfrmMain::LoadFolder() {
         laCatalogs,
         [this, count, folder] {
             lvCatalogs->ShowCatalogs(count->Rows, SumCatalogs(count->Rows), folder);
+            FitCatalogTable();
             laCatalogs->setText(Format(Translate("Catalogs in this folder and its subfolders: %u"),
                                        qsizetype(count->Rows.size())));
         });
@@ -389,6 +390,18 @@ void TfrmMain::FitValueLabels() {
     if (needed > gbStat->width()) resize(width() + needed - gbStat->width(), height());
     // Nor may the window be made narrower than they need.
     setMinimumWidth(std::max(DesignWidth, width() - gbStat->width() + needed));
+}
+
+void TfrmMain::FitCatalogTable() {
+    // A table wider than the window widens it, as far as the screen leaves room, rather than
+    // hiding its last columns behind a scroll bar; the user may still make it narrower.
+    const int extra = lvCatalogs->NeededWidth() - lvCatalogs->width();
+    if (extra <= 0) return;
+    int target = width() + extra;
+    if (const QScreen* shown = screen())
+        target = std::min(target,
+                          shown->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (target > width()) resize(target, height());
 }
 
 void TfrmMain::FilesDropped(const QStringList& files) {

@@ -94,6 +94,7 @@ private:
     bool SelectFolder();
     void ShowFolderView(bool folder);
     void FitValueLabels();
+    void FitCatalogTable();
     // Runs work in the background as the newest request, which cancels the one before;
     // percent tells how far it is, shown tells the window what it did once it is done.
     void StartCount(TBackgroundTask::Work work, std::function<int()> percent, QLabel* progress,

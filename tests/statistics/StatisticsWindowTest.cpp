@@ -29,6 +29,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -113,6 +115,16 @@ protected:
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(50, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
+    }
+
+    // The window widens until every column of the folder table shows whole, or up to the
+    // screen's edge when that is not enough (the longer German captions on the tests' screen).
+    void ExpectTheTableFits() {
+        QApplication::processEvents();
+        const int room = form->screen()->availableGeometry().width();
+        EXPECT_TRUE(W<TCatalogTable>("lvCatalogs")->horizontalScrollBar()->maximum() == 0 ||
+                    form->frameGeometry().width() == room)
+            << form->width() << " of " << room;
     }
 
     std::unique_ptr<TfrmMain>& form = window;
@@ -441,6 +453,7 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     const FolderFixture project(dir);
     Start({Write("ten.po", ReadFixture("ten.po"))});
     EXPECT_FALSE(form->ShowingFolder());
+    const int widthBefore = form->width();
     ExpectNoMessage([&] {
         form->FilesDropped({project.root});
         EXPECT_TRUE(form->Counting());
@@ -474,8 +487,8 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     table->sortByColumn(1, Qt::AscendingOrder);
     EXPECT_EQ(TableColumn(table, 1), QStringList({"", "3", "3", "10", "16"}));
     EXPECT_EQ(TableColumn(table, 0).last(), "Total");
-    form->resize(640, 420);
-    QApplication::processEvents();
+    EXPECT_GT(form->width(), widthBefore);
+    ExpectTheTableFits();
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-en").isEmpty());
 
     // A double click opens one catalog in the usual view; the totals row opens nothing.
@@ -509,8 +522,7 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
               QString::fromUtf8("Kataloge in diesem Ordner und seinen Unterordnern: 4"));
     EXPECT_EQ(W<TKvSpeedButton>("bbOpenFolder")->toolTip(), QString::fromUtf8("Ordner öffnen"));
     EXPECT_GE(W<QLabel>("laCatalogs")->width(), W<QLabel>("laCatalogs")->sizeHint().width());
-    form->resize(640, 420);
-    QApplication::processEvents();
+    ExpectTheTableFits();
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-de").isEmpty());
     form->close();
 
