@@ -619,7 +619,12 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
     // beyond them is shown, but a hand edit never changes the number of forms.
     if (!FormEditable()) return false;
     FLastMsg = FPeRef->Forms();
-    const QString text = WithoutCrLf(memoText);
+    QString text = WithoutCrLf(memoText);
+    // The memo shows a line break alike however the catalog writes it: the text keeps the CR LF
+    // breaks of the translation it replaces, or of the id when that has no line break.
+    const QString& before = FPeRef->Translations[FForm];
+    if ((before.contains(u'\n') ? before : FPeRef->MsgId).contains(QStringLiteral("\r\n")))
+        text.replace(u'\n', QStringLiteral("\r\n"));
     const bool edited = FPeRef->Translations[FForm] != text;
     FPeRef->Translations[FForm] = text;
     FPeRef->Fuzzy = false;

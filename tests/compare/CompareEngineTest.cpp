@@ -389,6 +389,40 @@ TEST_F(CompareEngineTest, HandEditTakesMemoLinesWithSingleLineFeeds) {
     EXPECT_TRUE(engine.Changed());
 }
 
+// The memo shows a line break alike however the catalog writes it; a hand edit keeps the CR LF
+// breaks of a catalog of a program that uses them: those of the translation it replaces, else
+// those of the id. Saved, the id and the new translation read back as they were.
+TEST_F(CompareEngineTest, HandEditKeepsTheEntrysCrLfLineBreaks) {
+    const QByteArray header =
+        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    WriteBytes(editPath, header + "msgid \"Open\\r\\nfile\"\nmsgstr \"Alt\"\n\n"
+                                  "msgid \"Save\\r\\nfile\"\nmsgstr \"Alt\\nsichern\"\n\n"
+                                  "msgid \"Quit\"\nmsgstr \"Alt\\r\\nbeenden\"\n");
+    WriteBytes(compPath, header + "msgid \"Open\\r\\nfile\"\nmsgstr \"Neu\"\n\n"
+                                  "msgid \"Save\\r\\nfile\"\nmsgstr \"Neu\"\n\n"
+                                  "msgid \"Quit\"\nmsgstr \"Neu\"\n");
+    ASSERT_TRUE(engine.LoadFiles(true));
+    ASSERT_EQ(Ids(engine), QStringList({"Open\r\nfile", "Quit", "Save\r\nfile"}));
+    const struct {
+        const char* memo;
+        QString saved;
+    } edits[] = {{"Datei\nöffnen", "Datei\r\nöffnen"},
+                 {"Programm\nbeenden", "Programm\r\nbeenden"},
+                 {"Datei\nsichern", "Datei\nsichern"}};
+    for (const auto& edit : edits) {
+        engine.meRefChange();
+        ASSERT_TRUE(engine.bbSaveChangesClick(QString::fromUtf8(edit.memo))) << edit.memo;
+        EXPECT_EQ(engine.PeRef()->Translation(), edit.saved) << edit.memo;
+        engine.bbDownClick();
+    }
+    ASSERT_TRUE(engine.bbSaveClick());
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(editPath), 0);
+    EXPECT_EQ(Translation(saved, "Open\r\nfile"), QString::fromUtf8("Datei\r\nöffnen"));
+    EXPECT_EQ(Translation(saved, "Quit"), "Programm\r\nbeenden");
+    EXPECT_EQ(Translation(saved, "Save\r\nfile"), "Datei\nsichern");
+}
+
 TEST_F(CompareEngineTest, HeaderCopyTakesFieldsFromComparisonWithFixedClock) {
     {
         const TFixedPoClock fixed(
