@@ -23,18 +23,6 @@ const QString NotePrefix = QStringLiteral("# Merge conflict, ");
 const QString OursFuzzyNote = QStringLiteral("ours fuzzy");
 const QString TheirsFuzzyNote = QStringLiteral("theirs fuzzy");
 
-// A translation as a PO string literal, on one line. The escaper leaves out carriage returns,
-// which a translation may hold; here they are kept as "\r".
-QString Quoted(const QString& text) {
-    QString out = QStringLiteral("\"");
-    const QStringList pieces = text.split(u'\r');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i) out += QStringLiteral("\\r");
-        AppendEscaped(out, pieces[i], false);
-    }
-    return out + u'"';
-}
-
 bool IsNoteLine(const QString& line) {
     return line.startsWith(NotePrefix);
 }
@@ -47,7 +35,7 @@ void AddNote(TPoEntry& po, const TPoEntry& theirs) {
         lines.append(NotePrefix +
                      (theirs.IsPlural() ? QStringLiteral("theirs[%1]: ").arg(i)
                                         : QStringLiteral("theirs: ")) +
-                     Quoted(theirs.Translations[i]));
+                     EscapeText(theirs.Translations[i], true));
     po.UserCommentList = lines;
     po.Fuzzy = true;
 }
