@@ -738,15 +738,27 @@ bool TPoEntryList::FileEndsBlank() const {
 }
 
 bool TPoEntryList::SourceWraps() const {
-    // The writers of catalogs that wrap keep every line within 79 columns.
+    // The writers of catalogs that wrap keep every line within 79 columns of characters, not
+    // of bytes, which UTF-8 takes several of for most scripts; they leave an entry flagged
+    // no-wrap as it is. Flag lines come before an entry's texts.
     constexpr qsizetype WrappedWidth = 80;
+    const bool utf8 = FCharset.compare(u"UTF-8", Qt::CaseInsensitive) == 0;
+    const auto characters = [utf8](QByteArrayView line) {
+        if (!utf8) return line.size();
+        return qsizetype(std::count_if(line.begin(), line.end(),
+                                       [](char c) { return (uchar(c) & 0xC0) != 0x80; }));
+    };
     bool wraps = true;
     // Entries begin at line starts, so that a line never stands in two of them.
     TSourceBlocks blocks(*FSource);
     for (size_t i = 0; wraps && i + 1 < FSourceStarts.size(); ++i)
         ForEachByteLine(
             blocks.Read(FSourceStarts[i], FSourceStarts[i + 1]), [&](QByteArrayView line) {
-                wraps = line.size() <= WrappedWidth + 2 || TrimmedStart(line).startsWith('#');
+                const QByteArrayView text = TrimmedStart(line);
+                if (text.startsWith("#,") && FlagLineHas(QString::fromLatin1(text), u"no-wrap"))
+                    return false;
+                wraps = line.size() <= WrappedWidth + 2 || text.startsWith('#') ||
+                        characters(line) <= WrappedWidth + 2;
                 return wraps;
             });
     return wraps;
@@ -792,6 +804,8 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     };
     TPoLayout entryLayout = layout;
     entryLayout.OwnLines = ownLines(strBegin) || ownLines(firstKeyword);
+    for (const QString& line : read.FlagCommentList)
+        if (FlagLineHas(line, u"no-wrap")) entryLayout.Wrap = false;
 
     // New lines end as the entry's own lines do.
     QString lineBreak = FLineBreak;

@@ -73,8 +73,12 @@ constexpr qsizetype ReadBlock = 1 << 16;
 } // namespace
 
 bool FlagLineHasFuzzy(QStringView line) {
-    for (QStringView flag : FlagsOf(line))
-        if (IsFuzzyFlag(flag)) return true;
+    return FlagLineHas(line, u"fuzzy");
+}
+
+bool FlagLineHas(QStringView line, QStringView flag) {
+    for (QStringView each : FlagsOf(line))
+        if (each.compare(flag, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

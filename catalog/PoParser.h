@@ -222,8 +222,9 @@ public:
     void WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter = true) const;
 };
 
-// True when a "#," line holds the fuzzy flag (case and blanks ignored).
+// True when a "#," line holds the fuzzy flag, or the flag given (case and blanks ignored).
 bool FlagLineHasFuzzy(QStringView line);
+bool FlagLineHas(QStringView line, QStringView flag);
 
 // Reads the bytes of a PO file line by line in the charset of its header. The charset is
 // taken from the header entry among the first 64 KiB of the file (it is nearly always the

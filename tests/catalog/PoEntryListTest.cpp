@@ -401,6 +401,56 @@ TEST_F(CatalogTest, AChangedEntryKeepsItsOtherLines) {
     }
 }
 
+// A translation written anew is wrapped when the file is: the writers that wrap keep lines
+// within 79 columns of characters, however many bytes UTF-8 takes for them, and leave entries
+// flagged no-wrap on one line, which neither counts as a file that does not wrap nor is wrapped.
+TEST_F(CatalogTest, AChangedTranslationWrapsAsTheFileDoes) {
+    const QByteArray cyrillicLine = QString(36, QChar(0x0436)).toUtf8() + ' ' +
+                                    QString(36, QChar(0x0436)).toUtf8(); // 73 characters
+    const QByteArray longLine = QByteArray(60, 'a') + ' ' + QByteArray(60, 'b');
+    const QString longText = QString(50, u'x') + u' ' + QString(50, u'y');
+    const auto catalog = [](const QByteArray& firstEntry) {
+        return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
+               firstEntry + "\n\nmsgid \"second\"\nmsgstr \"zwei\"\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString changed; // the id of the entry given longText
+        int lines;       // the lines its translation takes in the saved file
+    } cases[] = {
+        {"WrappedWithCharactersOfTwoBytes",
+         catalog("msgid \"first\"\nmsgstr \"\"\n\"" + cyrillicLine + " \"\n\"" + cyrillicLine +
+                 "\""),
+         "second", 2},
+        {"NoWrapEntryDoesNotCount",
+         catalog("#, no-wrap\nmsgid \"first\"\nmsgstr \"" + longLine + "\""), "second", 2},
+        {"NoWrapEntryStaysOnOneLine",
+         catalog("#, c-format, no-wrap\nmsgid \"first\"\nmsgstr \"" + longLine + "\""), "first", 1},
+        {"ALongLineMeansTheFileDoesNotWrap",
+         catalog("msgid \"first\"\nmsgstr \"" + longLine + "\""), "second", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Temp("in.po"), c.file);
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0) << list.LoadError().toStdString();
+        list.FindEntry(c.changed)->SetTranslation(longText);
+        list.SaveToFile(Temp("out.po"), true);
+        const QByteArray saved = ReadBytes(Temp("out.po"));
+        const QByteArray id = "msgid \"" + c.changed.toUtf8() + "\"\n";
+        ASSERT_TRUE(saved.contains(id)) << saved.toStdString();
+        const qsizetype from = saved.indexOf(id) + id.size();
+        const qsizetype to = saved.indexOf("\n\n", from);
+        EXPECT_EQ(saved.sliced(from, (to < 0 ? saved.size() : to) - from).trimmed().count('\n') + 1,
+                  c.lines)
+            << saved.toStdString();
+        TPoEntryList again;
+        ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
+        EXPECT_EQ(again.FindEntry(c.changed)->Translation(), longText);
+    }
+}
+
 // A carriage return inside a text (an escaped "\r", common in catalogs of Windows programs) is
 // part of the text: an entry written anew, whether changed or added, keeps it, or its id would
 // no longer be the one the program asks for.
