@@ -397,11 +397,16 @@ void TfrmMain::FitCatalogTable() {
     // hiding its last columns behind a scroll bar; the user may still make it narrower.
     const int extra = lvCatalogs->NeededWidth() - lvCatalogs->width();
     if (extra <= 0) return;
+    const QScreen* shown = screen();
+    const QRect room = shown ? shown->availableGeometry() : QRect();
     int target = width() + extra;
-    if (const QScreen* shown = screen())
-        target = std::min(target,
-                          shown->availableGeometry().width() - (frameGeometry().width() - width()));
-    if (target > width()) resize(target, height());
+    if (shown) target = std::min(target, room.width() - (frameGeometry().width() - width()));
+    if (target <= width()) return;
+    resize(target, height());
+    // A window near the screen's right edge moves left, so that the columns it widened for
+    // are on the screen.
+    if (shown && frameGeometry().right() > room.right())
+        move(std::max(room.left(), x() - (frameGeometry().right() - room.right())), y());
 }
 
 void TfrmMain::FilesDropped(const QStringList& files) {

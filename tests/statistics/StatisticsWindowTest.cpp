@@ -125,6 +125,7 @@ protected:
         EXPECT_TRUE(W<TCatalogTable>("lvCatalogs")->horizontalScrollBar()->maximum() == 0 ||
                     form->frameGeometry().width() == room)
             << form->width() << " of " << room;
+        EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
     }
 
     std::unique_ptr<TfrmMain>& form = window;
@@ -453,6 +454,9 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     const FolderFixture project(dir);
     Start({Write("ten.po", ReadFixture("ten.po"))});
     EXPECT_FALSE(form->ShowingFolder());
+    // Near the screen's right edge: the window moves left as it widens.
+    form->move(form->screen()->availableGeometry().right() - form->frameGeometry().width() - 20,
+               form->y());
     const int widthBefore = form->width();
     ExpectNoMessage([&] {
         form->FilesDropped({project.root});
