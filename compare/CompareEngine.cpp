@@ -625,7 +625,7 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
     const QString& before = FPeRef->Translations[FForm];
     if ((before.contains(u'\n') ? before : FPeRef->MsgId).contains(QStringLiteral("\r\n")))
         text.replace(u'\n', QStringLiteral("\r\n"));
-    const bool edited = FPeRef->Translations[FForm] != text;
+    const bool edited = before != text;
     FPeRef->Translations[FForm] = text;
     FPeRef->Fuzzy = false;
     // Accepting a conflict keeps this side's translation as it stood before the merge, fuzzy
