@@ -579,7 +579,7 @@ bool ReadOneEntry(QStringView text, TPoEntry& out, bool firstOfFile) {
         for (QStringView line : LinesWithEnds(text)) {
             line = WithoutEnd(line);
             if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
-            if (TPoEntry* po = parser.AddLine(line)) {
+            for (TPoEntry* po = parser.AddLine(line); po; po = parser.More()) {
                 out = *po;
                 ++count;
             }
@@ -872,9 +872,12 @@ TPoEntry* TPoEntryList::HeaderEntry() const {
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QString& modeFrom,
                               const std::function<void()>& beforeReplace) {
     TPoEntry* header = HeaderEntry();
-    const QString charset = SaveCharset(header, true);
+    // In the file's order the header read from it keeps its place, wherever that was; one that
+    // was added comes first.
+    const bool headerInPlace = OrgOrder && header && !SourceSpan(*header).isEmpty();
+    const QString charset = SaveCharset(header, !headerInPlace || header->IdEntry == 0);
 
-    auto isBody = [](const TPoEntry& po) { return !po.IsHeader(); };
+    auto isBody = [&](const TPoEntry& po) { return !po.IsHeader() || headerInPlace; };
     auto byId = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
     std::vector<const TPoEntry*> walk; // filled only when the key order is needed
     auto walkOrder = [&]() -> const std::vector<const TPoEntry*>& {
@@ -886,7 +889,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const QStr
 
     std::vector<const TPoEntry*> body;
     body.reserve(FEntries.Size() + 1);
-    if (header) body.push_back(header);
+    if (header && !headerInPlace) body.push_back(header);
     const auto bodyBegin = body.size();
     if (OrgOrder) {
         FEntries.ForEach([&](const TPoEntry& po) {

@@ -409,6 +409,7 @@ void TPoParser::ClearKeepingCapacity(TPoEntry& po) {
 void TPoParser::StartEntry(qsizetype lineStart) {
     ClearKeepingCapacity(entry);
     FState = psNone;
+    FNeedString = false;
     FObsoleteStr = false;
     FNextForm = 0;
     FEntryStart = lineStart;
@@ -438,51 +439,216 @@ TPoEntry* TPoParser::Complete(TPoEntry& po) {
     return &po;
 }
 
+namespace {
+bool IsWordChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'_';
+}
+
+bool KeywordIs(QStringView word, QLatin1StringView keyword) {
+    return word.size() == keyword.size() && StartsWithKeyword(word, keyword);
+}
+
+qsizetype SkipBlanks(QStringView line, qsizetype pos) {
+    while (pos < line.size() && line[pos].unicode() <= 32)
+        ++pos;
+    return pos;
+}
+
+// The end of the string that opens at open (the position after its closing quote), or -1.
+qsizetype StringEnd(QStringView line, qsizetype open) {
+    for (qsizetype from = open + 1;;) {
+        const qsizetype quote = line.indexOf(u'"', from);
+        if (quote < 0) return -1;
+        qsizetype backslashes = 0;
+        while (quote - backslashes - 1 > open && line[quote - backslashes - 1] == u'\\')
+            ++backslashes;
+        if (backslashes % 2 == 0) return quote + 1;
+        from = quote + 1;
+    }
+}
+
+// A "#|" line holds what the entry's context and ids were: a keyword of them with its strings,
+// or strings that go on from the line before.
+bool IsPreviousIdLine(QStringView text) {
+    qsizetype pos = SkipBlanks(text, 0);
+    qsizetype end = pos;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    if (end > pos) {
+        const QStringView word = text.sliced(pos, end - pos);
+        if (!KeywordIs(word, QLatin1StringView("MSGCTXT")) &&
+            !KeywordIs(word, QLatin1StringView("MSGID")) &&
+            !KeywordIs(word, QLatin1StringView("MSGID_PLURAL")))
+            return false;
+        pos = end;
+    }
+    QString scratch;
+    for (pos = SkipBlanks(text, pos); pos < text.size(); pos = SkipBlanks(text, pos)) {
+        if (text[pos] != u'"') return false;
+        end = StringEnd(text, pos);
+        if (end < 0) return false;
+        try {
+            AppendUnescaped(scratch, text.sliced(pos + 1, end - pos - 2));
+        } catch (const Exception&) {
+            return false;
+        }
+        pos = end;
+    }
+    return true;
+}
+} // namespace
+
+bool TPoParser::EntryWhole() const {
+    if (FNeedString) return false;
+    if (entry.IsObsolete()) return FObsoleteStr;
+    return FState == psStr || FState == psStrN || FState == psDomain;
+}
+
 // gettext's grammar: after a translation, a context, an id or a comment can only belong
 // to the next entry. Within an obsolete entry the "#~" lines follow the same rule.
-bool TPoParser::BeginsNextEntry(QStringView line) const {
-    const bool obsolete = entry.IsObsolete();
-    if (!(obsolete ? FObsoleteStr : (FState == psStr || FState == psStrN))) return false;
-    auto beginsEntry = [](QStringView keywordLine) {
-        return StartsWithKeyword(keywordLine, QLatin1StringView("MSGCTXT")) ||
-               (StartsWithKeyword(keywordLine, QLatin1StringView("MSGID")) &&
-                !StartsWithKeyword(keywordLine, QLatin1StringView("MSGID_PLURAL")));
-    };
-    if (line.startsWith(u"#~") && obsolete) {
-        const QStringView rest = Trim(line.sliced(2));
-        return rest.startsWith(u'|') || beginsEntry(rest);
+bool TPoParser::BeginsNextEntry(TTokenKind kind, QStringView comment) const {
+    if (kind == tkString || kind == tkStr || kind == tkPlural || !EntryWhole()) return false;
+    if (kind == tkComment && entry.IsObsolete() && comment.startsWith(u"#~")) {
+        const QStringView rest = Trim(comment.sliced(2));
+        return rest.startsWith(u'|') || StartsWithKeyword(rest, QLatin1StringView("MSGCTXT")) ||
+               (StartsWithKeyword(rest, QLatin1StringView("MSGID")) &&
+                !StartsWithKeyword(rest, QLatin1StringView("MSGID_PLURAL")));
     }
-    return line.startsWith(u'#') || beginsEntry(line);
+    return true;
+}
+
+qsizetype TPoParser::BytesBefore(QStringView line, qsizetype pos) const {
+    if (pos == 0) return 0;
+    const QStringView before = line.first(pos);
+    if (FCharset.compare(u"UTF-8", Qt::CaseInsensitive) == 0) {
+        qsizetype bytes = FLineBias;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const char16_t c = before[i].unicode();
+            if (c < 0x80) {
+                bytes += 1;
+            } else if (c < 0x800) {
+                bytes += 2;
+            } else if (QChar::isHighSurrogate(c) && i + 1 < before.size() &&
+                       QChar::isLowSurrogate(before[i + 1].unicode())) {
+                bytes += 4;
+                ++i;
+            } else {
+                bytes += 3;
+            }
+        }
+        return bytes;
+    }
+    QStringEncoder encoder(FCharset.toLatin1().constData());
+    const QByteArray bytes = encoder.encode(before);
+    return FLineBias + bytes.size();
 }
 
 TPoEntry* TPoParser::AddLine(QStringView line, qsizetype lineStart) {
     ++LineNumber;
     FErrorLine = 0;
-    const QStringView trimmed = Trim(line);
-    TPoEntry* result = nullptr;
-    if (trimmed.isEmpty()) {
-        // A blank line ends a complete entry; within an entry it is only space, as for
-        // gettext, and comments before it belong to the entry that follows.
-        if (entryhasdata && (FState == psStr || FState == psStrN || entry.IsObsolete())) {
-            result = Complete(entry);
+    FHasRest = false;
+    if (SkipBlanks(line, 0) == line.size()) {
+        // Blank lines are only space between tokens, but they end an obsolete entry: its "#~"
+        // lines are read as lines, and a blank line is what sets one apart from the next.
+        if (entryhasdata && entry.IsObsolete()) {
             entryhasdata = false;
+            return Complete(entry);
         }
-        return result;
+        return nullptr;
     }
-    if (!entryhasdata) {
-        StartEntry(lineStart);
-    } else if (BeginsNextEntry(trimmed)) {
-        std::swap(entry, FDone);
-        result = Complete(FDone);
-        StartEntry(lineStart);
-    }
-    entryhasdata = true;
+    return Tokens(line, lineStart);
+}
+
+TPoEntry* TPoParser::More() {
+    if (!FHasRest) return nullptr;
+    FHasRest = false;
+    FErrorLine = 0;
+    const qsizetype bias = FLineBias;
+    FLineBias = 0;
+    TPoEntry* po = Tokens(FRest, FRestStart);
+    FLineBias = bias;
+    return po;
+}
+
+TPoEntry* TPoParser::Tokens(QStringView line, qsizetype lineStart) {
+    TPoEntry* result = nullptr;
     try {
-        ProcessLine(trimmed, line.sliced(trimmed.data() - line.data()));
+        for (qsizetype pos = SkipBlanks(line, 0); pos < line.size(); pos = SkipBlanks(line, pos)) {
+            const QChar c = line[pos];
+            TTokenKind kind = tkString;
+            int index = -1;
+            qsizetype end = pos;
+            if (c == u'#') {
+                kind = tkComment;
+            } else if (IsWordChar(c)) {
+                while (end < line.size() && IsWordChar(line[end]))
+                    ++end;
+                const QStringView word = line.sliced(pos, end - pos);
+                if (KeywordIs(word, QLatin1StringView("MSGID")))
+                    kind = tkId;
+                else if (KeywordIs(word, QLatin1StringView("MSGSTR")))
+                    kind = tkStr;
+                else if (KeywordIs(word, QLatin1StringView("MSGCTXT")))
+                    kind = tkCtxt;
+                else if (KeywordIs(word, QLatin1StringView("MSGID_PLURAL")))
+                    kind = tkPlural;
+                else if (KeywordIs(word, QLatin1StringView("DOMAIN")))
+                    kind = tkDomain;
+                else
+                    Fail(Format(Translate("Illegal line: %s"), line.sliced(pos)));
+                const qsizetype open = SkipBlanks(line, end);
+                if (kind == tkStr && open < line.size() && line[open] == u'[') {
+                    const qsizetype close = line.indexOf(u']', open);
+                    bool ok = close > open + 1;
+                    index = ok ? Trim(line.sliced(open + 1, close - open - 1)).toInt(&ok) : 0;
+                    if (!ok || index < 0)
+                        Fail(Format(Translate("Illegal line: %s"), line.sliced(open)));
+                    end = close + 1;
+                }
+            } else if (c != u'"') {
+                Fail(Format(Translate("Illegal line: %s"), line.sliced(pos)));
+            }
+            const QStringView comment = kind == tkComment ? line.sliced(pos) : QStringView();
+
+            if (entryhasdata && BeginsNextEntry(kind, comment)) {
+                if (result) {
+                    // A second entry ends in this line: it waits for More().
+                    FRest = line.sliced(pos);
+                    FRestStart = lineStart + BytesBefore(line, pos);
+                    FHasRest = true;
+                    return result;
+                }
+                std::swap(entry, FDone);
+                result = Complete(FDone);
+                entryhasdata = false;
+            }
+            if (!entryhasdata) {
+                StartEntry(lineStart + BytesBefore(line, pos));
+                entryhasdata = true;
+            }
+            if (kind == tkComment) {
+                Comment(comment);
+                break;
+            }
+            if (kind == tkString)
+                pos = String(line, pos);
+            else {
+                Keyword(kind, index);
+                pos = end;
+            }
+        }
     } catch (const Exception& e) {
         ThrowAtLine(e);
     }
     return result;
+}
+
+TPoEntry* TPoParser::TakeComplete() {
+    if (!entryhasdata || FHasRest || !EntryWhole()) return nullptr;
+    entryhasdata = false;
+    return Complete(entry);
 }
 
 TPoEntry* TPoParser::Finish() {
@@ -491,6 +657,7 @@ TPoEntry* TPoParser::Finish() {
     if (!entryhasdata) return nullptr;
     entryhasdata = false;
     try {
+        if (FNeedString) Fail(Translate("A keyword without its string."));
         if (FState == psId || FState == psPlural) FailMissingMsgstr();
         if (FState == psCtxt) Fail(Translate("msgctxt without msgid."));
     } catch (const Exception& e) {
@@ -512,61 +679,67 @@ QString TPoParser::Interned(QStringView line) {
     return text;
 }
 
-void TPoParser::ProcessLine(QStringView line, QStringView comment) {
-    if (line.startsWith(u'#')) {
-        if (FState == psId || FState == psPlural) FailMissingMsgstr();
-        if (FState == psCtxt) Fail(Translate("A comment between the keywords of an entry."));
-        // Comments keep trailing blanks: they are the translator's text.
-        line = comment;
-        const char16_t second = line.size() > 1 ? line[1].unicode() : 0;
-        if (second == u',') {
-            entry.FlagCommentList.append(Interned(line));
-            if (FlagLineHasFuzzy(line)) entry.Fuzzy = true;
-        } else if (second == u' ' || second == u'\t' || Trim(line).size() == 1) {
-            // A bare "#" is an empty translator comment; it stays among its neighbours.
-            entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
-        } else if (second == u'~') {
-            if (FState == psNone) entry.Kind = ekObsolete;
-            if (StartsWithKeyword(Trim(line.sliced(2)), QLatin1StringView("MSGSTR")))
-                FObsoleteStr = true;
-            entry.HistCommentList.append(line.toString());
-        } else {
-            entry.AutoCommentList.append(line.toString());
-        }
-        return;
+// A comment runs to the end of its line and keeps its trailing blanks: it is the
+// translator's text.
+void TPoParser::Comment(QStringView line) {
+    if (FNeedString) Fail(Translate("A keyword without its string."));
+    if (FState == psId || FState == psPlural) FailMissingMsgstr();
+    if (FState == psCtxt) Fail(Translate("A comment between the keywords of an entry."));
+    const char16_t second = line.size() > 1 ? line[1].unicode() : 0;
+    if (second == u',') {
+        entry.FlagCommentList.append(Interned(line));
+        if (FlagLineHasFuzzy(line)) entry.Fuzzy = true;
+    } else if (second == u' ' || second == u'\t' || Trim(line).size() == 1) {
+        // A bare "#" is an empty translator comment; it stays among its neighbours.
+        entry.UserCommentList.append(line.size() <= 2 ? Interned(line) : line.toString());
+    } else if (second == u'~') {
+        if (FState == psNone) entry.Kind = ekObsolete;
+        if (StartsWithKeyword(Trim(line.sliced(2)), QLatin1StringView("MSGSTR")))
+            FObsoleteStr = true;
+        entry.HistCommentList.append(line.toString());
+    } else {
+        if (second == u'|' && !IsPreviousIdLine(line.sliced(2)))
+            Fail(Format(Translate("This previous-id line holds no msgctxt, msgid or "
+                                  "msgid_plural with its strings: %s"),
+                        line));
+        entry.AutoCommentList.append(line.toString());
     }
-    ProcessKeyword(line);
 }
 
-void TPoParser::ProcessKeyword(QStringView line) {
-    QStringView rest = line;
-    if (StartsWithKeyword(rest, QLatin1StringView("MSGCTXT"))) {
+void TPoParser::Keyword(TTokenKind kind, int index) {
+    if (FNeedString) Fail(Translate("A keyword without its string."));
+    FNeedString = true;
+    switch (kind) {
+    case tkCtxt:
         if (FState == psId || FState == psPlural) FailMissingMsgstr();
         if (FState != psNone || entry.IsObsolete())
             Fail(Translate("msgctxt can only begin an entry."));
         FState = psCtxt;
         entry.MsgCtxt.emplace();
-        rest = Trim(rest.sliced(7));
-    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGID_PLURAL"))) {
+        break;
+    case tkPlural:
         if (FState != psId)
             Fail(FState == psPlural ? Translate("A second msgid_plural.")
                                     : Translate("msgid_plural must follow the msgid."));
         FState = psPlural;
         entry.MsgIdPlural.emplace();
-        rest = Trim(rest.sliced(12));
-    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGID"))) {
+        break;
+    case tkId:
         if (FState == psId || FState == psPlural) FailMissingMsgstr();
         if (entry.IsObsolete()) Fail(Translate("msgid inside an obsolete entry."));
         FState = psId;
         entry.IdLine = LineNumber;
-        rest = Trim(rest.sliced(5));
-    } else if (StartsWithKeyword(rest, QLatin1StringView("MSGSTR"))) {
-        rest = Trim(rest.sliced(6));
-        if (rest.startsWith(u'[')) {
-            const qsizetype close = rest.indexOf(u']');
-            bool ok = close > 1;
-            const int index = ok ? Trim(rest.sliced(1, close - 1)).toInt(&ok) : 0;
-            if (!ok || index < 0) Fail(Format(Translate("Illegal line: %s"), rest));
+        break;
+    case tkDomain:
+        if (FState == psId || FState == psPlural) FailMissingMsgstr();
+        if (FState != psNone || entry.IsObsolete())
+            Fail(Translate("A domain directive inside an entry."));
+        // The directive belongs to no message: it is kept and written back where it stands.
+        FState = psDomain;
+        entry.Kind = ekObsolete;
+        break;
+    case tkStr:
+        if (index >= 0) {
             if ((FState == psPlural && index == 0) || (FState == psStrN && index == FNextForm)) {
                 entry.Translations.resize(index + 1);
             } else if (FState == psId) {
@@ -579,7 +752,6 @@ void TPoParser::ProcessKeyword(QStringView line) {
             }
             FNextForm = index + 1;
             FState = psStrN;
-            rest = Trim(rest.sliced(close + 1));
         } else {
             if (FState == psPlural) Fail(Translate("msgid_plural needs msgstr[0], not msgstr."));
             if (FState == psStr || FState == psStrN) Fail(Translate("A second msgstr."));
@@ -587,13 +759,19 @@ void TPoParser::ProcessKeyword(QStringView line) {
             FState = psStr;
             entry.Translations.resize(1);
         }
-    } else if (FState == psNone) {
-        Fail(Format(Translate("Illegal line: %s"), rest));
+        break;
+    default:
+        break;
     }
-    // A lone quote both starts and ends the line, yet opens a string it never closes.
-    if (rest.size() < 2 || !rest.startsWith(u'"') || !rest.endsWith(u'"'))
-        Fail(Format(Translate("Illegal line: %s"), rest));
-    const QStringView inner = rest.sliced(1, rest.size() - 2);
+}
+
+qsizetype TPoParser::String(QStringView line, qsizetype open) {
+    const qsizetype end = StringEnd(line, open);
+    if (end < 0)
+        Fail(Format(Translate("The string is not closed in its line: %s"), line.sliced(open)));
+    if (FState == psNone || (FState == psDomain && !FNeedString))
+        Fail(Format(Translate("Illegal line: %s"), line.sliced(open)));
+    const QStringView inner = line.sliced(open + 1, end - open - 2);
     switch (FState) {
     case psCtxt:
         AppendUnescaped(*entry.MsgCtxt, inner);
@@ -604,13 +782,26 @@ void TPoParser::ProcessKeyword(QStringView line) {
     case psPlural:
         AppendUnescaped(*entry.MsgIdPlural, inner);
         break;
+    case psDomain: {
+        QString name;
+        AppendUnescaped(name, inner);
+        entry.HistCommentList.append(QStringLiteral("domain ") + EscapeText(name, true));
+        break;
+    }
     default:
         AppendUnescaped(entry.Translations.last(), inner);
     }
+    FNeedString = false;
+    return end;
 }
 
 TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
+    FCharset = file.CharsetName();
     for (;;) {
+        if (FHasRest) {
+            if (TPoEntry* po = More()) return po;
+            continue;
+        }
         if (file.AtEnd()) return finishAtEnd ? Finish() : nullptr;
         QStringView line;
         try {
@@ -620,7 +811,11 @@ TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
             FErrorLine = 0;
             ThrowAtLine(e);
         }
-        if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
+        FLineBias = 0;
+        if (line.startsWith(QChar(0xFEFF))) {
+            line = line.sliced(1);
+            FLineBias = BytesBefore(u"\uFEFF", 1);
+        }
         if (TPoEntry* po = AddLine(line, file.LineStart())) return po;
     }
 }

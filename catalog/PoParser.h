@@ -275,37 +275,51 @@ public:
     TPoParser(const TPoParser&) = delete;
     TPoParser& operator=(const TPoParser&) = delete;
 
-    // Processes one line; returns an entry when this line completes it: at a blank line
-    // after a complete entry, or at a line that cannot continue the entry and so begins
-    // the next one. lineStart is where the line begins in the file (see EntryStart).
+    // Reads the tokens of one line (comments, keywords, strings, with any blanks between them);
+    // returns an entry when a token of this line begins the next one after it. lineStart is
+    // where the line begins in the file (see EntryStart). A line may hold more than one entry:
+    // then More() returns the next ones, until it returns nothing; it reads the line given
+    // here, which must stay valid until then.
     TPoEntry* AddLine(QStringView line, qsizetype lineStart = 0);
+    TPoEntry* More();
     // The end of the input: returns the entry still pending, if any.
     TPoEntry* Finish();
     // The next entry of the file; at its end, the pending entry (Finish), unless finishAtEnd is
     // false: then the lines read so far may leave an entry unfinished (BetweenEntries).
     TPoEntry* ReadNextEntry(TPoLineReader& file, bool finishAtEnd = true);
+    // The pending entry when it is whole, so that the next comment or msgid would begin another
+    // one: for a reader that knows the next line begins an entry.
+    TPoEntry* TakeComplete();
     qint32 CurrentLineNumber() const { return LineNumber; }
-    // The lineStart of the first line of the entry last returned.
+    // Where the entry last returned begins in the file: the lineStart of its first line, plus
+    // the bytes before its first token when that stands after another entry's last.
     qsizetype EntryStart() const { return FReturnedStart; }
+    // The charset of the lines, by which the bytes of a line before a token are counted.
+    void SetCharset(const QString& name) { FCharset = name; }
     // For reading a part of a file that does not hold its first entry.
     void ContinueAfterEntries() { FReturnedAny = true; }
     // The line an error thrown by the last call names: the line read, or the msgid line of
     // an entry that ends without a msgstr.
     qint32 ErrorLine() const { return FErrorLine; }
-    // True when no line of an unfinished entry is pending: the next line begins an entry
-    // just as it would for a new parser.
-    bool BetweenEntries() const { return !entryhasdata; }
+    // True when no line of an unfinished entry is pending: an entry still open is whole, and
+    // the next comment or msgid begins another, just as it would for a new parser.
+    bool BetweenEntries() const { return !entryhasdata || (!FHasRest && EntryWhole()); }
 
 private:
-    enum TParseState { psNone, psCtxt, psId, psPlural, psStr, psStrN };
+    enum TParseState { psNone, psCtxt, psId, psPlural, psStr, psStrN, psDomain };
+    enum TTokenKind { tkComment, tkString, tkCtxt, tkId, tkPlural, tkStr, tkDomain };
 
-    void ProcessLine(QStringView line, QStringView comment);
-    void ProcessKeyword(QStringView line);
-    bool BeginsNextEntry(QStringView line) const;
+    TPoEntry* Tokens(QStringView line, qsizetype lineStart);
+    bool EntryWhole() const;
+    bool BeginsNextEntry(TTokenKind kind, QStringView comment) const;
+    void Comment(QStringView comment);
+    void Keyword(TTokenKind kind, int index);
+    qsizetype String(QStringView line, qsizetype open);
     void StartEntry(qsizetype lineStart);
     void ClearKeepingCapacity(TPoEntry& po);
     QString Interned(QStringView line);
     TPoEntry* Complete(TPoEntry& po);
+    qsizetype BytesBefore(QStringView line, qsizetype pos) const;
     [[noreturn]] void Fail(const QString& message) const;
     [[noreturn]] void FailMissingMsgstr();
     // e again, with the line it names: FErrorLine when set, else the line read.
@@ -314,13 +328,21 @@ private:
     qint32 LineNumber = 0;
     qint32 FErrorLine = 0;
     TPoEntry entry;
-    TPoEntry FDone; // the entry completed by the line that began the next one
+    TPoEntry FDone; // the entry completed by the token that began the next one
     bool entryhasdata = false;
     TParseState FState = psNone;
+    bool FNeedString = false;  // a keyword was read, its first string not yet
     bool FObsoleteStr = false; // an obsolete entry's "#~ msgstr" was read
     int FNextForm = 0;
     qsizetype FEntryStart = 0;
     qsizetype FReturnedStart = 0;
     bool FReturnedAny = false;
+    // The rest of a line in which a second entry ended, read by More() before the next line:
+    // a view of the caller's line.
+    QStringView FRest;
+    qsizetype FRestStart = 0;
+    bool FHasRest = false;
+    QString FCharset = QStringLiteral("UTF-8");
+    qsizetype FLineBias = 0; // bytes of a byte-order mark cut off the line read
     QStringList FInterned;
 };

@@ -7,6 +7,7 @@
 #include "platform/Workers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <thread>
 
@@ -25,13 +26,22 @@ bool IsBlank(QByteArrayView line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; });
 }
 
-bool StartsWithMsgstr(QByteArrayView line) {
-    return line.size() >= 6 &&
-           QByteArrayView(line.first(6)).compare("msgstr", Qt::CaseInsensitive) == 0;
+bool StartsWithKeyword(QByteArrayView line, QByteArrayView keyword) {
+    return line.size() >= keyword.size() &&
+           QByteArrayView(line.first(keyword.size())).compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// A comment, msgctxt or msgid can only begin an entry after a whole one.
+bool BeginsEntry(QByteArrayView line) {
+    if (line.startsWith('#') || StartsWithKeyword(line, "msgctxt")) return true;
+    if (!StartsWithKeyword(line, "msgid")) return false;
+    const char after = line.size() > 5 ? line[5] : ' ';
+    return !(std::isalnum(uchar(after)) || after == '_');
 }
 
 // The start of the line after a blank line that most likely ends an entry: it follows a
-// translation's string line and comes before a comment or a keyword. -1 when none is near.
+// translation's string line and comes before a comment, a msgctxt or a msgid, so that an entry
+// still open where a piece ends is whole. -1 when none is near.
 // The lines are looked at in a window of the bytes; a line that goes on past the window's
 // end counts as ending there.
 qsizetype SplitPointAfter(const TPoBytes& source, qsizetype from, QByteArray& window) {
@@ -51,9 +61,8 @@ qsizetype SplitPointAfter(const TPoBytes& source, qsizetype from, QByteArray& wi
         if (nl < 0) return -1;
         const QByteArrayView line = bytes.sliced(at, nl - at);
         const bool blank = IsBlank(line);
-        if (!blank && previousBlank && !previous.isEmpty() &&
-            (line.startsWith('#') || line.startsWith('m') || line.startsWith('M')) &&
-            (previous.startsWith('"') || StartsWithMsgstr(previous)))
+        if (!blank && previousBlank && !previous.isEmpty() && BeginsEntry(line) &&
+            (previous.startsWith('"') || StartsWithKeyword(previous, "msgstr")))
             return from + at;
         if (!blank) previous = line;
         previousBlank = blank;
@@ -116,7 +125,15 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPie
             }
             if (next == i + 1) piece.LineBreak = reader->LineBreak();
             piece.EndsBetweenEntries = last || parser.BetweenEntries();
-            if (!join || last || (next > i + 1 && parser.BetweenEntries())) break;
+            if (!join || last || (next > i + 1 && parser.BetweenEntries())) {
+                // The next piece begins an entry, so one still open here is whole.
+                if (!last)
+                    if (TPoEntry* po = parser.TakeComplete()) {
+                        receiver.Entry(*po, parser.EntryStart());
+                        ++piece.Entries;
+                    }
+                break;
+            }
         }
     } catch (const Exception& e) {
         piece.StopLine = parser.ErrorLine();

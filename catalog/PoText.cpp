@@ -253,23 +253,28 @@ void AppendUnescaped(QString& out, QStringView inner) {
             out += QChar(9);
             break;
         case u'x': {
-            const QStringView digits = inner.sliced(i, std::min<qsizetype>(2, n - i));
+            // As many hex digits as follow, of which the last two make the byte, as gettext
+            // reads them.
+            qsizetype end = i;
             int value = 0;
-            bool ok = !digits.isEmpty();
-            for (const QChar d : digits) {
-                const int v = HexValue(d);
-                ok = ok && v >= 0;
-                value = value * 16 + v;
-            }
-            if (!ok)
-                throw EConvertError(Format(Translate("'%s' is not a valid hexadecimal number"),
-                                           QStringLiteral("$") + digits.toString()));
+            while (end < n && HexValue(inner[end]) >= 0)
+                value = (value * 16 + HexValue(inner[end++])) & 0xFF;
+            if (end == i)
+                throw EConvertError(
+                    Format(Translate("'%s' is not a valid hexadecimal number"),
+                           QStringLiteral("$") +
+                               inner.sliced(i, std::min<qsizetype>(2, n - i)).toString()));
             out += QChar(char16_t(value));
-            i += digits.size();
+            i = end;
             break;
         }
-        default:
+        case u'\\':
+        case u'"':
             out += c;
+            break;
+        default:
+            throw EConvertError(
+                Format(Translate("\\%s is not an escape sequence of a catalog."), QString(c)));
         }
     }
 }

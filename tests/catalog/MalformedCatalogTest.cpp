@@ -109,11 +109,36 @@ INSTANTIATE_TEST_SUITE_P(
             "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"\"\nmsgid_plural \"p\"\nmsgstr[0] \"x\"\n"
             "msgstr[1] \"y\"\n",
             0, "a|", false, ""},
+        // gettext reads tokens, with any blanks and line breaks between them.
+        MalformedCase{"KeywordAndStringOnTwoLines", "msgid\n\"a\"\nmsgstr\n\"b\"\n", 0, "a", false},
+        MalformedCase{"TwoKeywordsInOneLine", "msgid \"a\" msgstr \"b\"\n", 0, "a", false},
+        MalformedCase{"TwoEntriesInOneLine",
+                      "msgid \"a\" \"b\"\nmsgstr \"x\" msgid \"c\" msgstr \"d\" msgid \"e\"\n"
+                      "msgstr \"f\"\n",
+                      0, "ab|c|e", false},
+        MalformedCase{"BlankLineBetweenStrings", "msgid \"a\"\nmsgstr \"b\"\n\n\"c\"\n", 0, "a",
+                      false},
+        // A blank line inside the header: the string after it is the header's too.
+        MalformedCase{"StringAfterTheHeadersBlankLine",
+                      "\"Language: de\\n\"\nmsgid \"a\"\nmsgstr \"b\"\n\n", 0, "a", false},
+        MalformedCase{
+            "DomainDirective",
+            "msgid \"a\"\nmsgstr \"b\"\n\ndomain \"other\"\n\nmsgid \"c\"\nmsgstr \"d\"\n", 0,
+            "a|c", false},
+        MalformedCase{"CommentAfterTheLastString",
+                      "msgid \"a\"\nmsgstr \"b\" # next\nmsgid \"c\"\nmsgstr \"d\"\n", 0, "a|c",
+                      false},
+        // A lone CR is no line end for gettext but space between tokens.
+        MalformedCase{"LoneCarriageReturns",
+                      "msgid \"a\"\rmsgstr \"b\"\r\rmsgid \"c\"\rmsgstr \"d\"\r", 0, "a|c", false},
+        MalformedCase{"EscapesGettextKnows",
+                      "msgid \"a\"\nmsgstr \"\\a\\b\\f\\v\\r\\t\\n\\\\\\\"\\101\\x41\\x4142\"\n", 0,
+                      "a", false},
         MalformedCase{"ValidLatin1", "msgid \"caf\xE9\"\nmsgstr \"\"\n", 0, "caf\xC3\xA9", false,
                       Latin1Header},
         // Our own leniencies: gettext refuses these.
         MalformedCase{"KeywordsInCapitals", "MSGID \"a\"\nMSGSTR \"b\"\n", 0, "a", true},
-        MalformedCase{"QuoteInsideALine", "msgid \"a\"\nmsgstr \"b\"c\"\n", 0, "a", true},
+
         // Refused at their line.
         MalformedCase{"LoneQuote", "msgid \"a\"\nmsgstr \"\n", 6, "", true},
         MalformedCase{"SecondMsgstr", "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n", 7, "", true},
@@ -142,8 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         MalformedCase{"CommentBetweenIdAndTranslation", "msgid \"a\"\n# c\nmsgstr \"b\"\n", 5, "",
                       true},
-        // gettext adds this string to the header before the blank line: a mistake we refuse.
-        MalformedCase{"StringWithoutKeyword", "\"x\"\nmsgid \"a\"\nmsgstr \"b\"\n\n", 5, "", false},
+        // Refused as gettext refuses them.
+        MalformedCase{"QuoteInsideAString", "msgid \"a\"\nmsgstr \"b\"c\"\n", 6, "", true},
+        MalformedCase{"UnknownEscape", "msgid \"a\"\nmsgstr \"b\\q\"\n", 6, "", true},
+        MalformedCase{"PreviousIdLineWithoutKeyword",
+                      "#, fuzzy\n#| garbage\nmsgid \"a\"\nmsgstr \"b\"\n", 6, "", true},
+        MalformedCase{"PreviousIdLineWithAComment",
+                      "#, fuzzy\n#| msgid \"a\" # x\nmsgid \"a\"\nmsgstr \"b\"\n", 6, "", true},
+        MalformedCase{"KeywordWithoutItsString",
+                      "msgid \"a\"\nmsgstr\n\nmsgid \"b\"\nmsgstr \"c\"\n", 8, "", true},
+        MalformedCase{"UnknownKeyword", "msgid \"a\"\nmsgtxt \"b\"\n", 6, "", true},
         // Bytes that are not valid in the charset.
         MalformedCase{"InvalidUtf8InATranslation", "msgid \"a\"\nmsgstr \"\xC3(\"\n", 6, "", true},
         // gettext does not look at the bytes of comments; a save would write them back.

@@ -330,6 +330,34 @@ TEST_F(CatalogTest, SaveInFileOrderAndInKeyOrder) {
                            "Open", "Zebra", "#~"}));
 }
 
+// A header that stands after other entries, as some extractors write it, stays there in a save
+// in the file's order, also when an entry changed and when the header did; one added to a
+// catalog without a header comes first.
+TEST_F(CatalogTest, TheHeaderKeepsItsPlaceInTheFile) {
+    const QByteArray text = "msgid \"a\"\nmsgstr \"x\"\n\n"
+                            "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+                            "msgid \"b\"\nmsgstr \"y\"\n";
+    WriteBytes(Temp("in.po"), text);
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+    list.FindEntry("b")->SetTranslation("z");
+    list.SetHeader(hiLanguage, "fr");
+    list.SaveToFile(Temp("out.po"), true);
+    QByteArray expected = text;
+    expected.replace("Language: de", "Language: fr").replace("msgstr \"y\"", "msgstr \"z\"");
+    EXPECT_EQ(ReadBytes(Temp("out.po")), expected);
+
+    WriteBytes(Temp("bare.po"), "msgid \"a\"\nmsgstr \"x\"\n");
+    TPoEntryList bare;
+    ASSERT_EQ(bare.LoadFromFile(Temp("bare.po")), 0);
+    TPoEntry header;
+    header.Kind = ekHeader;
+    header.SetTranslation("Language: de\n");
+    bare.AddEntry(header);
+    bare.SaveToFile(Temp("bare-out.po"), true);
+    EXPECT_EQ(SavedIds(Temp("bare-out.po")), QStringList({"", "a"}));
+}
+
 TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         IllegalCase{"TwoDigitIndexOutOfOrder",
                     "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[10] \"x\"\n", 4,
                     "msgstr[10] out of order: msgstr[1] expected."},
-        IllegalCase{"MissingClosingQuote", "msgid \"a\nmsgstr \"\"\n", 1, "Illegal line: \"a"},
+        IllegalCase{"MissingClosingQuote", "msgid \"a\nmsgstr \"\"\n", 1,
+                    "The string is not closed in its line: \"a"},
         IllegalCase{"BadHexEscape", "msgid \"a\"\nmsgstr \"\\xZZ\"\n", 2,
                     "is not a valid hexadecimal number"},
         // A missing msgstr is named at the msgid line of its entry, whatever line shows it.
@@ -172,10 +173,42 @@ TEST(TPoEntry, OnlyEmptyFormsCountAsUntranslated) {
     EXPECT_FALSE(entries[0].HasTranslation());
 }
 
-TEST(TPoParser, UnescapedQuoteInsideALineIsKept) {
-    const auto entries = Parse("msgid \"say \"hi\" now\"\nmsgstr \"\"\n");
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].MsgId, "say \"hi\" now");
+// What the tokens of gettext's grammar give, wherever the lines break: the strings of one
+// text in several lines and around blank lines, a comment after a string belonging to the
+// next entry, and where each entry begins in the file.
+TEST(TPoParser, TokensMakeTheSameEntriesWhereverTheLinesBreak) {
+    const QString text = "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: x\\n\"\n\n"
+                         "\"Language: de\\n\"\nmsgid\n\"a\" \"b\" msgstr \"x\" # next\n"
+                         "msgid \"c\" msgstr \"d\" msgid \"\u00e9\" msgstr \"f\"\n";
+    const QByteArray bytes = text.toUtf8();
+    TPoLineReader reader(bytes);
+    TPoParser parser;
+    std::vector<TPoEntry> entries;
+    std::vector<qsizetype> starts;
+    while (TPoEntry* po = parser.ReadNextEntry(reader)) {
+        entries.push_back(*po);
+        starts.push_back(parser.EntryStart());
+    }
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].Translation(), "Project-Id-Version: x\nLanguage: de\n");
+    EXPECT_EQ(entries[1].MsgId, "ab");
+    EXPECT_EQ(entries[1].IdLine, 6);
+    EXPECT_EQ(entries[2].UserCommentList, QStringList{"# next"});
+    EXPECT_EQ(entries[2].MsgId, "c");
+    EXPECT_EQ(entries[3].MsgId, QString::fromUtf8("\u00e9"));
+    EXPECT_EQ(entries[3].Translation(), "f");
+    // Each entry's bytes run from its start to the next one's and read as that entry alone.
+    const QByteArray second = "msgid \"c\" msgstr \"d\" ";
+    EXPECT_EQ(starts[2], bytes.indexOf("# next"));
+    EXPECT_EQ(starts[3], bytes.indexOf(second) + second.size());
+    const QByteArray last = bytes.sliced(starts[3]);
+    TPoLineReader again(last);
+    TPoParser alone;
+    alone.ContinueAfterEntries();
+    const TPoEntry* read = alone.ReadNextEntry(again);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MsgId, entries[3].MsgId);
+    EXPECT_EQ(alone.ReadNextEntry(again), nullptr);
 }
 
 TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
@@ -202,7 +235,7 @@ TEST(TPoParser, CommentsBeforeAnEmptyLineBelongToTheNextEntry) {
 
 TEST(TPoParser, ContextsAreReadAndWrittenBack) {
     const auto entries =
-        Parse("msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\\u00d6ffnen\"\n\n"
+        Parse("msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\\117ffnen\"\n\n"
               "msgctxt \"\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\n"
               "msgid \"Open\"\nmsgstr \"Offen\"\n\n"
               "#| msgctxt \"old\"\n#~ msgctxt \"gone\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n");
@@ -215,8 +248,7 @@ TEST(TPoParser, ContextsAreReadAndWrittenBack) {
     EXPECT_EQ(entries[2].Identity(), "Open");
     EXPECT_FALSE(entries[2].IsHeader());
     EXPECT_EQ(entries[3].AutoCommentList, QStringList{"#| msgctxt \"old\""});
-    EXPECT_EQ(Write(entries[0]),
-              "msgctxt \"menu\"\r\nmsgid \"Open\"\r\nmsgstr \"u00d6ffnen\"\r\n\r\n");
+    EXPECT_EQ(Write(entries[0]), "msgctxt \"menu\"\r\nmsgid \"Open\"\r\nmsgstr \"Offnen\"\r\n\r\n");
     EXPECT_EQ(Write(entries[1]), "msgctxt \"\"\r\nmsgid \"Open\"\r\nmsgstr \"Auf\"\r\n\r\n");
     EXPECT_EQ(Write(entries[3]), "#| msgctxt \"old\"\r\n#~ msgctxt \"gone\"\r\n#~ msgid \"x\"\r\n"
                                  "#~ msgstr \"y\"\r\n\r\n");

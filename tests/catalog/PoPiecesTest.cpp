@@ -300,12 +300,12 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
         EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
 }
 
-// A split that falls inside an entry (a blank line between its msgid and its msgstr) is
+// A split that falls inside an entry (a blank line between its context and its msgid) is
 // mended by reading the two pieces around it again as one: the others keep what they read.
 TEST(PoPieces, APieceThatBeganInsideAnEntryIsReadAgainWithItsNeighbour) {
     std::string body;
     for (int i = 0; i < 400; ++i)
-        body += "msgid \"a" + std::to_string(i) + "\"\n\"more\"\n\nmsgstr \"t\"\n\n";
+        body += "msgctxt \"c\"\n\"more\"\n\nmsgid \"a" + std::to_string(i) + "\"\nmsgstr \"t\"\n\n";
     const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(body);
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     int made = 0;
@@ -317,7 +317,7 @@ TEST(PoPieces, APieceThatBeganInsideAnEntryIsReadAgainWithItsNeighbour) {
         ids += static_cast<const Counter&>(*receiver).Ids;
     ASSERT_EQ(ids.size(), 401);
     for (int i = 0; i < 400; ++i)
-        EXPECT_EQ(ids[i + 1], "a" + QString::number(i) + "more");
+        EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
     for (const TPoPieceRead& piece : pieces)
         EXPECT_EQ(piece.StopLine, 0);
 }

@@ -63,7 +63,11 @@ TEST_P(UnescapeTextTest, ReadsTheLiteralForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnescapeTextTest,
-    testing::Values(UnescapeCase{"Hex", "a\\x41b", "aAb"},
+    testing::Values(UnescapeCase{"Hex", "a\\x41g", "aAg"},
+                    // Every hex digit that follows, the last two making the byte, as gettext
+                    // reads them.
+                    UnescapeCase{"HexTakesEveryDigit", "\\x4142", "B"},
+                    UnescapeCase{"HexOneDigitThenAnEscape", "\\x0\\n", Text({0, 10})},
                     UnescapeCase{"HexLowerCase", "\\x1b", Text({27})},
                     UnescapeCase{"HexOneDigitAtEnd", "\\x4", Text({4})},
                     UnescapeCase{"BackslashThenN", "\\\\n", "\\n"},
@@ -76,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnescapeText, BadHexEscapeIsAConversionError) {
-    for (const char* inner : {"\\x", "\\xG1", "a\\x4G"})
+    // gettext refuses an escape it does not know as well.
+    for (const char* inner : {"\\x", "\\xG1", "a\\xZ", "\\q", "\\u00d6", "\\?", "\\'"})
         EXPECT_THROW(UnescapeText(QString::fromLatin1(inner)), EConvertError) << inner;
 }
 

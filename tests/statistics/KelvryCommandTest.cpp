@@ -114,9 +114,9 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
         three["words"].toObject(),
         QJsonObject(
             {{"source", 3}, {"translated", 1}, {"fuzzy", 0}, {"untranslated", 2}, {"target", 1}}));
-    EXPECT_EQ(files[1].toObject(), QJsonObject({{"file", Fixture("error-line-8.po")},
-                                                {"error", Fixture("error-line-8.po") +
-                                                              ": line 8: msgstr without msgid."}}));
+    EXPECT_EQ(files[1].toObject(),
+              QJsonObject({{"file", Fixture("error-line-8.po")},
+                           {"error", Fixture("error-line-8.po") + ": line 8: A second msgstr."}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
     EXPECT_EQ(files[0].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
 }

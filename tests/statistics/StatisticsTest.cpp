@@ -110,8 +110,7 @@ TEST(CountCatalogFile, NamesTheFileAndWhyItCannotBeCounted) {
     } cases[] = {
         {Fixture("absent.po"), Fixture("absent.po") + ": does not exist"},
         {FixtureDir(), FixtureDir() + ": is a folder"},
-        {Fixture("error-line-8.po"),
-         Fixture("error-line-8.po") + ": line 8: msgstr without msgid."},
+        {Fixture("error-line-8.po"), Fixture("error-line-8.po") + ": line 8: A second msgstr."},
         {Fixture("duplicate.po"), Fixture("duplicate.po") +
                                       ": line 4: duplicate message definition of \"a\"; the "
                                       "first definition is in line 1"},
@@ -131,7 +130,7 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
     std::string filler;
     for (int i = 0; i < 12; ++i)
         filler += (i % 4 == 0 ? "#, fuzzy\n" : "") + std::string("msgid \"e") + std::to_string(i) +
-                  "\"\nmsgstr \"" + (i % 3 ? "t\\u00fc" : "") + "\"\n\n";
+                  "\"\nmsgstr \"" + (i % 3 ? "t\u00fc" : "") + "\"\n\n";
     const std::string plural =
         "msgid \"f\"\nmsgid_plural \"fs\"\nmsgstr[0] \"x\"\nmsgstr[1] \"\"\n\n";
     const std::string obsolete = "#~ msgid \"o\"\n#~ msgstr \"p\"\n\n";

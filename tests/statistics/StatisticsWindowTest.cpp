@@ -475,10 +475,10 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     EXPECT_EQ(table->headerItem()->text(0), "Catalog");
     EXPECT_EQ(table->headerItem()->text(6), "Words translated / total");
     // Sorted by path, the one that cannot be read with its message, the totals last.
-    EXPECT_EQ(TableColumn(table, 0),
-              QStringList({"help/de/manual.po",
-                           project.root + "/po/broken.po: line 8: msgstr without msgid.",
-                           "po/de.po", "po/fr.po", "Total"}));
+    EXPECT_EQ(
+        TableColumn(table, 0),
+        QStringList({"help/de/manual.po", project.root + "/po/broken.po: line 8: A second msgstr.",
+                     "po/de.po", "po/fr.po", "Total"}));
     EXPECT_EQ(TableColumn(table, 1), QStringList({"3", "", "10", "3", "16"}));
     EXPECT_EQ(TableColumn(table, 2), QStringList({"1", "", "5", "1", "7"}));
     EXPECT_EQ(TableColumn(table, 5), QStringList({"33", "", "50", "33", "44"}));
