@@ -159,15 +159,27 @@ public:
 
 private:
     friend class TPoCatalogIndex;
+    // What a load keeps: one value per use.
+    enum class TLoadMode {
+        Editable,     // every entry whole, and the file kept for a byte-exact save
+        EditableLean, // the file kept, the entries with only their flag lines: a save reads
+                      // their comments from the file
+        Rewritten,    // every entry whole and no file: a save writes each entry anew
+        Index,        // a catalog that is only read, with its comments
+        IndexBare,    // a catalog that is only read, without comments
+    };
     struct TLoad {
         TPoSplit Split;
-        bool KeepsSource = true;
-        bool KeepsComments = true;
-        bool CommentsFromSource = false;
+        TLoadMode Mode = TLoadMode::Editable;
         TPoKeepOnly KeepOnly;
         bool RemembersIds = false;
+        bool KeepsSource() const {
+            return Mode == TLoadMode::Editable || Mode == TLoadMode::EditableLean;
+        }
     };
     qint32 Load(const QString& filename, const TLoad& load);
+    // The charset a header entry declares ("" without one).
+    static QString DeclaredCharset(const TPoEntry* header);
     // The header entry, if any: the message with an empty id and no context is one only
     // while it has no plural id too.
     TPoEntry* HeaderEntry() const;
