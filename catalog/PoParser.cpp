@@ -285,10 +285,11 @@ QString DetectPoCharset(QByteArrayView head) {
             qsizetype nl = text.indexOf(u'\n', pos);
             if (nl < 0 && !wholeFile) return {}; // the header goes on beyond the probe
             if (nl < 0) nl = text.size();
-            const TPoEntry* po = parser.AddLine(QStringView(text).sliced(pos, nl - pos));
+            const QStringView line = QStringView(text).sliced(pos, nl - pos);
             pos = nl + 1;
             // The header declares the charset of the whole file, entries before it included.
-            if (po && po->IsHeader()) return charsetOf(*po);
+            for (const TPoEntry* po = parser.AddLine(line); po; po = parser.More())
+                if (po->IsHeader()) return charsetOf(*po);
         }
         if (wholeFile)
             if (const TPoEntry* po = parser.Finish()) return charsetOf(*po);
@@ -573,7 +574,6 @@ TPoEntry* TPoParser::More() {
 }
 
 TPoEntry* TPoParser::Tokens(QStringView line, qsizetype lineStart) {
-    TPoEntry* result = nullptr;
     try {
         for (qsizetype pos = SkipBlanks(line, 0); pos < line.size(); pos = SkipBlanks(line, pos)) {
             const QChar c = line[pos];
@@ -613,16 +613,14 @@ TPoEntry* TPoParser::Tokens(QStringView line, qsizetype lineStart) {
             const QStringView comment = kind == tkComment ? line.sliced(pos) : QStringView();
 
             if (entryhasdata && BeginsNextEntry(kind, comment)) {
-                if (result) {
-                    // A second entry ends in this line: it waits for More().
-                    FRest = line.sliced(pos);
-                    FRestStart = lineStart + BytesBefore(line, pos);
-                    FHasRest = true;
-                    return result;
-                }
+                // The rest of the line waits for More(), so that an error in it comes after
+                // the entry it ended.
+                FRest = line.sliced(pos);
+                FRestStart = lineStart + BytesBefore(line, pos);
+                FHasRest = true;
                 std::swap(entry, FDone);
-                result = Complete(FDone);
                 entryhasdata = false;
+                return Complete(FDone);
             }
             if (!entryhasdata) {
                 StartEntry(lineStart + BytesBefore(line, pos));
@@ -642,7 +640,7 @@ TPoEntry* TPoParser::Tokens(QStringView line, qsizetype lineStart) {
     } catch (const Exception& e) {
         ThrowAtLine(e);
     }
-    return result;
+    return nullptr;
 }
 
 TPoEntry* TPoParser::TakeComplete() {

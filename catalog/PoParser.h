@@ -277,9 +277,9 @@ public:
 
     // Reads the tokens of one line (comments, keywords, strings, with any blanks between them);
     // returns an entry when a token of this line begins the next one after it. lineStart is
-    // where the line begins in the file (see EntryStart). A line may hold more than one entry:
-    // then More() returns the next ones, until it returns nothing; it reads the line given
-    // here, which must stay valid until then.
+    // where the line begins in the file (see EntryStart). After an entry is returned, More()
+    // reads on in the line, which must stay valid until then, and returns the next entries
+    // that end in it, until it returns nothing.
     TPoEntry* AddLine(QStringView line, qsizetype lineStart = 0);
     TPoEntry* More();
     // The end of the input: returns the entry still pending, if any.

@@ -211,6 +211,19 @@ TEST(TPoParser, TokensMakeTheSameEntriesWhereverTheLinesBreak) {
     EXPECT_EQ(alone.ReadNextEntry(again), nullptr);
 }
 
+// The entry that the first token of a failing line ends is read before the failure, as a
+// reading that begins at that line, in a later piece, sees it.
+TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
+    const QByteArray bytes = "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n";
+    TPoLineReader reader(bytes);
+    TPoParser parser;
+    const TPoEntry* po = parser.ReadNextEntry(reader);
+    ASSERT_NE(po, nullptr);
+    EXPECT_EQ(po->MsgId, "a");
+    EXPECT_THROW(parser.ReadNextEntry(reader), Exception);
+    EXPECT_EQ(parser.ErrorLine(), 4);
+}
+
 TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
     const QString body = "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"";
     const auto plain = Parse(body);

@@ -231,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Filler("a", 29) + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"x\"\n\n" +
                        Filler("b", 1),
                    123},
+        PiecesCase{"ErrorInTheLineThatBeginsAnEntry", Filler("a", 20) + "msgid\\n\"\n", 85},
+        PiecesCase{"TokensAcrossAndWithinLines",
+                   Filler("a", 10) + "msgid\n\"t1\"\nmsgstr\n\n\"x\"\n\n\"y\"\n\n" +
+                       "msgid \"t2\" msgstr \"z\" # t3\nmsgid \"t3\" msgstr \"w\" msgid \"t4\"\n"
+                       "msgstr \"v\"\n\ndomain \"d\"\n\n" +
+                       Filler("b", 10),
+                   0},
         PiecesCase{"EntryWithoutTranslationAtTheEnd", Filler("a", 30) + "msgid \"z\"\n", 125},
         PiecesCase{"TwoErrorsTheFirstCounts",
                    Filler("a", 10) + "msgid \"e\"\n# c\nmsgstr \"b\"\n\n" + Filler("b", 10) +
