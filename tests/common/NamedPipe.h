@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -29,15 +30,17 @@ inline ino_t FileInode(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-// Makes the pipe at path. Its peer first writes feed into it, when given, for the code under
-// test to read, then reads what that code writes until it closes the pipe; with readLimit it
-// stops reading after that many bytes and closes its end, as a reader that goes away does.
+// Makes the pipe at path, or takes the one there. Its peer first writes feed into it, when given,
+// for the code under test to read, then reads what that code writes until it closes the pipe; with
+// readLimit it stops reading after that many bytes and closes its end, as a reader that goes away
+// does.
 class TPipePeer {
 public:
     explicit TPipePeer(const QString& path, std::optional<QByteArray> feed = std::nullopt,
                        qsizetype readLimit = -1)
         : FPath(QFile::encodeName(path)) {
-        Made = ::mkfifo(FPath.constData(), 0600) == 0;
+        Made = ::mkfifo(FPath.constData(), 0600) == 0 ||
+               (errno == EEXIST && FileType(path) == S_IFIFO);
         if (!Made) return;
         FReceived = std::async(std::launch::async, [this, feed, readLimit] {
             // The peer's own writes must not end the test when the code under test stops
