@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
+#include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
 #include <QDir>
@@ -697,6 +698,9 @@ void TCompareEngine::SaveEditFile() {
     // written, even when the program is killed in between.
     auto keepBackup = [&] {
         if (!ops.Exists(file)) return; // removed from disk meanwhile: no old state to keep
+        // A device or pipe is written in place: no old file is left to keep, and a second name
+        // for it would only be clutter beside it.
+        if (!SafeSaveReplaces(file)) return;
         QString reason;
         if (ops.Exists(bak) && !ops.Remove(bak, reason))
             throw EInOutError(Format(Translate("Cannot delete file \"%s\": %s"), bak, reason));

@@ -180,26 +180,34 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
     return merge;
 }
 
-// "Name: value" lines of a header; a line without a colon is its own name.
+// "Name: value" lines of a header; a line without a colon is its own name. A header joined
+// from several catalogs' headers (as msgcat writes them, one block after the other) holds a
+// name more than once: a field is the nth line of its name, matched with the nth line of that
+// name on the other sides, so that each block merges with its own.
 struct THeaderField {
     QString Name;
+    int Nth = 0;
     QString Line;
 };
 
 std::vector<THeaderField> HeaderFields(const QString& text) {
     std::vector<THeaderField> fields;
+    QHash<QString, int> seen;
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i + 1 == lines.size() && lines[i].isEmpty()) break;
         const qsizetype colon = lines[i].indexOf(u':');
-        fields.push_back({colon < 0 ? lines[i] : lines[i].first(colon).trimmed(), lines[i]});
+        QString name = colon < 0 ? lines[i] : lines[i].first(colon).trimmed();
+        const int nth = seen[name.toCaseFolded()]++;
+        fields.push_back({std::move(name), nth, lines[i]});
     }
     return fields;
 }
 
-std::optional<QString> FieldLine(const std::vector<THeaderField>& fields, const QString& name) {
+std::optional<QString> FieldLine(const std::vector<THeaderField>& fields, const THeaderField& of) {
     for (const THeaderField& field : fields)
-        if (field.Name.compare(name, Qt::CaseInsensitive) == 0) return field.Line;
+        if (field.Nth == of.Nth && field.Name.compare(of.Name, Qt::CaseInsensitive) == 0)
+            return field.Line;
     return std::nullopt;
 }
 
@@ -243,7 +251,7 @@ bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
     const auto b = base ? HeaderFields(base->Translation()) : std::vector<THeaderField>();
     QStringList lines;
     for (const THeaderField& field : o) {
-        const std::optional<QString> tl = FieldLine(t, field.Name), bl = FieldLine(b, field.Name);
+        const std::optional<QString> tl = FieldLine(t, field), bl = FieldLine(b, field);
         if (tl && IsDateField(field.Name)) {
             lines.append(LaterDate(field.Line, *tl));
         } else if (bl == field.Line && tl != field.Line) {
@@ -254,8 +262,8 @@ bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
         }
     }
     for (const THeaderField& field : t) {
-        if (FieldLine(o, field.Name)) continue;
-        const std::optional<QString> bl = FieldLine(b, field.Name);
+        if (FieldLine(o, field)) continue;
+        const std::optional<QString> bl = FieldLine(b, field);
         if (bl == field.Line) continue; // removed here
         lines.append(field.Line);
     }

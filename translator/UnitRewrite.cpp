@@ -355,11 +355,18 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
 struct TOlderCopy {
     bool Exists = false;
     bool Read = false;
+    bool InPlace = false; // a device or pipe, written in place: nothing to put back
     QByteArray Bytes;
 };
 
 TOlderCopy ReadOlderCopy(const QString& path) {
     TOlderCopy older;
+    // Reading a pipe would take what its reader waits for, and removing a device would break
+    // every program that uses it.
+    if (!SafeSaveReplaces(path)) {
+        older.InPlace = true;
+        return older;
+    }
     QFile file(path);
     older.Exists = file.exists();
     if (older.Exists && file.open(QIODevice::ReadOnly)) {
@@ -371,6 +378,7 @@ TOlderCopy ReadOlderCopy(const QString& path) {
 
 // Puts the older copy back; what went wrong when it cannot, else an empty text.
 QString RestoreOlderCopy(const QString& path, const TOlderCopy& older) {
+    if (older.InPlace) return Translate("it is no regular file and was written in place");
     try {
         if (!older.Exists) {
             QFile file(path);

@@ -113,7 +113,8 @@ const TProgramCommandLine& OrvaneCommandLine() {
                      "searched with its subfolders, a unit brings its form. One entry per text,\n"
                      "with its places and FILE:LINE references."),
              {{QStringLiteral("output"), QStringLiteral("FILE"),
-               QT_TRANSLATE_NOOP("", "write the template to FILE; without it, to standard output")},
+               QT_TRANSLATE_NOOP("", "write the template to FILE; without it or with \"-\", to "
+                                     "standard output")},
               {QStringLiteral("project"), QStringLiteral("NAME"),
                QT_TRANSLATE_NOOP("", "the header's Project-Id-Version")},
               {QStringLiteral("keep-going"), QString(),
@@ -137,7 +138,8 @@ int RunExtract(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
         const TTemplateResult result = MakeTemplate(cl.Files, options);
         for (const QString& error : result.Errors)
             ReportFileError(program, error, err);
-        if (cl.Has(QStringLiteral("output"))) {
+        // "-" is standard output, as for the tools a template goes on to.
+        if (cl.Has(QStringLiteral("output")) && cl.Value(QStringLiteral("output")) != u"-") {
             SaveTemplate(cl.Value(QStringLiteral("output")), result.Text);
         } else {
             out.flush();

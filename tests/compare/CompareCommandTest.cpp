@@ -1,5 +1,6 @@
 // The headless mode, run as the real program on files in a temporary folder.
 #include "tests/common/FileBytes.h"
+#include "tests/common/NamedPipe.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/compare/CompareTestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -160,6 +163,46 @@ TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
         EXPECT_TRUE(text.out.isEmpty());
         EXPECT_EQ(text.err.trimmed(), "tessaly: " + error);
     }
+}
+
+// A regular catalog is replaced by a new file and the old one becomes the backup; a catalog
+// that is a named pipe, or a link to one, is read from it and written back into it, with no
+// temporary file and no backup beside it.
+TEST_F(CompareCommandTest, MergeIntoANamedPipeWritesItInPlace) {
+    const QByteArray original = ReadBytes(editPath);
+    const ino_t old = FileInode(editPath);
+    ASSERT_EQ(Tessaly({"--merge", editPath, compPath}).exitCode, 0);
+    const QByteArray merged = ReadBytes(editPath);
+    ASSERT_NE(merged, original);
+    EXPECT_NE(FileInode(editPath), old);
+    EXPECT_EQ(FileInode(editPath + ".bak"), old);
+    ASSERT_TRUE(QFile::remove(editPath) && QFile::remove(editPath + ".bak"));
+
+    const QString pipe = dir.filePath("pipe.po"), link = dir.filePath("link.po");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& edit : {pipe, link}) {
+        SCOPED_TRACE(edit.toStdString());
+        TPipePeer peer(pipe, original);
+        ASSERT_TRUE(peer.Made) << std::strerror(errno);
+        const ProgramRun run = Tessaly({"--merge", edit, compPath});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(peer.Received(), merged);
+        EXPECT_EQ(FileType(pipe), mode_t(S_IFIFO));
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"comp.po", "link.po", "pipe.po"}));
+}
+
+// /dev/null reads as an empty catalog; what is added to it is written into the device, which
+// stays one, and no backup is made of it.
+TEST_F(CompareCommandTest, MergeIntoTheNullDeviceLeavesItADevice) {
+    ASSERT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
+    const ProgramRun run = Tessaly({"--merge", "--add-new", "/dev/null", compPath});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("entries added")) << run.out.toStdString();
+    EXPECT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
+    EXPECT_FALSE(QFileInfo::exists("/dev/null.bak"));
 }
 
 TEST_F(CompareCommandTest, MergeCopiesEveryListedTranslationAndKeepsABackup) {

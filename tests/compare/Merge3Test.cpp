@@ -265,6 +265,85 @@ TEST(Merge3, KeepsTheBytesOfUntouchedEntries) {
     EXPECT_EQ(ReadBytes(dir.filePath("ours.po")), theirs);
 }
 
+struct TMerged {
+    TMerge3Result Result;
+    QByteArray Ours; // OURS after the merge
+};
+
+TMerged Merge3Bytes(const QByteArray& base, const QByteArray& ours, const QByteArray& theirs) {
+    QTemporaryDir temp;
+    EXPECT_TRUE(temp.isValid());
+    const QDir dir(temp.path());
+    WriteBytes(dir.filePath("base.po"), base);
+    WriteBytes(dir.filePath("ours.po"), ours);
+    WriteBytes(dir.filePath("theirs.po"), theirs);
+    TMerged merged;
+    merged.Result =
+        MergeCatalogs3(dir.filePath("base.po"), dir.filePath("ours.po"), dir.filePath("theirs.po"));
+    merged.Ours = ReadBytes(dir.filePath("ours.po"));
+    return merged;
+}
+
+// Three equal copies hold nothing to merge: OURS is not even written.
+void ExpectEqualCopiesChangeNothing(const QByteArray& catalog) {
+    const TMerged merged = Merge3Bytes(catalog, catalog, catalog);
+    ASSERT_TRUE(merged.Result.Failure.IsEmpty()) << merged.Result.Failure.Message().toStdString();
+    EXPECT_TRUE(merged.Ours == catalog) << "the merge changed OURS";
+    EXPECT_FALSE(merged.Result.Written);
+    EXPECT_TRUE(merged.Result.Conflicts.empty());
+}
+
+// A header joined from two catalogs' headers holds every field once a block. The fixture is
+// what "msgcat notizen.po rechner.po" (GNU gettext 0.21) makes of two German catalogs whose
+// headers differ in project, dates and translator.
+QByteArray JoinedHeaders() {
+    const QByteArray bytes = ReadBytes(Fixture("joined-headers.po"));
+    EXPECT_TRUE(bytes.contains("\"#-#-#-#-#  rechner.po (rechner 2.1)  #-#-#-#-#\\n\"\n"));
+    return bytes;
+}
+
+TEST(Merge3, EqualCopiesOfAJoinedHeaderChangeNothing) {
+    ExpectEqualCopiesChangeNothing(JoinedHeaders());
+}
+
+// Each block's fields merge with the same block's: a change to the second block's date or
+// translator is no change to the first's.
+TEST(Merge3, EachBlockOfAJoinedHeaderMergesWithItsOwn) {
+    const QByteArray base = JoinedHeaders();
+    const auto with = [&](std::initializer_list<std::pair<const char*, const char*>> changes) {
+        QByteArray bytes = base;
+        for (const auto& [from, to] : changes) {
+            EXPECT_EQ(bytes.count(from), 1) << from;
+            bytes.replace(from, to);
+        }
+        return bytes;
+    };
+    const std::pair<const char*, const char*> oursDate{"PO-Revision-Date: 2024-03-05 12:00+0100",
+                                                       "PO-Revision-Date: 2024-04-02 09:00+0200"};
+    const std::pair<const char*, const char*> oursTranslator{"Last-Translator: Anna Beispiel",
+                                                             "Last-Translator: Clara Neu"};
+    const std::pair<const char*, const char*> theirsDate{"PO-Revision-Date: 2024-01-15 08:45+0000",
+                                                         "PO-Revision-Date: 2024-02-01 10:00+0000"};
+    const std::pair<const char*, const char*> theirsTranslator{"Last-Translator: Bernd Muster",
+                                                               "Last-Translator: Dora Weiss"};
+    const TMerged merged =
+        Merge3Bytes(base, with({oursDate, oursTranslator}), with({theirsDate, theirsTranslator}));
+    ASSERT_TRUE(merged.Result.Failure.IsEmpty()) << merged.Result.Failure.Message().toStdString();
+    EXPECT_EQ(merged.Ours, with({oursDate, oursTranslator, theirsDate, theirsTranslator}));
+    EXPECT_TRUE(merged.Result.Conflicts.empty());
+}
+
+TEST(Merge3Corpus, EqualCopiesOfEveryCatalogChangeNothing) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QDir dir(CorpusDir() + "/po");
+    const QStringList names = dir.entryList({"*.po", "*.pot"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ExpectEqualCopiesChangeNothing(ReadBytes(dir.filePath(name)));
+    }
+}
+
 // THEIRS' translation survives the note whole, and settling gives back either side's entry.
 TEST(Merge3, TheNoteHoldsTheirTranslationAndSettlesEitherWay) {
     QTemporaryDir temp;

@@ -1,6 +1,8 @@
 #include "platform/SafeSave.h"
 #include "platform/Exception.h"
+#include "platform/IniFile.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/NamedPipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +77,134 @@ TEST_F(SafeSaveTest, LinkStaysAndItsFileIsReplaced) {
     SafeSaveFile(link, "new\n");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadBytes(real), "new\n");
+}
+
+// The paths the replacement step was asked for, each refused: a save that reaches that step
+// fails.
+class TReplaceRefused {
+public:
+    TReplaceRefused() {
+        SetSafeSaveReplaceHook([this](const QString& path) {
+            Asked.append(path);
+            return EIO;
+        });
+    }
+    ~TReplaceRefused() { SetSafeSaveReplaceHook({}); }
+    QStringList Asked;
+};
+
+// A regular file is replaced whole: a new file takes the old one's name.
+TEST_F(SafeSaveTest, RegularFileIsReplacedByANewFile) {
+    const ino_t before = FileInode(path);
+    QStringList asked;
+    SetSafeSaveReplaceHook([&](const QString& target) {
+        asked.append(target);
+        return 0;
+    });
+    SafeSaveFile(path, "new\n");
+    SetSafeSaveReplaceHook({});
+    EXPECT_EQ(asked, QStringList{path});
+    EXPECT_EQ(ReadBytes(path), "new\n");
+    EXPECT_EQ(FileType(path), mode_t(S_IFREG));
+    EXPECT_NE(FileInode(path), before);
+}
+
+struct InPlaceCase {
+    const char* name;
+    bool throughLink; // the save names a link that leads to the pipe
+    bool streamed;    // written in pieces through Device(), as the catalog writer writes
+};
+
+std::ostream& operator<<(std::ostream& os, const InPlaceCase& c) {
+    return os << c.name;
+}
+
+class SafeSaveInPlace : public SafeSaveTest, public testing::WithParamInterface<InPlaceCase> {};
+
+// A named pipe is written in place: its reader gets every byte, the pipe stays a pipe (and a
+// link to it a link), and no temporary file or replacement ever comes near it.
+TEST_P(SafeSaveInPlace, PipeGetsTheBytesAndStaysAPipe) {
+    const InPlaceCase& c = GetParam();
+    const QString pipe = temp.filePath("pipe");
+    TPipePeer peer(pipe);
+    ASSERT_TRUE(peer.Made) << std::strerror(errno);
+    QString target = pipe;
+    if (c.throughLink) {
+        target = temp.filePath("link.po");
+        ASSERT_TRUE(QFile::link(pipe, target));
+    }
+    ASSERT_FALSE(SafeSaveReplaces(target));
+    // More than a pipe holds, so that the writer waits for its reader.
+    QByteArray data;
+    for (int i = 0; data.size() < 300000; ++i)
+        data += "msgid \"" + QByteArray::number(i) + "\"\n";
+    TReplaceRefused refused;
+    try {
+        if (c.streamed) {
+            TSafeSave save(target);
+            EXPECT_FALSE(save.Replaces());
+            for (qsizetype at = 0; at < data.size(); at += 1000)
+                ASSERT_EQ(save.Device().write(data.mid(at, 1000)), data.mid(at, 1000).size());
+            save.Commit();
+        } else {
+            SafeSaveFile(target, data);
+        }
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_EQ(peer.Received(), data);
+    EXPECT_TRUE(refused.Asked.isEmpty()) << refused.Asked.join(' ').toStdString();
+    EXPECT_EQ(FileType(pipe), mode_t(S_IFIFO));
+    EXPECT_EQ(QFileInfo(target).isSymLink(), c.throughLink);
+    EXPECT_EQ(Names(temp.path()), c.throughLink ? QStringList({"link.po", "pipe", "settings.ini"})
+                                                : QStringList({"pipe", "settings.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SafeSaveInPlace,
+                         testing::Values(InPlaceCase{"Pipe", false, false},
+                                         InPlaceCase{"LinkToAPipe", true, false},
+                                         InPlaceCase{"PipeWrittenInPieces", false, true},
+                                         InPlaceCase{"LinkToAPipeWrittenInPieces", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A device is only written to: /dev/null takes a save of data and one of settings, and is the
+// device it was afterwards.
+TEST(SafeSaveDevice, NullDeviceIsWrittenAndStaysADevice) {
+    ASSERT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
+    TReplaceRefused refused;
+    EXPECT_NO_THROW(SafeSaveFile("/dev/null", "data\n"));
+    IniFile settings("/dev/null");
+    settings.WriteString("Window", "Left", "10");
+    EXPECT_NO_THROW(settings.UpdateFile());
+    EXPECT_TRUE(refused.Asked.isEmpty());
+    EXPECT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
+    EXPECT_TRUE(ReadBytes("/dev/null").isEmpty());
+}
+
+// A write in place that fails says why, with the path: a device that is always full, and a
+// pipe whose reader goes away (which must not end the program either).
+TEST_F(SafeSaveTest, AFailedWriteInPlaceIsReported) {
+    const QString pipe = temp.filePath("pipe");
+    const auto expectRefused = [](const QString& target, const QByteArray& data, int error) {
+        try {
+            SafeSaveFile(target, data);
+            ADD_FAILURE() << "the save of " << target.toStdString() << " did not fail";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(error))))
+                << e.Message().toStdString();
+        }
+    };
+    {
+        TPipePeer peer(pipe, std::nullopt, 100);
+        ASSERT_TRUE(peer.Made) << std::strerror(errno);
+        expectRefused(pipe, QByteArray(4 << 20, 'x'), EPIPE);
+        EXPECT_GE(peer.Received().size(), 100);
+        EXPECT_EQ(FileType(pipe), mode_t(S_IFIFO));
+    }
+    if (FileType("/dev/full") != S_IFCHR) GTEST_SKIP() << "no /dev/full on this system";
+    expectRefused("/dev/full", "data\n", ENOSPC);
+    EXPECT_EQ(FileType("/dev/full"), mode_t(S_IFCHR));
 }
 
 TEST_F(SafeSaveTest, FolderTargetIsRefusedWithThePath) {

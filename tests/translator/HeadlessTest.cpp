@@ -1,3 +1,4 @@
+#include "tests/common/NamedPipe.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/UnitTranslator.h"
@@ -8,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 namespace {
 
@@ -215,6 +219,64 @@ TEST_F(HeadlessReplace, ExtractWritesTheTemplate) {
     r = RunOrvane({"--extract", dir.filePath("gone")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "orvane: " + dir.filePath("gone") + ": does not exist\n");
+}
+
+// A template without the minute it was made in, which two runs need not share.
+QByteArray Undated(QByteArray text) {
+    static const QRegularExpression date(QStringLiteral(R"("POT-Creation-Date: [^"]*"\n)"));
+    return QString::fromUtf8(text).remove(date).toUtf8();
+}
+
+// --output names where the template goes: "-" and /dev/stdout are standard output, a named
+// pipe (or a link to one) is written in place and stays a pipe, /dev/null is only written to,
+// and a regular file is replaced by a new one.
+TEST_F(HeadlessReplace, ExtractWritesWhereOutputSays) {
+    const ProgramRun plain = RunOrvane({"--extract", unit});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    const QByteArray expected = Undated(plain.out.toUtf8());
+    ASSERT_TRUE(expected.contains("msgid \"Really quit?\""));
+    const auto extract = [&](const QString& output) {
+        const ProgramRun r = RunOrvane({"--extract", "--output=" + output, unit});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        return r;
+    };
+    // "-" is no file of the working folder.
+    const bool dashFileBefore = QFileInfo::exists("-");
+    for (const char* output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(Undated(extract(output).out.toUtf8()), expected);
+    }
+    if (!dashFileBefore) {
+        EXPECT_FALSE(QFileInfo::exists("-"));
+    }
+
+    const QString pipe = dir.filePath("app.pot"), link = dir.filePath("link.pot");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& output : {pipe, link}) {
+        SCOPED_TRACE(output.toStdString());
+        TPipePeer peer(pipe);
+        ASSERT_TRUE(peer.Made) << std::strerror(errno);
+        EXPECT_EQ(extract(output).out, "");
+        EXPECT_EQ(Undated(peer.Received()), expected);
+        EXPECT_EQ(FileType(pipe), mode_t(S_IFIFO));
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QStringList names =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"MainWin.dfm", "MainWin.pas", "app.pot", "de", "link.pot"}));
+
+    EXPECT_EQ(extract("/dev/null").out, "");
+    EXPECT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
+
+    const QString file = dir.filePath("file.pot");
+    WriteFile(file, "older template\n");
+    const ino_t older = FileInode(file);
+    EXPECT_EQ(extract(file).out, "");
+    EXPECT_EQ(Undated(ReadFile(file)), expected);
+    EXPECT_NE(FileInode(file), older);
 }
 
 TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {

@@ -1,6 +1,7 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "platform/SafeSave.h"
+#include "tests/common/NamedPipe.h"
 #include "tests/common/Unprivileged.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/PascalLiteral.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -568,6 +570,45 @@ TEST_F(RewriteTest, APairThatCouldEndMixedIsNamedOrNotBegun) {
         EXPECT_EQ(ReadFile(pasCopy), "earlier unit copy\n");
         EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
     }
+}
+
+// A copy that is a named pipe is written into it, not replaced. When the form's copy then
+// fails, what went into the pipe cannot be taken back: the run says so, and neither reads the
+// pipe for an earlier copy nor removes it.
+TEST_F(RewriteTest, ACopyThatIsANamedPipeIsWrittenIntoIt) {
+    Write(unit, "_('Open');\n");
+    Write(form, "object F: TF\n  Caption = 'Save'\nend\n");
+    Rows({{skForm, u"Save", u"Speichern"}, {skSource, u"Open", u"Auf"}});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("de"));
+    const QString pasCopy = dir.filePath("de/Main.pas"), dfmCopy = dir.filePath("de/Main.dfm");
+    {
+        TPipePeer peer(pasCopy);
+        ASSERT_TRUE(peer.Made) << std::strerror(errno);
+        EXPECT_NO_THROW(Run());
+        EXPECT_EQ(peer.Received(), "_('Auf');\r\n");
+    }
+    EXPECT_EQ(Copy("Main.dfm"), "object F: TF\n  Caption = 'Speichern'\nend\n");
+    {
+        TPipePeer peer(pasCopy);
+        ASSERT_TRUE(peer.Made) << std::strerror(errno);
+        SetSafeSaveReplaceHook(
+            [dfmCopy](const QString& path) { return path == dfmCopy ? EIO : 0; });
+        QString message;
+        try {
+            Run();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        SetSafeSaveReplaceHook({});
+        EXPECT_EQ(peer.Received(), "_('Auf');\r\n");
+        EXPECT_TRUE(message.contains(dfmCopy)) << message.toStdString();
+        EXPECT_TRUE(message.contains("\"" + pasCopy + "\" could not be put back"))
+            << message.toStdString();
+    }
+    EXPECT_EQ(FileType(pasCopy), mode_t(S_IFIFO));
+    EXPECT_EQ(QDir(dir.filePath("de"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"Main.dfm", "Main.pas"}));
 }
 
 // After a unit's byte-order mark, a U+FEFF is a character of the unit and stays in the copy.
