@@ -428,8 +428,12 @@ void TPoParser::FailMissingMsgstr() {
 
 void TPoParser::ThrowAtLine(const Exception& e) {
     if (FErrorLine == 0) FErrorLine = LineNumber;
-    throw Exception(
-        Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(), FErrorLine, e.Message()));
+    throw Exception(AtLine(e));
+}
+
+QString TPoParser::AtLine(const Exception& e) const {
+    return Format(Translate("Exception %s in line %d:\r\n%s"), e.TypeName(), FErrorLine,
+                  e.Message());
 }
 
 TPoEntry* TPoParser::Complete(TPoEntry& po) {
@@ -795,6 +799,12 @@ qsizetype TPoParser::String(QStringView line, qsizetype open) {
 
 TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
     FCharset = file.CharsetName();
+    if (FPendingError) {
+        FErrorLine = FPendingErrorLine;
+        const Exception e(*FPendingError);
+        FPendingError.reset();
+        throw e;
+    }
     for (;;) {
         if (FHasRest) {
             if (TPoEntry* po = More()) return po;
@@ -806,7 +816,15 @@ TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
             line = file.ReadLine();
         } catch (const Exception& e) {
             ++LineNumber;
-            FErrorLine = 0;
+            FErrorLine = LineNumber;
+            // An entry that is whole before the line is read first, as a reading that begins
+            // at the line sees it; the line fails at the next call.
+            if (TPoEntry* po = TakeComplete()) {
+                FPendingError = AtLine(e);
+                FPendingErrorLine = FErrorLine;
+                FErrorLine = 0;
+                return po;
+            }
             ThrowAtLine(e);
         }
         FLineBias = 0;

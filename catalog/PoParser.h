@@ -324,6 +324,7 @@ private:
     [[noreturn]] void FailMissingMsgstr();
     // e again, with the line it names: FErrorLine when set, else the line read.
     [[noreturn]] void ThrowAtLine(const Exception& e);
+    QString AtLine(const Exception& e) const;
 
     qint32 LineNumber = 0;
     qint32 FErrorLine = 0;
@@ -344,5 +345,8 @@ private:
     bool FHasRest = false;
     QString FCharset = QStringLiteral("UTF-8");
     qsizetype FLineBias = 0; // bytes of a byte-order mark cut off the line read
+    // A line that could not be read after a whole entry, which was returned first.
+    std::optional<QString> FPendingError;
+    qint32 FPendingErrorLine = 0;
     QStringList FInterned;
 };

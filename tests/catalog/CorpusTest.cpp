@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,81 @@ TEST_P(CorpusCatalogTest, CommentsLeftInTheFileAreWrittenAsIfHeld) {
         saved[fromSource] = ReadAll(Temp("saved.po"));
     }
     EXPECT_TRUE(saved[1] == saved[0]) << "the saves differ";
+}
+
+// In a file that is in gettext's own layout (msgcat writes it as it is), a changed translation
+// is written as gettext writes it: the file stays in that layout, and the lines that change
+// are those of the form that changed.
+TEST_P(CorpusCatalogTest, AChangedTranslationKeepsTheFileInGettextsLayout) {
+    if (QStandardPaths::findExecutable("msgcat").isEmpty()) GTEST_SKIP() << "msgcat is missing";
+    const ToolResult same = RunTool("msgcat", {"-o", Temp("msgcat.po"), Path()});
+    ASSERT_EQ(same.exitCode, 0) << same.output.toStdString();
+    if (ReadAll(Temp("msgcat.po")) != ReadAll(Path()))
+        GTEST_SKIP() << "not in gettext's layout: msgcat writes it otherwise";
+
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Path()), 0);
+    // The texts given: the longest translation of the file, which wraps, and a short one.
+    QString longest;
+    std::vector<const TPoEntry*> singular, plural, untranslated;
+    list.ForEachEntry([&](const TPoEntry& po) {
+        if (po.Kind != ekMessage) return;
+        for (const QString& form : po.Translations)
+            if (form.size() > longest.size() && !form.contains(u'\n')) longest = form;
+        if (po.IsPlural() && po.Translations.size() > 1 && po.HasTranslation())
+            plural.push_back(&po);
+        else if (!po.IsPlural() && po.HasTranslation())
+            singular.push_back(&po);
+        else if (!po.IsPlural())
+            untranslated.push_back(&po);
+    });
+    struct Change {
+        const std::vector<const TPoEntry*>& from;
+        QString text;
+        qsizetype form;
+    };
+    const Change changes[] = {{singular, longest, 0},
+                              {singular, QStringLiteral("Kurz"), 0},
+                              {untranslated, longest.left(30) + u' ' + longest, 0},
+                              {plural, longest, 1}};
+    int tried = 0;
+    for (const Change& change : changes) {
+        if (change.from.empty()) continue;
+        ++tried;
+        const TPoEntry* chosen = change.from[change.from.size() / 2];
+        SCOPED_TRACE(chosen->MsgId.toStdString());
+        TPoEntryList edited;
+        ASSERT_EQ(edited.LoadFromFile(Path()), 0);
+        TPoEntry* po = edited.FindEntry(chosen->MsgId, chosen->MsgCtxt);
+        ASSERT_NE(po, nullptr);
+        po->Translations[change.form] = change.text;
+        edited.SaveToFile(Temp("edited.po"), true);
+
+        const ToolResult again =
+            RunTool("msgcat", {"-o", Temp("edited.msgcat.po"), Temp("edited.po")});
+        ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+        if (ReadAll(Temp("edited.msgcat.po")) != ReadAll(Temp("edited.po"))) {
+            const ToolResult diff =
+                RunTool("diff", {"-u", Temp("edited.msgcat.po"), Temp("edited.po")});
+            ADD_FAILURE() << "msgcat writes the edited file otherwise:\n"
+                          << diff.output.left(3000).toStdString();
+        }
+        const ToolResult diff = RunTool("diff", {"-U0", Path(), Temp("edited.po")});
+        ASSERT_EQ(diff.exitCode, 1) << diff.output.toStdString();
+        const QStringList lines = QString::fromUtf8(diff.output).split(u'\n');
+        EXPECT_EQ(lines.filter(QRegularExpression("^@@")).size(), 1) << diff.output.toStdString();
+        const QString keyword = change.form == 0 && !po->IsPlural()
+                                    ? QStringLiteral("msgstr ")
+                                    : QStringLiteral("msgstr[%1] ").arg(change.form);
+        for (const QString& line : lines) {
+            if (!(line.startsWith(u'-') || line.startsWith(u'+')) || line.startsWith(u"---") ||
+                line.startsWith(u"+++"))
+                continue;
+            const QString text = line.sliced(1);
+            EXPECT_TRUE(text.startsWith(u'"') || text.startsWith(keyword)) << line.toStdString();
+        }
+    }
+    EXPECT_GT(tried, 0);
 }
 
 std::string TestName(const testing::TestParamInfo<std::string>& info) {

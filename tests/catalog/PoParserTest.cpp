@@ -213,15 +213,19 @@ TEST(TPoParser, TokensMakeTheSameEntriesWhereverTheLinesBreak) {
 
 // The entry that the first token of a failing line ends is read before the failure, as a
 // reading that begins at that line, in a later piece, sees it.
+// A line whose bytes are not valid in the charset fails after the whole entry before it too.
 TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
-    const QByteArray bytes = "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n";
-    TPoLineReader reader(bytes);
-    TPoParser parser;
-    const TPoEntry* po = parser.ReadNextEntry(reader);
-    ASSERT_NE(po, nullptr);
-    EXPECT_EQ(po->MsgId, "a");
-    EXPECT_THROW(parser.ReadNextEntry(reader), Exception);
-    EXPECT_EQ(parser.ErrorLine(), 4);
+    for (const QByteArray bytes : {QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n"),
+                                   QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n# caf\xE9\n")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        TPoLineReader reader(bytes);
+        TPoParser parser;
+        const TPoEntry* po = parser.ReadNextEntry(reader);
+        ASSERT_NE(po, nullptr);
+        EXPECT_EQ(po->MsgId, "a");
+        EXPECT_THROW(parser.ReadNextEntry(reader), Exception);
+        EXPECT_EQ(parser.ErrorLine(), 4);
+    }
 }
 
 TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
