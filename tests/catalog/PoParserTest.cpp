@@ -215,7 +215,7 @@ TEST(TPoParser, TokensMakeTheSameEntriesWhereverTheLinesBreak) {
 // reading that begins at that line, in a later piece, sees it.
 // A line whose bytes are not valid in the charset fails after the whole entry before it too.
 TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
-    for (const QByteArray bytes : {QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n"),
+    for (const QByteArray& bytes : {QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n"),
                                    QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n# caf\xE9\n")}) {
         SCOPED_TRACE(bytes.toStdString());
         TPoLineReader reader(bytes);
