@@ -169,6 +169,10 @@ TEST_F(CompareCommandTest, DiffNamesFileLineAndReasonOnFailure) {
 // that is a named pipe, or a link to one, is read from it and written back into it, with no
 // temporary file and no backup beside it.
 TEST_F(CompareCommandTest, MergeIntoANamedPipeWritesItInPlace) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "the race detector stops a program started while the pipe's peer thread "
+                    "runs; the other builds run this test";
+#endif
     const QByteArray original = ReadBytes(editPath);
     const ino_t old = FileInode(editPath);
     ASSERT_EQ(Tessaly({"--merge", editPath, compPath}).exitCode, 0);
