@@ -49,26 +49,6 @@ private:
 } // namespace
 
 namespace {
-// The lines of a text, each with its line end.
-QList<QStringView> LinesWithEnds(QStringView text) {
-    QList<QStringView> lines;
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype nl = text.indexOf(u'\n', at);
-        const qsizetype next = nl < 0 ? text.size() : nl + 1;
-        lines.append(text.sliced(at, next - at));
-        at = next;
-    }
-    return lines;
-}
-
-// A line without its end, as the file's reader ends it: the line feed and one CR before it;
-// a CR more is the line's text.
-QStringView WithoutEnd(QStringView line) {
-    if (line.endsWith(u'\n')) line.chop(1);
-    if (line.endsWith(u'\r')) line.chop(1);
-    return line;
-}
-
 QString Decoded(QByteArrayView bytes, const QString& charset) {
     QStringDecoder decoder(charset.toLatin1().constData(),
                            QStringConverter::Flag::ConvertInitialBom |
@@ -85,7 +65,7 @@ bool ReadOneEntry(QStringView text, TPoEntry& out, bool firstOfFile) {
     int count = 0;
     try {
         for (QStringView line : LinesWithEnds(text)) {
-            line = WithoutEnd(line);
+            line = WithoutLineEnd(line);
             if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
             for (TPoEntry* po = parser.AddLine(line); po; po = parser.More()) {
                 out = *po;
@@ -111,72 +91,12 @@ bool TPoEntryList::ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntr
 // The header entry's lines with only the lines of changed fields replaced, or nothing when
 // its lines do not allow that (the translation does not stand on lines of its own).
 QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView source) const {
-    const QString text = Decoded(source, FCharset);
-    const QList<QStringView> lines = LinesWithEnds(text);
-    qsizetype first = -1; // the first quoted line of the translation
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView line = WithoutEnd(lines[i]).trimmed();
-        if (line.startsWith(u"msgstr", Qt::CaseInsensitive)) {
-            if (line.sliced(6).trimmed() != u"\"\"") return {};
-            first = i + 1;
-            break;
-        }
-    }
-    if (first < 0) return {};
-    qsizetype end = first;
-    while (end < lines.size() && WithoutEnd(lines[end]).trimmed().startsWith(u'"'))
-        ++end;
-
-    // The old translation in header lines, each with the file lines it was read from.
-    struct OldLine {
-        QString Text;
-        qsizetype From, To;
-    };
-    std::vector<OldLine> old;
-    QString pending;
-    qsizetype from = first;
-    for (qsizetype i = first; i < end; ++i) {
-        const QStringView quoted = WithoutEnd(lines[i]).trimmed();
-        if (quoted.size() < 2 || !quoted.endsWith(u'"')) return {};
-        try {
-            AppendUnescaped(pending, quoted.sliced(1, quoted.size() - 2));
-        } catch (const Exception&) {
-            return {};
-        }
-        if (pending.endsWith(u'\n') || i + 1 == end) {
-            old.push_back({pending, from, i + 1});
-            pending.clear();
-            from = i + 1;
-        }
-    }
-
-    QString out;
-    for (qsizetype i = 0; i < first; ++i)
-        out += lines[i];
-    size_t next = 0;
-    const QString translation = header.Translation();
-    QStringView rest = translation;
-    while (!rest.isEmpty()) {
-        const qsizetype nl = rest.indexOf(u'\n');
-        const QStringView piece = nl < 0 ? rest : rest.first(nl + 1);
-        rest = rest.sliced(piece.size());
-        size_t match = next;
-        while (match < old.size() && old[match].Text != piece)
-            ++match;
-        if (match < old.size()) {
-            for (qsizetype i = old[match].From; i < old[match].To; ++i)
-                out += lines[i];
-            next = match + 1;
-        } else {
-            out += EscapeText(piece, true);
-            out += FLineBreak;
-        }
-    }
-    for (qsizetype i = end; i < lines.size(); ++i)
-        out += lines[i];
-
+    const QString out =
+        RewriteHeaderLines(Decoded(source, FCharset), header.Translation(), FLineBreak);
     TPoEntry read;
-    if (!ReadOneEntry(out, read, header.SourceIndex == 0) || !read.SameContent(header)) return {};
+    if (out.isEmpty() || !ReadOneEntry(out, read, header.SourceIndex == 0) ||
+        !read.SameContent(header))
+        return {};
     QStringEncoder encoder(FCharset.toLatin1().constData());
     QByteArray bytes = encoder.encode(out);
     return encoder.hasError() ? QByteArray() : bytes;

@@ -9,35 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-const std::array<QString, PoHeaderCount> PoHeaderKeys = {
-    QStringLiteral("Project-Id-Version:"),
-    QStringLiteral("POT-Creation-Date:"),
-    QStringLiteral("PO-Revision-Date:"),
-    QStringLiteral("Last-Translator:"),
-    QStringLiteral("Language-Team:"),
-    QStringLiteral("Language:"),
-    QStringLiteral("MIME-Version:"),
-    QStringLiteral("Content-Type:"),
-    QStringLiteral("Content-Transfer-Encoding:"),
-    QStringLiteral("Plural-Forms:"),
-    QStringLiteral("X-Generator:"),
-    QStringLiteral("X-Poedit-SourceCharset:"),
-};
-
 namespace {
-
-bool IsBlankOrControl(QChar c) {
-    return c.unicode() <= 32;
-}
-
-QStringView TrimControls(QStringView s) {
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && IsBlankOrControl(s[begin]))
-        ++begin;
-    while (end > begin && IsBlankOrControl(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin);
-}
 
 int HexValue(QChar c) {
     const char16_t u = c.unicode();
@@ -51,99 +23,23 @@ const char HexDigits[] = "0123456789ABCDEF";
 
 } // namespace
 
-// ---------------------------------------------------------------- header
+// ---------------------------------------------------------------- lines
 
-void TPoHeader::SetValue(TPoHeaderIds id, const QString& value) {
-    if (FHeaderItems[id] != value) FHeaderItems[id] = value;
+QList<QStringView> LinesWithEnds(QStringView text) {
+    QList<QStringView> lines;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype nl = text.indexOf(u'\n', at);
+        const qsizetype next = nl < 0 ? text.size() : nl + 1;
+        lines.append(text.sliced(at, next - at));
+        at = next;
+    }
+    return lines;
 }
 
-void TPoHeader::FromText(QStringView text) {
-    for (QString& item : FHeaderItems)
-        item.clear();
-    FExtraLines.clear();
-    while (!text.isEmpty()) {
-        const qsizetype lf = text.indexOf(u'\n');
-        const QStringView line = lf < 0 ? text : text.first(lf);
-        text = lf < 0 ? QStringView() : text.sliced(lf + 1);
-        bool known = false;
-        for (int id = 0; id < PoHeaderCount; ++id) {
-            const QString& key = PoHeaderKeys[id];
-            if (line.startsWith(key, Qt::CaseInsensitive)) {
-                FHeaderItems[id] = TrimControls(line.sliced(key.size())).toString();
-                known = true;
-            }
-        }
-        if (!known && !TrimControls(line).isEmpty()) FExtraLines.append(line.toString());
-    }
-}
-
-QString TPoHeader::ToText() const {
-    QString text;
-    for (int id = 0; id < PoHeaderCount; ++id) {
-        if (FHeaderItems[id].isEmpty()) continue;
-        text += PoHeaderKeys[id];
-        text += u' ';
-        text += FHeaderItems[id];
-        text += u'\n';
-    }
-    for (const QString& line : FExtraLines) {
-        text += line;
-        text += u'\n';
-    }
-    return text;
-}
-
-QString TPoHeader::AppliedTo(QStringView text) const {
-    TPoHeader old;
-    old.FromText(text);
-    struct Line {
-        QString Text;
-        int Field = -1; // the last known field the line sets, as FromText reads it
-    };
-    std::vector<Line> lines;
-    while (!text.isEmpty()) {
-        const qsizetype lf = text.indexOf(u'\n');
-        const QStringView line = lf < 0 ? text : text.first(lf);
-        text = lf < 0 ? QStringView() : text.sliced(lf + 1);
-        Line entry{line.toString()};
-        for (int id = 0; id < PoHeaderCount; ++id)
-            if (line.startsWith(PoHeaderKeys[id], Qt::CaseInsensitive)) entry.Field = id;
-        lines.push_back(std::move(entry));
-    }
-    std::array<bool, PoHeaderCount> present{};
-    std::vector<Line> out;
-    for (Line& line : lines) {
-        const int id = line.Field;
-        if (id >= 0 && FHeaderItems[id] != old.FHeaderItems[id]) {
-            if (FHeaderItems[id].isEmpty()) continue;
-            line.Text = line.Text.first(PoHeaderKeys[id].size()) + u' ' + FHeaderItems[id];
-        }
-        if (id >= 0) present[id] = true;
-        out.push_back(std::move(line));
-    }
-    for (int id = 0; id < PoHeaderCount; ++id) {
-        if (present[id] || FHeaderItems[id].isEmpty()) continue;
-        auto at = out.end();
-        for (auto it = out.begin(); it != out.end(); ++it)
-            if (it->Field >= 0 && it->Field < id) at = it + 1;
-        out.insert(at, Line{PoHeaderKeys[id] + u' ' + FHeaderItems[id], id});
-    }
-    QString result;
-    for (const Line& line : out) {
-        result += line.Text;
-        result += u'\n';
-    }
-    return result;
-}
-
-QString CharsetOfContentType(QStringView contentType) {
-    const qsizetype at = contentType.indexOf(u"charset=", 0, Qt::CaseInsensitive);
-    if (at < 0) return {};
-    QStringView rest = contentType.sliced(at + 8);
-    qsizetype end = 0;
-    while (end < rest.size() && rest[end] != u';' && !IsBlankOrControl(rest[end]))
-        ++end;
-    return rest.first(end).toString();
+QStringView WithoutLineEnd(QStringView line) {
+    if (line.endsWith(u'\n')) line.chop(1);
+    if (line.endsWith(u'\r')) line.chop(1);
+    return line;
 }
 
 // ---------------------------------------------------------------- literal form

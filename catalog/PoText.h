@@ -1,6 +1,8 @@
 #pragma once
 // Low-level text rules of PO files: the quoted and escaped literal form, line breaking,
-// byte output in the catalog's charset, the header fields, and the PO date stamp.
+// byte output in the catalog's charset, and the PO date stamp.
+
+#include "catalog/PoHeader.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -11,53 +13,16 @@
 #include <array>
 #include <functional>
 
-// The header fields the catalog knows; their order is the order in which they are written.
-enum TPoHeaderIds {
-    hiProjectId,
-    hiCreationDate,
-    hiRevisionDate,
-    hiLastTranslator,
-    hiLanguageTeam,
-    hiLanguage,
-    hiMIMEVersion,
-    hiContentType,
-    hiContentEncoding,
-    hiPluralForms,
-    hiXGenerator,
-    hiXSourceCharset,
-};
-inline constexpr int PoHeaderCount = hiXSourceCharset + 1;
-
-// The keys that begin the header lines, colon included, indexed by TPoHeaderIds.
-extern const std::array<QString, PoHeaderCount> PoHeaderKeys;
-// A field's name, its key without the colon ("Language"), as JSON output names it.
-inline QString PoHeaderName(int id) {
-    return PoHeaderKeys[size_t(id)].chopped(1);
-}
-
-// The header entry's translation split into the known fields. Lines with other keys are
-// kept in the order read and written back after the known fields.
-struct TPoHeader {
-    std::array<QString, PoHeaderCount> FHeaderItems;
-    QStringList FExtraLines;
-
-    QString GetValue(TPoHeaderIds id) const { return FHeaderItems[id]; }
-    void SetValue(TPoHeaderIds id, const QString& value);
-    void FromText(QStringView text);
-    QString ToText() const;
-    // text (a header entry's translation) with the value of every field that differs from
-    // these set where it stands, fields that became empty removed and new ones added after
-    // the nearest field before them; every other line stays as it is.
-    QString AppliedTo(QStringView text) const;
-};
-
-// The charset named by a Content-Type value ("text/plain; charset=ISO-8859-2"), or empty.
-QString CharsetOfContentType(QStringView contentType);
 // The converter's own name of the charset a catalog is read and written in: "UTF-8" when
 // the name is empty, unknown, or names a charset that does not keep ASCII as it is (UTF-7,
 // UTF-16, ...), since the header is read before its charset is known and lines are cut at
 // their line-feed bytes.
 QString UsableCharsetName(const QString& charset);
+
+// The lines of a text, each with its line end; a line without its end, as the file's reader
+// ends it: the line feed and one CR before it (a CR more is the line's text).
+QList<QStringView> LinesWithEnds(QStringView text);
+QStringView WithoutLineEnd(QStringView line);
 
 // Literal form.
 QString EscapeText(QStringView text, bool quoted);

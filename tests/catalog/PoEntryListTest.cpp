@@ -358,6 +358,22 @@ TEST_F(CatalogTest, TheHeaderKeepsItsPlaceInTheFile) {
     EXPECT_EQ(SavedIds(Temp("bare-out.po")), QStringList({"", "a"}));
 }
 
+// A blank line between the header's strings, as a real catalog had, is only space: a change of
+// a field after it changes that field's line.
+TEST_F(CatalogTest, AHeaderWithABlankLineInsideChangesOnlyTheField) {
+    const QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: x\\n\"\n\n"
+                            "\"Language: de\\n\"\n\"X-Other: y\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n";
+    WriteBytes(Temp("in.po"), text);
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+    EXPECT_EQ(list.GetHeader(hiLanguage), "de");
+    list.SetHeader(hiLanguage, "fr");
+    list.SaveToFile(Temp("out.po"), true);
+    QByteArray expected = text;
+    expected.replace("Language: de", "Language: fr");
+    EXPECT_EQ(ReadBytes(Temp("out.po")), expected);
+}
+
 TEST_F(CatalogTest, SaveWithoutHeaderWritesNone) {
     TPoEntryList list;
     ASSERT_EQ(list.LoadFromFile(Fixture("no-header.po")), 0);
