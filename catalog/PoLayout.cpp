@@ -633,23 +633,23 @@ class TDirectiveScanner {
 public:
     explicit TDirectiveScanner(QStringView text) : S(text) {}
 
-    std::vector<TSpan> Scan(TPoFormat format) {
+    std::vector<TSpan> Scan(TPoDirectives format) {
         std::vector<TSpan> spans;
         for (qsizetype from = S.indexOf(u'%'); from >= 0 && from + 1 < S.size();
              from = S.indexOf(u'%', I)) {
             I = from + 1;
             bool ok = false;
             switch (format) {
-            case pfC:
+            case pdC:
                 ok = CDirective();
                 break;
-            case pfPython:
+            case pdPython:
                 ok = PythonDirective();
                 break;
-            case pfObjectPascal:
+            case pdObjectPascal:
                 ok = PascalDirective();
                 break;
-            case pfNone:
+            case pdNone:
                 break;
             }
             if (!ok) break;
@@ -934,7 +934,7 @@ int TPoLayout::PageWidth() const {
 
 TPoLayout TPoLayout::ForEntry(const QStringList& flagLines) const {
     TPoLayout entry = *this;
-    entry.Format = pfNone;
+    entry.Directives = pdNone;
     QStringList flags;
     for (const QString& line : flagLines) {
         if (!line.startsWith(u"#,")) continue;
@@ -946,10 +946,10 @@ TPoLayout TPoLayout::ForEntry(const QStringList& flagLines) const {
         const QString flag = QString::fromLatin1(name) + QStringLiteral("-format");
         if (!flags.contains(flag) && !flags.contains(QStringLiteral("possible-") + flag)) continue;
         const QLatin1StringView format(name);
-        entry.Format = format == "c"               ? pfC
-                       : format == "python"        ? pfPython
-                       : format == "object-pascal" ? pfObjectPascal
-                                                   : pfNone;
+        entry.Directives = format == "c"               ? pdC
+                           : format == "python"        ? pdPython
+                           : format == "object-pascal" ? pdObjectPascal
+                                                       : pdNone;
         break;
     }
     return entry;
@@ -958,9 +958,9 @@ TPoLayout TPoLayout::ForEntry(const QStringList& flagLines) const {
 void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStringView text,
                    const TPoLayout& layout, QStringView lineBreak) {
     const int width = layout.PageWidth();
-    const std::vector<TSpan> spans = layout.Format == pfNone || width == 0
+    const std::vector<TSpan> spans = layout.Directives == pdNone || width == 0
                                          ? std::vector<TSpan>()
-                                         : TDirectiveScanner(text).Scan(layout.Format);
+                                         : TDirectiveScanner(text).Scan(layout.Directives);
     std::vector<TEscapedLine> lines;
     qsizetype from = 0;
     do {

@@ -9,13 +9,13 @@
 
 #include <array>
 
-// The format of an entry's strings, as far as the layout depends on it: gettext never breaks a
-// line inside a directive of the entry's format ("%.*s" of a c-format entry).
-enum TPoFormat : quint8 {
-    pfNone,
-    pfC,            // c-format, possible-c-format
-    pfPython,       // python-format
-    pfObjectPascal, // object-pascal-format
+// The format directives an entry's strings keep whole: gettext never breaks a line inside a
+// directive of the format the entry's flags declare ("%.*s" of a c-format entry).
+enum TPoDirectives : quint8 {
+    pdNone,
+    pdC,            // c-format, possible-c-format
+    pdPython,       // python-format
+    pdObjectPascal, // object-pascal-format
 };
 
 // How the string lines of a catalog, or of one entry, are laid out.
@@ -29,7 +29,7 @@ struct TPoLayout {
     // 0 breaks lines only after "\n", as msgcat --no-wrap; gettext takes a width below 20
     // for 20.
     int Width = 79;
-    TPoFormat Format = pfNone;
+    TPoDirectives Directives = pdNone;
     // Kept for the writers that have not moved to Width: Wrap false means Width 0. OwnLines
     // means nothing to AppendKeyText, which decides from the text where it begins, as
     // gettext does.
@@ -40,8 +40,8 @@ struct TPoLayout {
     int PageWidth() const;
     bool Wraps() const { return PageWidth() > 0; }
     // The layout of an entry's strings in a file of this layout, from the entry's flag lines
-    // ("#, fuzzy, c-format"): unwrapped when flagged no-wrap, and the format gettext keeps
-    // the directives of whole: the first the flags declare in gettext's own order of formats.
+    // ("#, fuzzy, c-format"): unwrapped when flagged no-wrap, and keeping whole the directives
+    // of the first format the flags declare in gettext's own order of formats.
     TPoLayout ForEntry(const QStringList& flagLines) const;
 };
 

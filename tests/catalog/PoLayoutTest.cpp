@@ -311,15 +311,15 @@ TEST(TPoLayout, ForEntryReadsNoWrapAndTheFormat) {
     const TPoLayout file(60);
     EXPECT_EQ(file.ForEntry({"#, fuzzy, no-wrap"}).PageWidth(), 0);
     EXPECT_EQ(file.ForEntry({"#, fuzzy"}).PageWidth(), 60);
-    EXPECT_EQ(file.ForEntry({"#, c-format"}).Format, pfC);
-    EXPECT_EQ(file.ForEntry({"#, possible-c-format"}).Format, pfC);
-    EXPECT_EQ(file.ForEntry({"#, no-c-format, python-format"}).Format, pfPython);
-    EXPECT_EQ(file.ForEntry({"#, object-pascal-format"}).Format, pfObjectPascal);
+    EXPECT_EQ(file.ForEntry({"#, c-format"}).Directives, pdC);
+    EXPECT_EQ(file.ForEntry({"#, possible-c-format"}).Directives, pdC);
+    EXPECT_EQ(file.ForEntry({"#, no-c-format, python-format"}).Directives, pdPython);
+    EXPECT_EQ(file.ForEntry({"#, object-pascal-format"}).Directives, pdObjectPascal);
     // gettext looks for python-format before sh-format, and c-format before either.
-    EXPECT_EQ(file.ForEntry({"#, sh-format, python-format"}).Format, pfPython);
-    EXPECT_EQ(file.ForEntry({"#, python-format", "#, c-format"}).Format, pfC);
+    EXPECT_EQ(file.ForEntry({"#, sh-format, python-format"}).Directives, pdPython);
+    EXPECT_EQ(file.ForEntry({"#, python-format", "#, c-format"}).Directives, pdC);
     // A format gettext looks for first takes precedence even where it is not known here.
-    EXPECT_EQ(file.ForEntry({"#, object-pascal-format, java-format"}).Format, pfNone);
+    EXPECT_EQ(file.ForEntry({"#, object-pascal-format, java-format"}).Directives, pdNone);
 }
 
 TEST(PoColumns, CountsWideAndZeroWidthCharacters) {
