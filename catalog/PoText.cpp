@@ -7,7 +7,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -68,6 +67,11 @@ void AppendEscaped(QString& out, QStringView text, bool quoted) {
             after = None;
         } else if (c == 10) {
             out += u"\\n";
+            after = None;
+        } else if (c >= 7 && c <= 12) {
+            // \a \b \f \v: tab and line feed are taken above.
+            out += u'\\';
+            out += QLatin1Char("abtnvf"[c - 7]);
             after = None;
         } else if (c < 32) {
             hexEscape(c);
@@ -312,26 +316,12 @@ void StreamWriteln(TPoStream& stream, QStringView text) {
     stream.Write(text.endsWith(u'\r') ? QStringView(u"\r\n") : QStringView(stream.LineBreak()));
 }
 
-void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm,
+void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool /*headerForm*/,
                   bool wrap) {
-    QString line;
-    line.reserve(keyword.size() + 1 + std::min<qsizetype>(text.size(), 80) + 16);
-    line += keyword;
-    line += u' ';
-    if (headerForm) {
-        line += u"\"\"";
-        line += stream.LineBreak();
-        stream.Write(line);
-        line.clear();
-    }
-    do {
-        const int take = FindLineBreak(text, wrap ? 70 : std::numeric_limits<int>::max());
-        AppendEscaped(line, text.first(take), true);
-        line += stream.LineBreak();
-        stream.Write(line);
-        line.clear();
-        text = text.sliced(take);
-    } while (!text.isEmpty());
+    QString lines;
+    lines.reserve(keyword.size() + text.size() + 16);
+    AppendKeyText(lines, {}, keyword, text, TPoLayout(wrap ? 79 : 0), stream.LineBreak());
+    stream.Write(lines);
 }
 
 // ---------------------------------------------------------------- dates

@@ -1,8 +1,10 @@
 #pragma once
-// Low-level text rules of PO files: the quoted and escaped literal form, line breaking,
-// byte output in the catalog's charset, and the PO date stamp.
+// Low-level text rules of PO files: the quoted and escaped literal form, byte output in the
+// catalog's charset, and the PO date stamp. The header is PoHeader.h's, the layout of string
+// lines PoLayout.h's.
 
 #include "catalog/PoHeader.h"
+#include "catalog/PoLayout.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -24,11 +26,15 @@ QString UsableCharsetName(const QString& charset);
 QList<QStringView> LinesWithEnds(QStringView text);
 QStringView WithoutLineEnd(QStringView line);
 
-// Literal form.
+// Literal form. The escapes are those gettext writes (\n \t \r \a \b \f \v \\ \"), plus "\0"
+// for NUL, which gettext's strings cannot hold, and "\xNN" for the other control characters,
+// which gettext writes as they are.
 QString EscapeText(QStringView text, bool quoted);
 void AppendEscaped(QString& out, QStringView text, bool quoted);
 QString UnescapeText(QStringView inner); // throws EConvertError on a bad "\x" escape
 void AppendUnescaped(QString& out, QStringView inner);
+// The length of the first line of text when broken at 70 characters by this suite's earlier
+// rule; the writers lay out their lines with AppendKeyText.
 int FindLineBreak(QStringView text, int width);
 
 // Byte output of PO text: encodes into the catalog's charset and writes in large blocks.
@@ -66,18 +72,12 @@ private:
 
 void StreamWrite(TPoStream& stream, QStringView text);
 void StreamWriteln(TPoStream& stream, QStringView text);
-// headerForm: the text begins on a line of its own, after an empty literal. wrap false breaks
-// lines only after line feeds.
+// keyword with its text as AppendKeyText lays them out: at gettext's default width of 79, or
+// broken only after line feeds where wrap is false. headerForm changes nothing: gettext gives
+// the header no form of its own, its text begins on a line of its own because it has several
+// lines.
 void WriteKeyText(TPoStream& stream, QStringView keyword, QStringView text, bool headerForm,
                   bool wrap = true);
-
-// How the string lines of a translation are laid out: wrapped at the writer's width or broken
-// only after line feeds, and a text of several lines on lines of its own after an empty
-// literal, as gettext writes it.
-struct TPoLayout {
-    bool Wrap = true;
-    bool OwnLines = false;
-};
 
 // Dates in PO header form. The clock is replaceable so that tests can fix "now".
 using PoClock = std::function<QDateTime()>;

@@ -34,19 +34,20 @@ TEST_P(EscapeTextTest, WritesTheLiteralForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeTextTest,
-    testing::Values(EscapeCase{"Empty", "", true, "\"\""},
-                    EscapeCase{"EmptyUnquoted", "", false, ""},
-                    EscapeCase{"CodeOneThenHexLetter", Text({1, u'A'}), false, "\\x01\\x41"},
-                    EscapeCase{"CodeOneThenOtherLetter", Text({1, u'G'}), false, "\\x01G"},
-                    EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
-                    EscapeCase{"NulThenDigits", Text({0, u'7', u'8', u'g'}), false,
-                               "\\0\\x37\\x38g"},
-                    EscapeCase{"Escape", Text({27}), false, "\\x1B"},
-                    EscapeCase{"CrLf", "a\r\nb", true, "\"a\\r\\nb\""},
-                    EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\rA"},
-                    EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
-                    EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
-                               QString::fromUtf8("Größe ß €")}),
+    testing::Values(
+        EscapeCase{"Empty", "", true, "\"\""}, EscapeCase{"EmptyUnquoted", "", false, ""},
+        EscapeCase{"CodeOneThenHexLetter", Text({1, u'A'}), false, "\\x01\\x41"},
+        EscapeCase{"CodeOneThenOtherLetter", Text({1, u'G'}), false, "\\x01G"},
+        EscapeCase{"CodeOneThenLf", Text({1, 10}), false, "\\x01\\n"},
+        EscapeCase{"NulThenDigits", Text({0, u'7', u'8', u'g'}), false, "\\0\\x37\\x38g"},
+        EscapeCase{"Escape", Text({27}), false, "\\x1B"},
+        EscapeCase{"ControlLetters", Text({7, 8, 12, 11, 9}), false, "\\a\\b\\f\\v\\t"},
+        EscapeCase{"DigitAfterBellIsPlain", Text({7, u'1', 11, u'a'}), false, "\\a1\\va"},
+        EscapeCase{"CrLf", "a\r\nb", true, "\"a\\r\\nb\""},
+        EscapeCase{"CrBetweenEscapeAndLetter", Text({1, 13, u'A'}), false, "\\x01\\rA"},
+        EscapeCase{"QuoteBackslashTab", "say \"x\"\\\t", false, "say \\\"x\\\"\\\\\\t"},
+        EscapeCase{"NonAsciiKept", QString::fromUtf8("Größe ß €"), false,
+                   QString::fromUtf8("Größe ß €")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UnescapeCase {
@@ -139,22 +140,35 @@ QByteArray Written(const std::function<void(TPoStream&)>& write, const QString& 
     return buffer.data();
 }
 
-TEST(WriteKeyText, BreaksAfterTheLastBlankBeyondHalfTheWidth) {
-    const QString text = WithAt(Repeat(u'a', 50), 40, u' ');
-    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", text, false); }),
-              "msgid \"" + QByteArray(39, 'a') + " \"\r\n\"" + QByteArray(10, 'a') + "\"\r\n");
-    const QString oneLine = WithAt(Repeat(u'a', 50), 30, u' ');
-    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", oneLine, false); }),
-              "msgid \"" + oneLine.toLatin1() + "\"\r\n");
+// WriteKeyText lays out as AppendKeyText does at gettext's default width, with the stream's
+// line ends; unwrapped, a line breaks only after "\n".
+TEST(WriteKeyText, WritesGettextsLayoutInTheStreamsLineEnds) {
+    const QString fits = Repeat(u'a', 35) + u' ' + Repeat(u'b', 35);
+    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", fits, false); }),
+              "msgid \"" + fits.toLatin1() + "\"\r\n");
+    const QString over = fits + u'b';
+    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgid", over, false); }),
+              "msgid \"\"\r\n\"" + over.toLatin1() + "\"\r\n");
+    const QString twoLines = Repeat(u'c', 100) + u'\n' + Repeat(u'd', 100);
+    EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgstr", twoLines, false, false); }),
+              "msgstr \"\"\r\n\"" + QByteArray(100, 'c') + "\\n\"\r\n\"" + QByteArray(100, 'd') +
+                  "\"\r\n");
 }
 
-TEST(WriteKeyText, HeaderFormPutsTheTextBelowTheKeyword) {
-    EXPECT_EQ(Written([](TPoStream& s) {
-                  WriteKeyText(s, u"msgstr", u"Language: de\nMIME-Version: 1.0\n", true);
-              }),
-              "msgstr \"\"\r\n\"Language: de\\n\"\r\n\"MIME-Version: 1.0\\n\"\r\n");
-    EXPECT_EQ(Written([](TPoStream& s) { WriteKeyText(s, u"msgstr", u"", false); }),
-              "msgstr \"\"\r\n");
+// gettext gives the header no form of its own: a header of one line stays on the keyword line.
+TEST(WriteKeyText, HeaderFormChangesNothing) {
+    for (const bool headerForm : {false, true}) {
+        EXPECT_EQ(Written([&](TPoStream& s) {
+                      WriteKeyText(s, u"msgstr", u"Language: de\nMIME-Version: 1.0\n", headerForm);
+                  }),
+                  "msgstr \"\"\r\n\"Language: de\\n\"\r\n\"MIME-Version: 1.0\\n\"\r\n");
+        EXPECT_EQ(Written([&](TPoStream& s) {
+                      WriteKeyText(s, u"msgstr", u"Language: de\n", headerForm);
+                  }),
+                  "msgstr \"Language: de\\n\"\r\n");
+        EXPECT_EQ(Written([&](TPoStream& s) { WriteKeyText(s, u"msgstr", u"", headerForm); }),
+                  "msgstr \"\"\r\n");
+    }
 }
 
 TEST(TPoStream, EncodesInTheCatalogCharsetAndRefusesWhatItCannotHold) {
