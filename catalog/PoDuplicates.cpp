@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
     return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
@@ -52,8 +51,7 @@ void SortMarks(std::vector<TPoIdMark>& ids) {
     };
     constexpr size_t MinPart = size_t(1) << 16;
     const size_t n = ids.size();
-    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                            std::max<size_t>(1, n / MinPart));
+    const size_t parts = std::clamp<size_t>(WorkerCount(), 1, std::max<size_t>(1, n / MinPart));
     const size_t part = (n + parts - 1) / parts;
     const auto at = [&](size_t i) { return ids.begin() + qsizetype(std::min(n, i * part)); };
     std::atomic<size_t> next{0};

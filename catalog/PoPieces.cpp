@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr qsizetype SplitSearch = 1 << 18;
 constexpr qsizetype SplitWindowSlack = 1 << 20;
 
 int Cores() {
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    return int(WorkerCount());
 }
 
 bool IsBlank(QByteArrayView line) {

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -157,9 +156,7 @@ std::vector<TCatalogRow> CountCatalogs(const QStringList& files, std::atomic<qin
     };
     // A large catalog is itself read on several threads; the small ones of a tree are read
     // one per thread.
-    RunOnThreads(
-        std::min(size_t(files.size()), size_t(std::max(1u, std::thread::hardware_concurrency()))),
-        work);
+    RunOnThreads(std::min(size_t(files.size()), WorkerCount()), work);
     return rows;
 }
 

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -298,6 +300,33 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
     EXPECT_EQ(ids.front(), "");
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
+}
+
+// Without a number of pieces given, a reading takes one for each core the process may run on:
+// as many as QLT_WORKERS stands for, one when the process is pinned to one core.
+TEST(PoPieces, APieceForEachCoreTheProcessMayRunOn) {
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
+    const auto pieces = [&] {
+        std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+        int made = 0;
+        return ReadCounted(bytes, TPoSplit{.MinPieceBytes = 1, .MaxPieceBytes = 0}, receivers, made)
+            .size();
+    };
+    const std::optional<QByteArray> before = qEnvironmentVariableIsSet("QLT_WORKERS")
+                                                 ? std::optional(qgetenv("QLT_WORKERS"))
+                                                 : std::nullopt;
+    qputenv("QLT_WORKERS", "3");
+    EXPECT_EQ(pieces(), 3u);
+    qunsetenv("QLT_WORKERS");
+    cpu_set_t allowed, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(pieces(), 1u);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    if (before) qputenv("QLT_WORKERS", *before);
 }
 
 // A split that falls inside an entry (a blank line between its msgid and its msgstr) is
