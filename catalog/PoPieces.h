@@ -48,6 +48,10 @@ struct TPoSplit {
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
     std::atomic<qint64>* Progress = nullptr;
+    // What a reading thread holds of the file's bytes at a time, in whole lines (a longer line
+    // whole); 0: its piece whole. The threads side by side hold that much each, however large
+    // their pieces are.
+    qsizetype HeldBytes = qsizetype(256) << 10;
 };
 
 // Adds the way a reading has gone through its bytes to a progress counter in steps of about
