@@ -12,7 +12,7 @@ size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
 }
 
 TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start) {
-    return {IdentityHash(po.MsgId, po.MsgCtxt), start, po.IdLine};
+    return {IdentityHash(po.MsgId, po.MsgCtxt), start};
 }
 
 std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
@@ -26,11 +26,7 @@ std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
     ids.reserve(total);
     for (size_t i = 0; i < read; ++i) {
         std::vector<TPoIdMark>& marks = marksOf(i);
-        for (TPoIdMark mark : marks) {
-            // A header read without a msgid line (comments alone) has no line to move.
-            if (mark.Line > 0) mark.Line += pieces[i].LinesBefore;
-            ids.push_back(mark);
-        }
+        ids.insert(ids.end(), marks.begin(), marks.end());
         marks = {};
     }
     return ids;
@@ -42,6 +38,23 @@ struct TIdentity {
     std::optional<QString> MsgCtxt;
     bool operator==(const TIdentity&) const = default;
 };
+
+// The line feeds of the bytes before at, read a block at a time.
+qint32 LinesBefore(const TPoBytes& bytes, qsizetype at) {
+    constexpr qsizetype Block = qsizetype(1) << 20;
+    QByteArray block;
+    qint32 lines = 0;
+    for (qsizetype from = 0; from < at; from += Block) {
+        bytes.ReadInto(from, std::min(at, from + Block), block);
+        lines += qint32(block.count('\n'));
+    }
+    return lines;
+}
+
+// The file's line of the msgid line of the message that begins at start.
+qint32 IdLineAt(const TPoBytes& bytes, const QString& charset, qsizetype start) {
+    return LinesBefore(bytes, start) + ReadEntryAt(bytes, charset, start).IdLine;
+}
 
 // By hash, and equal hashes in file order (an entry's start grows with it). A large set is
 // sorted in one part per core, and the parts are merged.
@@ -107,6 +120,7 @@ std::optional<TPoDuplicate> FirstDuplicate(const TPoBytes& bytes, const QString&
     }
     if (!first) return std::nullopt;
     TIdentity found = identity(*first);
-    return TPoDuplicate{std::move(found.MsgId), std::move(found.MsgCtxt), first->Line,
-                        earlier->Line, first->Start};
+    return TPoDuplicate{std::move(found.MsgId), std::move(found.MsgCtxt),
+                        IdLineAt(bytes, charset, first->Start),
+                        IdLineAt(bytes, charset, earlier->Start), first->Start};
 }
