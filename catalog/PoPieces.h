@@ -39,8 +39,11 @@ struct TPoPieceRead {
 };
 
 struct TPoSplit {
-    int Pieces = 0;                    // 0: one per core
-    qsizetype MinPieceBytes = 1 << 20; // a smaller file is read as one piece
+    int Pieces = 0; // 0: one per core
+    // A smaller file is read as one piece; a larger one by no more threads than it has
+    // MinPieceBytes, which bounds what the threads' buffers and heaps take beside the file's
+    // size on a machine of many cores.
+    qsizetype MinPieceBytes = qsizetype(4) << 20;
     // When not 0, a larger file is read in more pieces than threads, each piece of at most
     // about this size, taken by whichever thread is free: bytes read from a file are held a
     // piece at a time, and no thread waits for a slower one.
