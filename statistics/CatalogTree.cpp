@@ -232,9 +232,9 @@ std::vector<TGateFailure> CheckGates(const TPoStatistics& s, const TGates& gates
                         "%s%% of the source words are in translated entries (not fuzzy): %u of %u"),
                     PercentFigure(s.Words.Translated, s.Words.Source), s.Words.Translated,
                     s.Words.Source)});
-    if (gates.MaxFuzzy && s.FuzzyTranslated > *gates.MaxFuzzy)
+    if (gates.MaxFuzzy && s.Fuzzy > *gates.MaxFuzzy)
         failures.push_back({QStringLiteral("--max-fuzzy=") + QString::number(*gates.MaxFuzzy),
-                            Format(Translate("fuzzy entries: %u"), s.FuzzyTranslated)});
+                            Format(Translate("fuzzy entries: %u"), s.Fuzzy)});
     if (gates.MaxUntranslated && s.NotTranslated > *gates.MaxUntranslated)
         failures.push_back(
             {QStringLiteral("--max-untranslated=") + QString::number(*gates.MaxUntranslated),
