@@ -81,20 +81,32 @@ std::vector<TPoPieceRead> PlanPieces(const TPoBytes& bytes, TPoSplit split) {
     return pieces;
 }
 
-// Reads from..to into held, or less of it: the lines that end within limit bytes (a line
-// longer than that whole), so that a thread holds that much of a large piece at a time however
-// many threads read beside it. Returns the bytes read, which held holds from its start.
+// Reads from..to into held, or less of it: the lines that end within limit bytes, so that a
+// thread holds that much of a large piece at a time however many threads read beside it. A
+// line longer than that is read whole, once its end is found. Returns the bytes read, which
+// held holds from its start.
 QByteArrayView ReadLines(const TPoBytes& bytes, qsizetype from, qsizetype to, qsizetype limit,
                          QByteArray& held) {
-    for (qsizetype want = std::max<qsizetype>(limit, 1);; want *= 2) {
-        if (limit <= 0 || to - from <= want) {
-            bytes.ReadInto(from, to, held);
-            return held;
-        }
-        bytes.ReadInto(from, from + want, held);
-        if (const qsizetype lf = held.lastIndexOf('\n'); lf >= 0)
-            return QByteArrayView(held).first(lf + 1);
+    if (limit <= 0 || to - from <= limit) {
+        bytes.ReadInto(from, to, held);
+        return held;
     }
+    bytes.ReadInto(from, from + limit, held);
+    if (const qsizetype lf = held.lastIndexOf('\n'); lf >= 0)
+        return QByteArrayView(held).first(lf + 1);
+    qsizetype end = from + limit;
+    QByteArray block;
+    while (end < to) {
+        const qsizetype blockEnd = std::min(to, end + limit);
+        bytes.ReadInto(end, blockEnd, block);
+        if (const qsizetype lf = block.indexOf('\n'); lf >= 0) {
+            end += lf + 1;
+            break;
+        }
+        end = blockEnd;
+    }
+    bytes.ReadInto(from, end, held);
+    return held;
 }
 
 // Reads piece i. With join it was read before and began or ended inside an entry: the reading

@@ -45,8 +45,8 @@ struct TPoSplit {
     // size on a machine of many cores.
     qsizetype MinPieceBytes = qsizetype(4) << 20;
     // When not 0, a larger file is read in more pieces than threads, each piece of at most
-    // about this size, taken by whichever thread is free: bytes read from a file are held a
-    // piece at a time, and no thread waits for a slower one.
+    // about this size, taken by whichever thread is free, so that no thread waits for a slower
+    // one.
     qsizetype MaxPieceBytes = qsizetype(4) << 20;
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
