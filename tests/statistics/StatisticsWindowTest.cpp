@@ -458,15 +458,19 @@ TEST_F(StatisticsWindowTest, CountsAsMsgfmt) {
     if (!MsgfmtInstalled()) GTEST_SKIP() << "msgfmt (GNU gettext) is not installed";
     const QString folder = dir.filePath("cases");
     ASSERT_TRUE(QDir().mkpath(folder));
+    // msgfmt runs before the window starts threads: a process with threads of its own is one
+    // the race detector's build cannot start another from.
     std::map<QString, TCountParts> expected;
+    QStringList paths;
     TCountParts sum;
-    Start({WriteCountsCatalog(folder, CountsCases().front())});
     for (const TCountsCase& c : CountsCases()) {
-        SCOPED_TRACE(c.Name);
-        const QString path = WriteCountsCatalog(folder, c);
-        const TCountParts m = MsgfmtCounts(path);
-        expected[QFileInfo(path).fileName()] = m;
-        sum += m;
+        paths << WriteCountsCatalog(folder, c);
+        sum += expected[QFileInfo(paths.last()).fileName()] = MsgfmtCounts(paths.last());
+    }
+    Start({paths.first()});
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const TCountParts& m = expected[QFileInfo(path).fileName()];
         ExpectNoMessage([&] { form->FilesDropped({path}); });
         // "3", "2 (67%)", "1 (33%)", "1": entries, translated (fuzzy or not), not translated,
         // needing revision.
