@@ -2,7 +2,7 @@
 # What a user waits for: our programs and gettext's tools run alternately on the same files,
 # several rounds, median wall time, median CPU time and peak memory of each (bench/alternate.py).
 #   kelvry --stats           against msgfmt --statistics
-#   tessaly --diff (a pair)  against msgmerge -N of the same pair
+#   tessaly --diff (a pair)  against msgmerge -N of the same pair, and with --json
 #   load + unchanged save    against msgcat
 # usage: bench/wall.sh BUILD_DIR [MB...]   (a Release build with -DQLT_BENCH=ON; default 50 MB)
 # ROUNDS sets the number of rounds (default 5). Catalogs are made with make-huge.py and kept
@@ -33,7 +33,8 @@ for mb in "${sizes[@]}"; do
     "msgfmt=msgfmt --statistics -o /dev/null $new"
   echo "-- comparing the pair (memory as a multiple of the two files)"
   "${alt[@]}" --size "$pair" "tessaly=$build/bin/tessaly --diff $old $new" \
-    "msgmerge=msgmerge -N --quiet -o /dev/null $old $new"
+    "msgmerge=msgmerge -N --quiet -o /dev/null $old $new" \
+    "tessaly-json=$build/bin/tessaly --diff --json $old $new"
   echo "-- load and unchanged save"
   "${alt[@]}" --size "$size" "ours=$build/bench/catalog_io $new $data/out.po" \
     "msgcat=msgcat $new -o $data/out-msgcat.po"

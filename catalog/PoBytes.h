@@ -70,7 +70,7 @@ QString CatalogCharset(const TPoBytes& bytes);
 QByteArray ReadCatalogBytes(const QString& filename);
 
 // A catalog file's bytes for a reading that keeps none of them: a regular file is read where
-// the threads reading its pieces ask, a piece at a time (TPoSplit::MaxPieceBytes), so that it
+// the threads reading its pieces ask, a few lines at a time (TPoSplit::HeldBytes), so that it
 // is never held whole; anything else (a pipe) is read whole at once. CheckUnchanged() after the
 // reading refuses a regular file that another program changed meanwhile. EInOutError when it cannot
 // be opened or read.

@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt) {
     return qHash(msgId, msgCtxt ? qHash(*msgCtxt, 1) : 0);
 }
 
 TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start) {
-    return {IdentityHash(po.MsgId, po.MsgCtxt), start, po.IdLine};
+    return {IdentityHash(po.MsgId, po.MsgCtxt), start};
 }
 
 std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
@@ -27,11 +26,7 @@ std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
     ids.reserve(total);
     for (size_t i = 0; i < read; ++i) {
         std::vector<TPoIdMark>& marks = marksOf(i);
-        for (TPoIdMark mark : marks) {
-            // A header read without a msgid line (comments alone) has no line to move.
-            if (mark.Line > 0) mark.Line += pieces[i].LinesBefore;
-            ids.push_back(mark);
-        }
+        ids.insert(ids.end(), marks.begin(), marks.end());
         marks = {};
     }
     return ids;
@@ -44,6 +39,23 @@ struct TIdentity {
     bool operator==(const TIdentity&) const = default;
 };
 
+// The line feeds of the bytes before at, read a block at a time.
+qint32 LinesBefore(const TPoBytes& bytes, qsizetype at) {
+    constexpr qsizetype Block = qsizetype(1) << 20;
+    QByteArray block;
+    qint32 lines = 0;
+    for (qsizetype from = 0; from < at; from += Block) {
+        bytes.ReadInto(from, std::min(at, from + Block), block);
+        lines += qint32(block.count('\n'));
+    }
+    return lines;
+}
+
+// The file's line of the msgid line of the message that begins at start.
+qint32 IdLineAt(const TPoBytes& bytes, const QString& charset, qsizetype start) {
+    return LinesBefore(bytes, start) + ReadEntryAt(bytes, charset, start).IdLine;
+}
+
 // By hash, and equal hashes in file order (an entry's start grows with it). A large set is
 // sorted in one part per core, and the parts are merged.
 void SortMarks(std::vector<TPoIdMark>& ids) {
@@ -52,8 +64,7 @@ void SortMarks(std::vector<TPoIdMark>& ids) {
     };
     constexpr size_t MinPart = size_t(1) << 16;
     const size_t n = ids.size();
-    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                            std::max<size_t>(1, n / MinPart));
+    const size_t parts = std::clamp<size_t>(WorkerCount(), 1, std::max<size_t>(1, n / MinPart));
     const size_t part = (n + parts - 1) / parts;
     const auto at = [&](size_t i) { return ids.begin() + qsizetype(std::min(n, i * part)); };
     std::atomic<size_t> next{0};
@@ -109,6 +120,7 @@ std::optional<TPoDuplicate> FirstDuplicate(const TPoBytes& bytes, const QString&
     }
     if (!first) return std::nullopt;
     TIdentity found = identity(*first);
-    return TPoDuplicate{std::move(found.MsgId), std::move(found.MsgCtxt), first->Line,
-                        earlier->Line, first->Start};
+    return TPoDuplicate{std::move(found.MsgId), std::move(found.MsgCtxt),
+                        IdLineAt(bytes, charset, first->Start),
+                        IdLineAt(bytes, charset, earlier->Start), first->Start};
 }

@@ -13,21 +13,20 @@
 #include <vector>
 
 // What the check for duplicate ids needs of a message that is not held in memory: a hash of its
-// identity, where its lines begin and its msgid line. Size_t is 64 bits wide here, so equal
-// hashes nearly always mean equal identities; each match is still compared in full. Obsolete
-// entries have no identity and no mark.
+// identity and where its lines begin, 16 bytes for each message of the file. Size_t is 64 bits
+// wide here, so equal hashes nearly always mean equal identities; each match is still compared
+// in full. The lines of the one duplicate found are counted from the bytes. Obsolete entries
+// have no identity and no mark.
 struct TPoIdMark {
     size_t Hash = 0;
     qsizetype Start = 0;
-    qint32 Line = 0;
 };
 
 size_t IdentityHash(QStringView msgId, const std::optional<QString>& msgCtxt);
-// The mark of a message handed to a piece's receiver; its line is the piece's until JoinMarks
-// makes it the file's.
+// The mark of a message handed to a piece's receiver.
 TPoIdMark PieceIdMark(const TPoEntry& po, qsizetype start);
-// The marks of the pieces read, up to the first that stopped, in file order, with the file's
-// lines. marksOf(i) is piece i's marks, which it takes.
+// The marks of the pieces read, up to the first that stopped, in file order. marksOf(i) is
+// piece i's marks, which it takes.
 std::vector<TPoIdMark> JoinMarks(const std::vector<TPoPieceRead>& pieces,
                                  const std::function<std::vector<TPoIdMark>&(size_t)>& marksOf);
 

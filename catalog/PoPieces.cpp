@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr qsizetype SplitSearch = 1 << 18;
 constexpr qsizetype SplitWindowSlack = 1 << 20;
 
 int Cores() {
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    return int(WorkerCount());
 }
 
 bool IsBlank(QByteArrayView line) {
@@ -91,39 +90,74 @@ std::vector<TPoPieceRead> PlanPieces(const TPoBytes& bytes, TPoSplit split) {
     return pieces;
 }
 
+// Reads from..to into held, or less of it: the lines that end within limit bytes, so that a
+// thread holds that much of a large piece at a time however many threads read beside it. A
+// line longer than that is read whole, once its end is found. Returns the bytes read, which
+// held holds from its start.
+QByteArrayView ReadLines(const TPoBytes& bytes, qsizetype from, qsizetype to, qsizetype limit,
+                         QByteArray& held) {
+    if (limit <= 0 || to - from <= limit) {
+        bytes.ReadInto(from, to, held);
+        return held;
+    }
+    bytes.ReadInto(from, from + limit, held);
+    if (const qsizetype lf = held.lastIndexOf('\n'); lf >= 0)
+        return QByteArrayView(held).first(lf + 1);
+    qsizetype end = from + limit;
+    QByteArray block;
+    while (end < to) {
+        const qsizetype blockEnd = std::min(to, end + limit);
+        bytes.ReadInto(end, blockEnd, block);
+        if (const qsizetype lf = block.indexOf('\n'); lf >= 0) {
+            end += lf + 1;
+            break;
+        }
+        end = blockEnd;
+    }
+    bytes.ReadInto(from, end, held);
+    return held;
+}
+
 // Reads piece i. With join it was read before and began or ended inside an entry: the reading
 // goes on with the pieces after it, as one piece, until it ends between entries after at
 // least one of them (or at the file's end), and the piece read takes their places. Each part
 // is read where it is asked, so an entry as long as many pieces is read once. The bytes go
-// into held, which the next piece of the same thread reuses.
+// into held, a few lines at a time (TPoSplit::HeldBytes), which the next piece of the same
+// thread reuses.
 void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPieceRead>& pieces,
-               size_t i, bool join, TPoPieceReceiver& receiver,
-               std::atomic<qint64>* progressCounter, QByteArray& held) {
+               size_t i, bool join, TPoPieceReceiver& receiver, const TPoSplit& split,
+               QByteArray& held) {
     TPoPieceRead piece;
     piece.Begin = pieces[i].Begin;
     TPoParser parser;
     if (i > 0) parser.ContinueAfterEntries();
-    TPoProgress progress(progressCounter, piece.Begin);
+    TPoProgress progress(split.Progress, piece.Begin);
     size_t next = i;
     std::optional<TPoLineReader> reader;
     try {
         for (;;) {
             const TPoPieceRead part = pieces[next++];
             // What an earlier reading of the part added no longer counts.
-            if (join && progressCounter)
-                progressCounter->fetch_sub(part.End - part.Begin, std::memory_order_relaxed);
+            if (join && split.Progress)
+                split.Progress->fetch_sub(part.End - part.Begin, std::memory_order_relaxed);
             piece.End = part.End;
-            reader.reset();
-            bytes.ReadInto(part.Begin, part.End, held);
-            piece.Lines += qint32(std::count(held.begin(), held.end(), '\n'));
             const bool last = part.End == bytes.Size();
-            reader.emplace(held, charset, part.Begin);
-            while (TPoEntry* po = parser.ReadNextEntry(*reader, last)) {
-                receiver.Entry(*po, parser.EntryStart());
-                ++piece.Entries;
-                progress.At(parser.EntryStart());
-            }
-            if (next == i + 1) piece.LineBreak = reader->LineBreak();
+            qsizetype at = part.Begin;
+            do {
+                reader.reset();
+                const QByteArrayView lines = ReadLines(bytes, at, part.End, split.HeldBytes, held);
+                piece.Lines += qint32(std::count(lines.begin(), lines.end(), '\n'));
+                reader.emplace(lines, charset, at);
+                at += lines.size();
+                // The parser goes on from one block of lines to the next as from one line to the
+                // next: only the end of the part may end its entry.
+                while (TPoEntry* po = parser.ReadNextEntry(*reader, last && at == part.End)) {
+                    receiver.Entry(*po, parser.EntryStart());
+                    ++piece.Entries;
+                    progress.At(parser.EntryStart());
+                }
+                if (piece.LineBreak.isEmpty()) piece.LineBreak = reader->LineBreak();
+            } while (at < part.End);
             piece.EndsBetweenEntries = last || parser.BetweenEntries();
             if (!join || last || (next > i + 1 && parser.BetweenEntries())) {
                 // The next piece begins an entry, so one still open here is whole.
@@ -138,7 +172,7 @@ void ReadPiece(const TPoBytes& bytes, const QString& charset, std::vector<TPoPie
     } catch (const Exception& e) {
         piece.StopLine = parser.ErrorLine();
         piece.StopReason = StopReasonOf(e.Message());
-        if (next == i + 1 && reader) piece.LineBreak = reader->LineBreak();
+        if (piece.LineBreak.isEmpty() && reader) piece.LineBreak = reader->LineBreak();
     }
     progress.Finish(piece.End);
     pieces[i] = piece;
@@ -179,7 +213,7 @@ void ReadAll(const TPoBytes& bytes, const QString& charset, std::vector<TPoPiece
         QByteArray held;
         for (size_t i = next++; i < pieces.size(); i = next++) {
             try {
-                ReadPiece(bytes, charset, pieces, i, false, *receivers[i], split.Progress, held);
+                ReadPiece(bytes, charset, pieces, i, false, *receivers[i], split, held);
             } catch (...) {
                 failures[i] = std::current_exception();
             }
@@ -214,7 +248,7 @@ ReadPoPieces(const TPoBytes& bytes, const QString& charset,
         const size_t before = pieces.size();
         std::unique_ptr<TPoPieceReceiver> receiver = newReceiver();
         QByteArray held;
-        ReadPiece(bytes, charset, pieces, from, true, *receiver, split.Progress, held);
+        ReadPiece(bytes, charset, pieces, from, true, *receiver, split, held);
         const size_t joined = before - pieces.size();
         receivers.erase(receivers.begin() + qsizetype(from) + 1,
                         receivers.begin() + qsizetype(from + 1 + joined));

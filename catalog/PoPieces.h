@@ -39,15 +39,22 @@ struct TPoPieceRead {
 };
 
 struct TPoSplit {
-    int Pieces = 0;                    // 0: one per core
-    qsizetype MinPieceBytes = 1 << 20; // a smaller file is read as one piece
+    int Pieces = 0; // 0: one per core
+    // A smaller file is read as one piece; a larger one by no more threads than it has
+    // MinPieceBytes, which bounds what the threads' buffers and heaps take beside the file's
+    // size on a machine of many cores.
+    qsizetype MinPieceBytes = qsizetype(4) << 20;
     // When not 0, a larger file is read in more pieces than threads, each piece of at most
-    // about this size, taken by whichever thread is free: bytes read from a file are held a
-    // piece at a time, and no thread waits for a slower one.
+    // about this size, taken by whichever thread is free, so that no thread waits for a slower
+    // one.
     qsizetype MaxPieceBytes = qsizetype(4) << 20;
     // When set, the bytes read are added to it as the reading goes on, so that another thread
     // can show how far it is; a reading adds the file's size once in all.
     std::atomic<qint64>* Progress = nullptr;
+    // What a reading thread holds of the file's bytes at a time, in whole lines (a longer line
+    // whole); 0: its piece whole. The threads side by side hold that much each, however large
+    // their pieces are.
+    qsizetype HeldBytes = qsizetype(256) << 10;
 };
 
 // Adds the way a reading has gone through its bytes to a progress counter in steps of about

@@ -47,15 +47,19 @@ QString LoadOutcome(Catalog& list, const QString& path, Options options, QString
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("catalog.po"), data, size);
     QString thrownInPieces, thrown;
-    // Pieces of at most 200 bytes, read one after another on this thread: the same splits and
-    // joins as on several threads, without starting threads for every input (the race detector's
-    // tests run the threads).
+    // Pieces of at most 200 bytes, read one after another on this thread, 64 bytes of lines at a
+    // time: the same splits and joins as on several threads, without starting threads for every
+    // input (the race detector's tests run the threads).
     TPoEntryList pieces;
     const QString inPieces =
-        LoadOutcome(pieces, path, TPoLoadOptions{TPoSplit{1, 1, 200}}, thrownInPieces);
+        LoadOutcome(pieces, path,
+                    TPoLoadOptions{TPoSplit{
+                        .Pieces = 1, .MinPieceBytes = 1, .MaxPieceBytes = 200, .HeldBytes = 64}},
+                    thrownInPieces);
     TPoEntryList list;
     QString wholeKept;
-    const QString whole = LoadOutcome(list, path, TPoLoadOptions{TPoSplit{1}}, thrown, &wholeKept);
+    const QString whole = LoadOutcome(
+        list, path, TPoLoadOptions{TPoSplit{.Pieces = 1, .HeldBytes = 0}}, thrown, &wholeKept);
     if (inPieces != whole || thrownInPieces != thrown)
         FuzzFailure("read in pieces, the catalog reads otherwise", inPieces + thrownInPieces);
     // Keeping only some entries changes nothing else: the same stop, error and entries kept.

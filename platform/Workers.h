@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <functional>
 
+// The threads to share work among: one for each core the process may run on, as its CPU
+// affinity (taskset, a container's cpuset) allows, which std::thread::hardware_concurrency
+// does not see. QLT_WORKERS, a whole number from 1 up, stands for that number instead, so
+// that a benchmark can run as on a machine of another size.
+size_t WorkerCount();
+
 // Runs work on the calling thread and on up to workers - 1 threads of its own, and returns
 // once every run has returned. Each run must take the next item not yet taken until none is
 // left, so that a thread the system refuses to start leaves its share to the others: the

@@ -45,7 +45,7 @@ QStringList CatalogCaptions(const QString& nameCaption) {
 QStringList CatalogCells(const TPoStatistics& s) {
     return {QString::number(s.Entries),
             QString::number(ShippedTranslations(s)),
-            QString::number(s.FuzzyTranslated),
+            QString::number(s.Fuzzy),
             QString::number(s.NotTranslated),
             PercentCell(ShippedTranslations(s), s.Entries),
             QString::number(s.Words.Translated) + QStringLiteral(" / ") +
@@ -59,7 +59,7 @@ qint64 CatalogFigure(const TPoStatistics& s, TCatalogColumn column) {
     case ccTranslated:
         return ShippedTranslations(s);
     case ccFuzzy:
-        return s.FuzzyTranslated;
+        return s.Fuzzy;
     case ccUntranslated:
         return s.NotTranslated;
     case ccPercent:
@@ -108,8 +108,8 @@ QString CsvTable(const QString& nameField, const QList<TReportRow>& rows) {
         QStringList fields{CsvField(row.Name)};
         if (row.Stats) {
             const TPoStatistics& s = *row.Stats;
-            for (qint64 n : {qint64(s.Entries), qint64(ShippedTranslations(s)),
-                             qint64(s.FuzzyTranslated), qint64(s.NotTranslated)})
+            for (qint64 n : {qint64(s.Entries), qint64(ShippedTranslations(s)), qint64(s.Fuzzy),
+                             qint64(s.NotTranslated)})
                 fields << QString::number(n);
             fields << PercentCell(ShippedTranslations(s), s.Entries);
             for (qint64 n :

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -157,9 +156,7 @@ std::vector<TCatalogRow> CountCatalogs(const QStringList& files, std::atomic<qin
     };
     // A large catalog is itself read on several threads; the small ones of a tree are read
     // one per thread.
-    RunOnThreads(
-        std::min(size_t(files.size()), size_t(std::max(1u, std::thread::hardware_concurrency()))),
-        work);
+    RunOnThreads(std::min(size_t(files.size()), WorkerCount()), work);
     return rows;
 }
 
@@ -235,9 +232,9 @@ std::vector<TGateFailure> CheckGates(const TPoStatistics& s, const TGates& gates
                         "%s%% of the source words are in translated entries (not fuzzy): %u of %u"),
                     PercentFigure(s.Words.Translated, s.Words.Source), s.Words.Translated,
                     s.Words.Source)});
-    if (gates.MaxFuzzy && s.FuzzyTranslated > *gates.MaxFuzzy)
+    if (gates.MaxFuzzy && s.Fuzzy > *gates.MaxFuzzy)
         failures.push_back({QStringLiteral("--max-fuzzy=") + QString::number(*gates.MaxFuzzy),
-                            Format(Translate("fuzzy entries: %u"), s.FuzzyTranslated)});
+                            Format(Translate("fuzzy entries: %u"), s.Fuzzy)});
     if (gates.MaxUntranslated && s.NotTranslated > *gates.MaxUntranslated)
         failures.push_back(
             {QStringLiteral("--max-untranslated=") + QString::number(*gates.MaxUntranslated),

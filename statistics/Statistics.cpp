@@ -8,15 +8,16 @@
 
 #include <algorithm>
 
+bool HasCountedTranslation(const TPoEntry& po) {
+    return !po.Translations[0].isEmpty();
+}
+
 void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po) {
     if (po.IsHeader() || po.IsObsolete()) return;
+    const bool translated = HasCountedTranslation(po);
     ++stats.Entries;
-    if (po.HasTranslation())
-        ++stats.Translated;
-    else
-        ++stats.NotTranslated;
-    if (po.Fuzzy) ++stats.Fuzzy;
-    if (po.Fuzzy && po.HasTranslation()) ++stats.FuzzyTranslated;
+    ++(translated ? stats.Translated : stats.NotTranslated);
+    if (translated && po.Fuzzy) ++stats.Fuzzy;
     stats.TemplateChars += po.MsgId.size() + (po.MsgIdPlural ? po.MsgIdPlural->size() : 0);
     for (const QString& form : po.Translations)
         stats.TranslationChars += form.size();
@@ -26,7 +27,7 @@ void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po) {
     if (po.MsgIdPlural) source += CountWords(*po.MsgIdPlural, format);
     TWordCounts& words = stats.Words;
     words.Source += source;
-    if (!po.HasTranslation()) {
+    if (!translated) {
         words.Untranslated += source;
         return;
     }
@@ -40,7 +41,6 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
     sum.Translated += part.Translated;
     sum.NotTranslated += part.NotTranslated;
     sum.Fuzzy += part.Fuzzy;
-    sum.FuzzyTranslated += part.FuzzyTranslated;
     sum.TemplateChars += part.TemplateChars;
     sum.TranslationChars += part.TranslationChars;
     sum.Words.Source += part.Words.Source;

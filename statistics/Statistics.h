@@ -8,9 +8,13 @@
 #include <array>
 #include <optional>
 
-// The words of a catalog (Words.h). Entries fall in three parts: translated (a translation,
-// not fuzzy), fuzzy (a translation, fuzzy) and untranslated (no translation); the source words
-// of the three add up to Source.
+// Entries fall in three parts, as gettext's compiler counts them: translated (a translation,
+// not fuzzy), fuzzy (a translation, fuzzy) and untranslated (no translation, fuzzy or not). An
+// entry has a translation when its first form is not empty: a plural entry whose first form is
+// empty is untranslated, one with only a later form empty translated.
+bool HasCountedTranslation(const TPoEntry& po);
+
+// The words of a catalog (Words.h) by part; the source words of the three add up to Source.
 struct TWordCounts {
     qsizetype Source = 0;       // of the ids and plural ids of all entries
     qsizetype Translated = 0;   // source words of the translated part
@@ -22,10 +26,9 @@ struct TWordCounts {
 
 struct TPoStatistics {
     qsizetype Entries = 0;
-    qsizetype Translated = 0;
-    qsizetype NotTranslated = 0;
-    qsizetype Fuzzy = 0;            // entries needing revision, translated or not
-    qsizetype FuzzyTranslated = 0;  // translated entries among them, which do not ship
+    qsizetype Translated = 0;       // with a translation, fuzzy or not
+    qsizetype NotTranslated = 0;    // without one
+    qsizetype Fuzzy = 0;            // translated entries needing revision, which do not ship
     qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
     qsizetype TranslationChars = 0; // and of the translations, plural separators included
     TWordCounts Words;
@@ -41,7 +44,7 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part);
 
 // Translated entries that are not fuzzy: the translations a compiled catalog ships.
 inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
-    return stats.Translated - stats.FuzzyTranslated;
+    return stats.Translated - stats.Fuzzy;
 }
 
 // count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.

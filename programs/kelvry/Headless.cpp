@@ -38,9 +38,8 @@ void PrintCatalog(QTextStream& out, const QString& file, const TPoStatistics& s)
     out << file << '\n'
         << captions.Entries << ' ' << texts.Entries << '\n'
         << captions.Translated << ' ' << texts.Translated << ", "
-        << Format(TranslatePlural("%u of them needs revision", "%u of them need revision",
-                                  s.FuzzyTranslated),
-                  s.FuzzyTranslated)
+        << Format(TranslatePlural("%u of them needs revision", "%u of them need revision", s.Fuzzy),
+                  s.Fuzzy)
         << '\n'
         << captions.NotTranslated << ' ' << texts.NotTranslated << '\n'
         << captions.Fuzzy << ' ' << texts.Fuzzy << '\n'

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/ExitMemory.h"
 #include "platform/Format.h"
+#include "platform/JsonStream.h"
 #include "platform/Translate.h"
 
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -65,6 +67,15 @@ void WriteJson(QTextStream& out, const QJsonObject& object) {
     out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
+// Where a document of many objects goes as it is made: the device out writes to, after what out
+// holds, so that neither the document nor its text is held whole.
+std::function<void(QByteArrayView)> JsonSink(QTextStream& out) {
+    out.flush();
+    if (QIODevice* device = out.device())
+        return [device](QByteArrayView bytes) { device->write(bytes.data(), bytes.size()); };
+    return [&out](QByteArrayView bytes) { out << QString::fromUtf8(bytes); };
+}
+
 QJsonArray DifferentObjects(const TCompareEngine& engine, const std::vector<int>& listed) {
     QJsonArray objects;
     for (int i : listed)
@@ -85,19 +96,27 @@ std::vector<int> AllListed(const TCompareEngine& engine) {
     return listed;
 }
 
-QJsonObject FilesJson(const TCompareEngine& engine) {
-    return {{QStringLiteral("edit"), engine.EditFile},
-            {QStringLiteral("comparison"), engine.CompFile},
-            {QStringLiteral("entries"), qint64(engine.RefList().TotalEntries())}};
-}
-
+// The members of both documents, keys in the order QJsonObject writes them (sorted), each group
+// of entries written as it is walked.
 void WriteDiffJson(const TCompareEngine& engine, QTextStream& out) {
-    QJsonObject root = FilesJson(engine);
-    root.insert(QStringLiteral("different"), DifferentObjects(engine, AllListed(engine)));
-    root.insert(QStringLiteral("onlyInEdit"), OneSidedObjects(engine.OnlyInEdit(), "edit"));
-    root.insert(QStringLiteral("onlyInComparison"),
-                OneSidedObjects(engine.OnlyInComparison(), "comparison"));
-    WriteJson(out, root);
+    TJsonStream json(JsonSink(out));
+    json.BeginObject();
+    json.Key(u"comparison").Value(engine.CompFile);
+    json.Key(u"different").BeginArray();
+    for (int i = 0; i < engine.IdCount(); ++i)
+        json.Value(DifferentJson(engine, i));
+    json.End();
+    json.Key(u"edit").Value(engine.EditFile);
+    json.Key(u"entries").Value(qint64(engine.RefList().TotalEntries()));
+    json.Key(u"onlyInComparison").BeginArray();
+    for (const TPoEntry* po : engine.OnlyInComparison())
+        json.Value(OneSidedJson(*po, QStringLiteral("comparison")));
+    json.End();
+    json.Key(u"onlyInEdit").BeginArray();
+    for (const TPoEntry* po : engine.OnlyInEdit())
+        json.Value(OneSidedJson(*po, QStringLiteral("edit")));
+    json.End();
+    json.End();
 }
 
 // An entry on one line of the text output, with its context when it has one.
@@ -221,17 +240,21 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
         if (!saved) return ReportFileError(TessalyCommandLine(), saved.Error, err);
     }
     if (json) {
-        QJsonObject root = FilesJson(engine);
-        root.insert(QStringLiteral("dryRun"), dryRun);
-        root.insert(QStringLiteral("copied"), copiedJson);
-        root.insert(QStringLiteral("added"), addedJson);
-        root.insert(QStringLiteral("refused"), refusedJson);
         QJsonObject fields;
         for (const auto& [field, value] : header)
             fields.insert(PoHeaderName(field), value);
-        root.insert(QStringLiteral("header"),
-                    header.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(fields));
-        WriteJson(out, root);
+        TJsonStream stream(JsonSink(out));
+        stream.BeginObject();
+        stream.Key(u"added").Value(addedJson);
+        stream.Key(u"comparison").Value(engine.CompFile);
+        stream.Key(u"copied").Value(copiedJson);
+        stream.Key(u"dryRun").Value(dryRun);
+        stream.Key(u"edit").Value(engine.EditFile);
+        stream.Key(u"entries").Value(qint64(engine.RefList().TotalEntries()));
+        stream.Key(u"header").Value(header.empty() ? QJsonValue(QJsonValue::Null)
+                                                   : QJsonValue(fields));
+        stream.Key(u"refused").Value(refusedJson);
+        stream.End();
         return esDone;
     }
     for (const QString& line : copied)

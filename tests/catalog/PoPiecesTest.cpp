@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -138,7 +140,7 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     file.write(bytes);
     file.close();
 
-    const Outcome whole = Load(path, TPoSplit{1});
+    const Outcome whole = Load(path, TPoSplit{.Pieces = 1, .HeldBytes = 0});
     if (c.line < 0) {
         EXPECT_GT(whole.line, 0);
         EXPECT_EQ(whole.error.rfind("duplicate message definition of", 0), 0u) << whole.error;
@@ -152,11 +154,15 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     if (c.line >= 0) {
         EXPECT_EQ(whole.progress, 2 * bytes.size());
     }
-    // The last: two threads take pieces of at most 150 bytes as they are free.
+    // Then: two threads take pieces of at most 150 bytes as they are free; a thread holds
+    // one line at a time (each longer than a byte), or the lines that fit in 40 bytes.
     for (const TPoSplit& how :
-         {TPoSplit{2, 1}, TPoSplit{3, 1}, TPoSplit{5, 1}, TPoSplit{8, 1}, TPoSplit{2, 1, 150}}) {
-        SCOPED_TRACE(testing::Message() << how.Pieces << " pieces or threads, at most "
-                                        << how.MaxPieceBytes << " bytes a piece");
+         {TPoSplit{2, 1}, TPoSplit{3, 1}, TPoSplit{5, 1}, TPoSplit{8, 1}, TPoSplit{2, 1, 150},
+          TPoSplit{.Pieces = 1, .HeldBytes = 1},
+          TPoSplit{.Pieces = 3, .MinPieceBytes = 1, .MaxPieceBytes = 0, .HeldBytes = 40}}) {
+        SCOPED_TRACE(testing::Message()
+                     << how.Pieces << " pieces or threads, at most " << how.MaxPieceBytes
+                     << " bytes a piece, " << how.HeldBytes << " held");
         const Outcome split = Load(path, how);
         if (c.line >= 0) {
             EXPECT_EQ(split.progress, 2 * bytes.size());
@@ -170,9 +176,12 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     // Keeping only some entries changes nothing but what is held: the same stop, the same
     // error (a duplicate among the entries let go too), the same kept entries. Read from the
     // file in pieces of at most 150 bytes, two threads read about ten pieces each.
-    for (const TPoSplit& split : {TPoSplit{1}, TPoSplit{3, 1}, TPoSplit{2, 1, 150}}) {
-        SCOPED_TRACE(testing::Message() << split.Pieces << " threads, at most "
-                                        << split.MaxPieceBytes << " bytes a piece");
+    for (const TPoSplit& split :
+         {TPoSplit{1}, TPoSplit{3, 1}, TPoSplit{2, 1, 150},
+          TPoSplit{.Pieces = 2, .MinPieceBytes = 1, .MaxPieceBytes = 150, .HeldBytes = 1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << split.Pieces << " threads, at most " << split.MaxPieceBytes
+                     << " bytes a piece, " << split.HeldBytes << " held");
         const Outcome part = Load(path, split, true);
         EXPECT_EQ(part.line, whole.line);
         EXPECT_EQ(part.error, whole.error);
@@ -221,6 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         PiecesCase{"CrLfLineEnds", Crlf(Filler("a", 30)), 0},
         PiecesCase{"NoFinalLineEnd", Filler("a", 20) + "msgid \"z\"\nmsgstr \"y\"", 0},
+        // Lines many times longer than what a thread holds of them at a time.
+        PiecesCase{"LongLines",
+                   Filler("a", 10) + "msgid \"" + std::string(300, 'l') + "\"\nmsgstr \"\"\n\"" +
+                       std::string(500, 'm') + "\"\n\n" + Filler("b", 10),
+                   0},
         // Errors in the first, a middle and the last piece, and at the end of the file.
         PiecesCase{"ErrorNearTheStart",
                    "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n\n" + Filler("a", 30), 7},
@@ -305,6 +319,33 @@ TEST(PoPieces, ALargeCatalogIsSplitAtEntriesAndEachPieceReadOnce) {
     EXPECT_EQ(ids.front(), "");
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(ids[i + 1], "a" + QString::number(i));
+}
+
+// Without a number of pieces given, a reading takes one for each core the process may run on:
+// as many as QLT_WORKERS stands for, one when the process is pinned to one core.
+TEST(PoPieces, APieceForEachCoreTheProcessMayRunOn) {
+    const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 400));
+    const auto pieces = [&] {
+        std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
+        int made = 0;
+        return ReadCounted(bytes, TPoSplit{.MinPieceBytes = 1, .MaxPieceBytes = 0}, receivers, made)
+            .size();
+    };
+    const std::optional<QByteArray> before = qEnvironmentVariableIsSet("QLT_WORKERS")
+                                                 ? std::optional(qgetenv("QLT_WORKERS"))
+                                                 : std::nullopt;
+    qputenv("QLT_WORKERS", "3");
+    EXPECT_EQ(pieces(), 3u);
+    qunsetenv("QLT_WORKERS");
+    cpu_set_t allowed, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(pieces(), 1u);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    if (before) qputenv("QLT_WORKERS", *before);
 }
 
 // A split that falls inside an entry (a blank line between its context and its msgid) is

@@ -115,6 +115,50 @@ TEST_F(CompareCommandTest, DiffJsonHoldsTheStoredTexts) {
     EXPECT_TRUE(onlyInComparison[0].toObject()["context"].isNull());
 }
 
+// The JSON, written as it is made, is the text Qt writes of the whole document: its layout,
+// its key order and its escaping of every character, empty groups and a null header included.
+TEST_F(CompareCommandTest, JsonIsTheTextQtWritesOfTheWholeDocument) {
+    QByteArray every = "\\0";
+    for (int c = 1; c < 0x80; ++c)
+        every += c < 0x20 || c == 0x7f
+                     ? QByteArray("\\x") + QByteArray::number(c, 16).rightJustified(2, '0')
+                 : c == '"' || c == '\\' ? QByteArray("\\") + char(c)
+                                         : QByteArray(1, char(c));
+    every += "\xC3\x96lfa\xC3\x9F \xF0\x9F\x98\x80 \xE2\x80\xA8 \xEF\xBB\xBF";
+    const QByteArray header =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QString edit = dir.filePath("escapes-edit.po"), comp = dir.filePath("escapes-comp.po");
+    WriteBytes(edit, header + "#, fuzzy\nmsgid \"" + every + "\"\nmsgstr \"" + every + "\"\n\n" +
+                         "msgctxt \"\\\"c\\\"\"\nmsgid \"only edit\"\nmsgstr \"\"\n");
+    WriteBytes(comp, header + "msgid \"" + every + "\"\nmsgstr \"x" + every + "\"\n\nmsgid \"p " +
+                         every + "\"\nmsgid_plural \"p\"\nmsgstr[0] \"" + every +
+                         "\"\nmsgstr[1] \"\"\n\nmsgid \"new\"\nmsgstr \"neu\"\n");
+    const QList<QStringList> runs{
+        {"--diff", "--json", edit, comp},
+        {"--diff", "--json", edit, edit},
+        {"--merge", "--json", "--dry-run", "--add-new", edit, comp},
+        {"--merge", "--json", "--dry-run", edit, edit},
+        {"--merge", "--json", "--project=p \"1\"", "--add-new", edit, comp},
+    };
+    QList<QJsonObject> roots;
+    for (const QStringList& args : runs) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProgramRun run = Tessaly(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray out = run.out.toUtf8();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+        EXPECT_EQ(out, document.toJson(QJsonDocument::Indented));
+        roots.append(document.object());
+    }
+    // The texts with every escape reached the output, in every group.
+    EXPECT_EQ(roots[0]["different"].toArray().size(), 1);
+    EXPECT_EQ(roots[0]["onlyInComparison"].toArray().size(), 2);
+    EXPECT_EQ(roots[0]["onlyInEdit"][0].toObject()["context"].toString(), "\"c\"");
+    EXPECT_EQ(roots[4]["header"].toObject()["Project-Id-Version"].toString(), "p \"1\"");
+}
+
 TEST_F(CompareCommandTest, DiffOfIdenticalCatalogsIsEmpty) {
     const ProgramRun text = Tessaly({"--diff", editPath, editPath});
     EXPECT_EQ(text.exitCode, 0);

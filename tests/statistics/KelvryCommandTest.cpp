@@ -1,5 +1,5 @@
 // The command mode, run as the real program.
-#include "catalog/PoEntryList.h"
+#include "tests/common/MsgfmtCounts.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
@@ -282,72 +282,163 @@ TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
         << counted.out.toStdString();
 }
 
-// gettext's compiler counts the same catalogs; the counts must agree, allowing for the two
-// places where the rules differ.
-struct MsgfmtCounts {
-    qsizetype translated = 0, fuzzy = 0, untranslated = 0;
-};
+// ---------------------------------------------------------------- counts as msgfmt gives them
 
-MsgfmtCounts Msgfmt(const QString& path) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C");
-    process.setProcessEnvironment(env);
-    process.start("msgfmt", {"--statistics", "-o", "/dev/null", path});
-    process.waitForFinished(120000);
-    const QString text = QString::fromUtf8(process.readAllStandardError());
-    MsgfmtCounts counts;
-    auto number = [&](const char* pattern) {
-        const auto match = QRegularExpression(pattern).match(text);
-        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
-    };
-    counts.translated = number("(\\d+) translated message");
-    counts.fuzzy = number("(\\d+) fuzzy translation");
-    counts.untranslated = number("(\\d+) untranslated message");
-    return counts;
+// The three parts of a catalog, or of the totals, as each output gives them.
+TCountParts JsonParts(const QJsonObject& o) {
+    return {o["translatedNotFuzzy"].toInteger(), o["fuzzy"].toInteger(),
+            o["untranslated"].toInteger()};
 }
 
-TEST(KelvryCommand, AgreesWithMsgfmtOnTheCorpus) {
-    if (!QDir(CorpusDir()).exists()) GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+// The block of one catalog: "Translated: 7 (70%), 2 of them need revision" holds the fuzzy ones.
+TCountParts SingleParts(const QString& out) {
+    const auto number = [&](const QString& pattern, int group = 1) -> qsizetype {
+        const QRegularExpressionMatch match =
+            QRegularExpression(pattern, QRegularExpression::MultilineOption).match(out);
+        EXPECT_TRUE(match.hasMatch()) << pattern.toStdString() << " in\n" << out.toStdString();
+        return match.captured(group).toLongLong();
+    };
+    const QString translated =
+        "^Translated: (\\d+)( \\(\\d+%\\))?, (\\d+) of them needs? revision$";
+    const qsizetype fuzzy = number(translated, 3);
+    EXPECT_EQ(number("^Needs revision: (\\d+)$"), fuzzy) << out.toStdString();
+    return {number(translated) - fuzzy, fuzzy, number("^Not translated: (\\d+)")};
+}
+
+// A row of the text, CSV or Markdown table: its cells after the name are entries, translated
+// (not fuzzy), fuzzy, untranslated.
+TCountParts RowParts(const QStringList& cells) {
+    EXPECT_GE(cells.size(), 5) << cells.join('|').toStdString();
+    if (cells.size() < 5) return {};
+    const TCountParts parts{cells[2].toLongLong(), cells[3].toLongLong(), cells[4].toLongLong()};
+    EXPECT_EQ(cells[1].toLongLong(), parts.Entries()) << cells.join('|').toStdString();
+    return parts;
+}
+
+// The row of the table whose name (first cell) is name, in each format.
+QStringList TextRow(const QString& out, const QString& name) {
+    for (const QString& line : out.split('\n'))
+        if (QStringList cells = line.split(' ', Qt::SkipEmptyParts); cells.value(0) == name)
+            return cells;
+    ADD_FAILURE() << "no row " << name.toStdString() << " in\n" << out.toStdString();
+    return {};
+}
+QStringList CsvRow(const QString& out, const QString& name) {
+    for (const QString& line : out.split("\r\n"))
+        if (QStringList cells = line.split(','); cells.value(0) == name) return cells;
+    ADD_FAILURE() << "no row " << name.toStdString() << " in\n" << out.toStdString();
+    return {};
+}
+QStringList MarkdownRow(const QString& out, const QString& name) {
+    for (const QString& line : out.split('\n')) {
+        QStringList cells = line.split(" | ");
+        if (cells.value(0) == "| " + name) return cells;
+    }
+    ADD_FAILURE() << "no row " << name.toStdString() << " in\n" << out.toStdString();
+    return {};
+}
+
+// What the gates name when every part but the translated one must be empty: their figures.
+TCountParts GateParts(const ProgramRun& run, qsizetype entries) {
+    const auto figure = [&](const char* pattern) -> qsizetype {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(run.err);
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    };
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const qsizetype translated = figure("translated \\(not fuzzy\\): (\\d+) of \\d+");
+    const qsizetype fuzzy = figure("fuzzy entries: (\\d+)");
+    const qsizetype untranslated = figure("untranslated entries: (\\d+)");
+    // A gate that passes names no figure: all translated, nothing fuzzy, nothing untranslated.
+    return {translated < 0 ? entries : translated, std::max<qsizetype>(fuzzy, 0),
+            std::max<qsizetype>(untranslated, 0)};
+}
+
+class KelvryCountsAsMsgfmt : public testing::TestWithParam<TCountsCase> {};
+
+// Each catalog's three parts are msgfmt's, in every output and in the gates; the words fall in
+// the same parts as their entries.
+TEST_P(KelvryCountsAsMsgfmt, InEveryOutputAndGate) {
+    if (!MsgfmtInstalled()) GTEST_SKIP() << "msgfmt (GNU gettext) is not installed";
+    QTemporaryDir dir;
+    const QString path = WriteCountsCatalog(dir.path(), GetParam());
+    const TCountParts m = MsgfmtCounts(path);
+    ASSERT_GT(m.Entries(), 0);
+
+    EXPECT_EQ(SingleParts(Kelvry({"--stats", path}).out), m) << "text";
+    const QJsonObject json =
+        QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
+            .object()["catalogs"][0]
+            .toObject();
+    EXPECT_EQ(JsonParts(json), m) << "JSON";
+    EXPECT_EQ(json["entries"].toInteger(), m.Entries());
+    EXPECT_EQ(json["translated"].toInteger(), m.Translated + m.Fuzzy);
+    const QJsonObject words = json["words"].toObject();
+    EXPECT_EQ(words["translated"].toInteger() > 0, m.Translated > 0);
+    EXPECT_EQ(words["fuzzy"].toInteger() > 0, m.Fuzzy > 0);
+    EXPECT_EQ(words["untranslated"].toInteger() > 0, m.Untranslated > 0);
+    EXPECT_EQ(RowParts(TextRow(Kelvry({"--stats", dir.path()}).out, path)), m) << "table";
+    EXPECT_EQ(RowParts(CsvRow(Kelvry({"--stats", "--format=csv", path}).out, path)), m) << "CSV";
+    EXPECT_EQ(RowParts(MarkdownRow(Kelvry({"--stats", "--format=markdown", path}).out, path)), m)
+        << "Markdown";
+    EXPECT_EQ(GateParts(Kelvry({"--stats", "--report-only", "--min-translated=100", "--max-fuzzy=0",
+                                "--max-untranslated=0", path}),
+                        m.Entries()),
+              m)
+        << "gates";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, KelvryCountsAsMsgfmt, testing::ValuesIn(CountsCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The totals of a tree and of its language add up msgfmt's counts of each catalog.
+TEST(KelvryCountsAsMsgfmt, InTheTotalsOfATreeAndOfALanguage) {
+    if (!MsgfmtInstalled()) GTEST_SKIP() << "msgfmt (GNU gettext) is not installed";
+    QTemporaryDir dir;
+    TCountParts sum;
+    for (const TCountsCase& c : CountsCases())
+        sum += MsgfmtCounts(WriteCountsCatalog(dir.path(), c));
+    const QString root = dir.path();
+    const QJsonObject json =
+        QJsonDocument::fromJson(Kelvry({"--stats", "--json", "--by-language", root}).out.toUtf8())
+            .object();
+    EXPECT_EQ(JsonParts(json["totals"].toObject()), sum) << "JSON";
+    EXPECT_EQ(JsonParts(json["languages"]["de"].toObject()), sum) << "JSON, by language";
+    EXPECT_EQ(RowParts(TextRow(Kelvry({"--stats", root}).out, "Total")), sum) << "table";
+    const QString byLanguage = Kelvry({"--stats", "--by-language", root}).out.section("\n\n", 1);
+    EXPECT_EQ(RowParts(TextRow(byLanguage, "de")), sum) << "table by language";
+    EXPECT_EQ(RowParts(CsvRow(Kelvry({"--stats", "--format=csv", root}).out, "total")), sum)
+        << "CSV";
+    EXPECT_EQ(RowParts(MarkdownRow(
+                  Kelvry({"--stats", "--format=markdown", "--by-language", root}).out, "de")),
+              sum)
+        << "Markdown by language";
+    EXPECT_EQ(
+        GateParts(Kelvry({"--stats", "--report-only", "--gate-on=total", "--min-translated=100",
+                          "--max-fuzzy=0", "--max-untranslated=0", root}),
+                  sum.Entries()),
+        sum)
+        << "gates on the totals";
+}
+
+// The shared corpus of real catalogs, counted by both.
+TEST(KelvryCountsAsMsgfmt, OnTheCorpus) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    if (!MsgfmtInstalled()) GTEST_SKIP() << "msgfmt (GNU gettext) is not installed";
     QStringList paths;
     for (const char* folder : {"/po", "/pascal/catalogs"}) {
         const QDir dir(CorpusDir() + folder);
         for (const QString& name : dir.entryList({"*.po"}, QDir::Files, QDir::Name))
             paths.append(dir.filePath(name));
     }
-    int compared = 0;
     for (const QString& path : paths) {
-        const std::string name = path.toStdString();
-        TPoEntryList list;
-        ASSERT_EQ(list.LoadFromFile(path), 0) << name;
-        // Where the rules differ: msgfmt takes an entry whose first form is empty as
-        // untranslated, even when a later plural form is not empty, and it counts a fuzzy
-        // entry without translation as untranslated only.
-        qsizetype firstFormEmptyButTranslated = 0, fuzzyFirstFormEmpty = 0,
-                  shippedFirstFormEmpty = 0;
-        for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-            if (po->IsHeader() || po->IsObsolete()) continue;
-            const bool firstEmpty = po->Translation().isEmpty();
-            if (firstEmpty && po->HasTranslation()) ++firstFormEmptyButTranslated;
-            if (firstEmpty && po->HasTranslation() && !po->Fuzzy) ++shippedFirstFormEmpty;
-            if (firstEmpty && po->Fuzzy) ++fuzzyFirstFormEmpty;
-        }
-        const MsgfmtCounts m = Msgfmt(path);
+        SCOPED_TRACE(path.toStdString());
         const QJsonObject k =
             QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
                 .object()["catalogs"][0]
                 .toObject();
-        SCOPED_TRACE(name);
-        EXPECT_EQ(k["entries"].toInteger(), m.translated + m.fuzzy + m.untranslated);
-        EXPECT_EQ(k["translated"].toInteger(),
-                  m.translated + m.fuzzy + firstFormEmptyButTranslated);
-        EXPECT_EQ(k["untranslated"].toInteger(), m.untranslated - firstFormEmptyButTranslated);
-        EXPECT_EQ(k["fuzzy"].toInteger(), m.fuzzy + fuzzyFirstFormEmpty);
-        // msgfmt's translated messages are the translations that ship.
-        EXPECT_EQ(k["translatedNotFuzzy"].toInteger(), m.translated + shippedFirstFormEmpty);
-        ++compared;
+        EXPECT_EQ(JsonParts(k), MsgfmtCounts(path));
     }
-    EXPECT_EQ(compared, 32);
+    EXPECT_EQ(paths.size(), 32);
 }
 
 // ---------------------------------------------------------------- trees of catalogs

@@ -205,7 +205,6 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
             EXPECT_EQ(s.Translated, loaded.Translated) << c.name;
             EXPECT_EQ(s.NotTranslated, loaded.NotTranslated) << c.name;
             EXPECT_EQ(s.Fuzzy, loaded.Fuzzy) << c.name;
-            EXPECT_EQ(s.FuzzyTranslated, loaded.FuzzyTranslated) << c.name;
             EXPECT_EQ(s.TemplateChars, loaded.TemplateChars) << c.name;
             EXPECT_EQ(s.TranslationChars, loaded.TranslationChars) << c.name;
             EXPECT_TRUE(s.Words == loaded.Words) << c.name;

@@ -12,6 +12,7 @@
 #include "platform/Translation.h"
 #include "statistics/CatalogTable.h"
 #include "statistics/Statistics.h"
+#include "tests/common/MsgfmtCounts.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
 #include "tests/common/TestPaths.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -448,6 +450,49 @@ QStringList TableColumn(const QTreeWidget* table, int column) {
     for (int i = 0; i < table->topLevelItemCount(); ++i)
         cells << table->topLevelItem(i)->text(column);
     return cells;
+}
+
+// The counts of one catalog and of a folder's table are gettext's compiler's: a fuzzy entry
+// without a translation is untranslated only, and so is a plural one with an empty first form.
+TEST_F(StatisticsWindowTest, CountsAsMsgfmt) {
+    if (!MsgfmtInstalled()) GTEST_SKIP() << "msgfmt (GNU gettext) is not installed";
+    const QString folder = dir.filePath("cases");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // msgfmt runs before the window starts threads: a process with threads of its own is one
+    // the race detector's build cannot start another from.
+    std::map<QString, TCountParts> expected;
+    QStringList paths;
+    TCountParts sum;
+    for (const TCountsCase& c : CountsCases()) {
+        paths << WriteCountsCatalog(folder, c);
+        sum += expected[QFileInfo(paths.last()).fileName()] = MsgfmtCounts(paths.last());
+    }
+    Start({paths.first()});
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const TCountParts& m = expected[QFileInfo(path).fileName()];
+        ExpectNoMessage([&] { form->FilesDropped({path}); });
+        // "3", "2 (67%)", "1 (33%)", "1": entries, translated (fuzzy or not), not translated,
+        // needing revision.
+        QList<qsizetype> figures;
+        for (const QString& text : Counts())
+            figures << text.section(u' ', 0, 0).toLongLong();
+        EXPECT_EQ(figures[0], m.Entries());
+        EXPECT_EQ((TCountParts{figures[1] - figures[3], figures[3], figures[2]}), m);
+    }
+    expected["Total"] = sum;
+    ExpectNoMessage([&] { form->FilesDropped({folder}); });
+    const QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
+    ASSERT_EQ(table->topLevelItemCount(), qsizetype(expected.size()));
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = table->topLevelItem(i);
+        SCOPED_TRACE(row->text(0).toStdString());
+        ASSERT_TRUE(expected.count(row->text(0)));
+        EXPECT_EQ(row->text(1).toLongLong(), expected[row->text(0)].Entries());
+        EXPECT_EQ((TCountParts{row->text(2).toLongLong(), row->text(3).toLongLong(),
+                               row->text(4).toLongLong()}),
+                  expected[row->text(0)]);
+    }
 }
 
 TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
