@@ -240,9 +240,8 @@ const std::map<QString, TBlock>& MsgcatBlocks(int width) {
     static std::map<int, std::map<QString, TBlock>> byWidth;
     auto [it, added] = byWidth.try_emplace(width);
     if (added) {
-        const LayoutCase* current = nullptr;
         for (const TBlock& block : Blocks(QString::fromUtf8(Msgcat(CaseCatalog(), width)))) {
-            current = nullptr;
+            const LayoutCase* current = nullptr;
             for (const LayoutCase& c : Cases())
                 if (block.Comment == QLatin1StringView(c.Name)) current = &c;
             if (current && block.Keyword == QLatin1StringView(current->Keyword) &&
