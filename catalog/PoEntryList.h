@@ -238,13 +238,14 @@ private:
     TSourceSpan SourceSpan(const TPoEntry& po) const;
     // The one entry source holds, read as the load read it; false when it does not read so.
     bool ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntry& read) const;
-    QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source) const;
+    QByteArray RewrittenHeader(const TPoEntry& header, QByteArrayView source,
+                               const TPoLayout& layout) const;
     // The lines of an entry whose translation or fuzzy flag changed, with only the msgstr and
     // "#," lines written anew; nothing when anything else changed or the lines do not allow it.
     QByteArray RewrittenEntry(const TPoEntry& po, const TPoEntry& read, QByteArrayView source,
                               const TPoLayout& layout) const;
-    // The layout of the file read: wrapped when no string line is longer than a wrapped one can be.
-    bool SourceWraps() const;
+    // The layout of the file read, as its string lines show it (TPoLayoutProbe).
+    TPoLayout SourceLayout() const;
     // The file read ends with a blank line (or no file was read).
     bool FileEndsBlank() const;
     // The charset a save writes in; the header's fields set first.

@@ -130,7 +130,8 @@ QString CharsetOfContentType(QStringView contentType) {
     return rest.first(end).toString();
 }
 
-QString RewriteHeaderLines(QStringView text, QStringView translation, QStringView lineBreak) {
+QString RewriteHeaderLines(QStringView text, QStringView translation, QStringView lineBreak,
+                           const TPoLayout& layout) {
     const QList<QStringView> lines = LinesWithEnds(text);
     const auto trimmed = [&](qsizetype i) { return WithoutLineEnd(lines[i]).trimmed(); };
     qsizetype first = -1; // the first quoted line of the translation
@@ -201,8 +202,7 @@ QString RewriteHeaderLines(QStringView text, QStringView translation, QStringVie
                     out += lines[i];
                 old[next].Lead = old[next].From;
             }
-            out += EscapeText(piece, true);
-            out += lineBreak;
+            AppendStringLines(out, {}, piece, layout, lineBreak);
         }
     }
     for (qsizetype i = end; i < lines.size(); ++i)

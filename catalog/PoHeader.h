@@ -2,6 +2,8 @@
 // The header entry's fields: the keys the catalog knows, their values as a header's text holds
 // them, and that text with changed values set where they stand.
 
+#include "catalog/PoLayout.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -52,6 +54,8 @@ struct TPoHeader {
 QString CharsetOfContentType(QStringView contentType);
 
 // A header entry's lines (its text as read, each line with its end) with the lines of the fields
-// that differ from translation written anew, with lineBreak, and every other line kept as it is;
-// empty when the lines do not allow that (the translation does not stand on lines of its own).
-QString RewriteHeaderLines(QStringView text, QStringView translation, QStringView lineBreak);
+// that differ from translation written anew, in the layout given and with lineBreak, and every
+// other line kept as it is; empty when the lines do not allow that (the translation does not
+// stand on lines of its own).
+QString RewriteHeaderLines(QStringView text, QStringView translation, QStringView lineBreak,
+                           const TPoLayout& layout);

@@ -928,7 +928,7 @@ int PoColumns(QStringView text) {
 }
 
 int TPoLayout::PageWidth() const {
-    if (!Wrap || Width <= 0) return 0;
+    if (Width <= 0) return 0;
     return std::max(Width, 20);
 }
 
@@ -955,10 +955,9 @@ TPoLayout TPoLayout::ForEntry(const QStringList& flagLines) const {
     return entry;
 }
 
-void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStringView text,
-                   const TPoLayout& layout, QStringView lineBreak) {
-    const int width = layout.PageWidth();
-    const std::vector<TSpan> spans = layout.Directives == pdNone || width == 0
+namespace {
+std::vector<TEscapedLine> EscapedLines(QStringView text, const TPoLayout& layout) {
+    const std::vector<TSpan> spans = layout.Directives == pdNone || layout.PageWidth() == 0
                                          ? std::vector<TSpan>()
                                          : TDirectiveScanner(text).Scan(layout.Directives);
     std::vector<TEscapedLine> lines;
@@ -969,14 +968,30 @@ void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStrin
         lines.push_back(EscapeLine(text.sliced(from, to - from), from, spans));
         from = to;
     } while (from < text.size());
+    return lines;
+}
 
-    const auto appendLine = [&](QStringView head, QStringView piece) {
-        out += head;
-        out += u'"';
-        out += piece;
-        out += u'"';
-        out += lineBreak;
-    };
+void AppendLine(QString& out, QStringView head, QStringView piece, QStringView lineBreak) {
+    out += head;
+    out += u'"';
+    out += piece;
+    out += u'"';
+    out += lineBreak;
+}
+
+void AppendLines(QString& out, QStringView prefix, const std::vector<TEscapedLine>& lines,
+                 int width, QStringView lineBreak) {
+    const int prefixColumns = PoColumns(prefix);
+    for (const TEscapedLine& line : lines)
+        for (const QStringView piece : BreakLine(line, prefixColumns, width))
+            AppendLine(out, prefix, piece, lineBreak);
+}
+} // namespace
+
+void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStringView text,
+                   const TPoLayout& layout, QStringView lineBreak) {
+    const int width = layout.PageWidth();
+    const std::vector<TEscapedLine> lines = EscapedLines(text, layout);
     QString head;
     head.reserve(prefix.size() + keyword.size() + 1);
     head += prefix;
@@ -985,15 +1000,17 @@ void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStrin
     if (lines.size() == 1) {
         const std::vector<QStringView> pieces = BreakLine(lines.front(), PoColumns(head), width);
         if (pieces.size() == 1) {
-            appendLine(head, pieces.front());
+            AppendLine(out, head, pieces.front(), lineBreak);
             return;
         }
     }
-    appendLine(head, {});
-    const int prefixColumns = PoColumns(prefix);
-    for (const TEscapedLine& line : lines)
-        for (const QStringView piece : BreakLine(line, prefixColumns, width))
-            appendLine(prefix, piece);
+    AppendLine(out, head, {}, lineBreak);
+    AppendLines(out, prefix, lines, width, lineBreak);
+}
+
+void AppendStringLines(QString& out, QStringView prefix, QStringView text, const TPoLayout& layout,
+                       QStringView lineBreak) {
+    AppendLines(out, prefix, EscapedLines(text, layout), layout.PageWidth(), lineBreak);
 }
 
 // ---------------------------------------------------------------- probe

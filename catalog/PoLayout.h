@@ -22,19 +22,12 @@ enum TPoDirectives : quint8 {
 struct TPoLayout {
     TPoLayout() = default;
     explicit TPoLayout(int width) : Width(width) {}
-    // The form of the writers that know only whether a file wraps.
-    TPoLayout(bool wrap, bool ownLines) : Wrap(wrap), OwnLines(ownLines) {}
 
     // The page width in columns, quotes, keyword and prefix included: msgcat --width=N.
     // 0 breaks lines only after "\n", as msgcat --no-wrap; gettext takes a width below 20
     // for 20.
     int Width = 79;
     TPoDirectives Directives = pdNone;
-    // Kept for the writers that have not moved to Width: Wrap false means Width 0. OwnLines
-    // means nothing to AppendKeyText, which decides from the text where it begins, as
-    // gettext does.
-    bool Wrap = true;
-    bool OwnLines = false;
 
     // The width lines are broken at, or 0 when they are not.
     int PageWidth() const;
@@ -54,6 +47,11 @@ struct TPoLayout {
 // literal. The header has no form of its own: its text has several lines.
 void AppendKeyText(QString& out, QStringView prefix, QStringView keyword, QStringView text,
                    const TPoLayout& layout, QStringView lineBreak);
+
+// The string lines of a text that stands on lines of its own, after a keyword's empty literal,
+// as AppendKeyText writes them: for a line of the header's text written in place of another.
+void AppendStringLines(QString& out, QStringView prefix, QStringView text, const TPoLayout& layout,
+                       QStringView lineBreak);
 
 // The columns a character takes as gettext counts them: 2 for East Asian wide and fullwidth
 // characters, 0 for combining marks, format and control characters, 1 for the rest.

@@ -191,7 +191,8 @@ QStringList TPoEntry::FlagLines() const {
     return lines;
 }
 
-void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter) const {
+void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter,
+                             const TPoLayout& fileLayout) const {
     // Flags stand after the extracted comments and references and before the
     // previous-id lines, as gettext writes them.
     qsizetype previousAt = AutoCommentList.size();
@@ -204,7 +205,8 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments, bool blankLineA
             }
         WriteCommentList(str, AutoCommentList.first(previousAt));
     }
-    for (const QString& line : FlagLines())
+    const QStringList flags = FlagLines();
+    for (const QString& line : flags)
         StreamWriteln(str, line);
     if (WriteComments) WriteCommentList(str, AutoCommentList.sliced(previousAt));
 
@@ -214,27 +216,31 @@ void TPoEntry::WriteToStream(TPoStream& str, bool WriteComments, bool blankLineA
         return;
     }
 
-    if (MsgCtxt) WriteKeyText(str, u"msgctxt", *MsgCtxt, false);
-    WriteKeyText(str, u"msgid", MsgId, false);
-    if (MsgIdPlural) WriteKeyText(str, u"msgid_plural", *MsgIdPlural, false);
-    WriteTranslations(str);
+    const TPoLayout layout = fileLayout.ForEntry(flags);
+    QString lines;
+    if (MsgCtxt) AppendKeyText(lines, {}, u"msgctxt", *MsgCtxt, layout, str.LineBreak());
+    AppendKeyText(lines, {}, u"msgid", MsgId, layout, str.LineBreak());
+    if (MsgIdPlural)
+        AppendKeyText(lines, {}, u"msgid_plural", *MsgIdPlural, layout, str.LineBreak());
+    str.Write(lines);
+    WriteTranslations(str, layout);
     if (blankLineAfter) StreamWriteln(str, u"");
 }
 
-void TPoEntry::WriteTranslations(TPoStream& str, TPoLayout layout) const {
-    const auto write = [&](QStringView keyword, const QString& text) {
-        // A text on lines of its own: only where it takes more than one line.
-        const int width = layout.Wrap ? 70 : std::numeric_limits<int>::max();
-        const bool ownLines =
-            MsgId.isEmpty() || (layout.OwnLines && FindLineBreak(text, width) < text.size());
-        WriteKeyText(str, keyword, text, ownLines, layout.Wrap);
-    };
-    if (!MsgIdPlural) {
-        write(u"msgstr", Translation());
-        return;
-    }
-    for (qsizetype i = 0; i < Translations.size(); ++i)
-        write(QStringLiteral("msgstr[%1]").arg(i), Translations[i]);
+QString TPoEntry::FormKeyword(qsizetype form) const {
+    return MsgIdPlural ? QStringLiteral("msgstr[%1]").arg(form) : QStringLiteral("msgstr");
+}
+
+void TPoEntry::WriteTranslation(TPoStream& str, qsizetype form, const TPoLayout& layout) const {
+    QString lines;
+    AppendKeyText(lines, {}, FormKeyword(form), Translations[form], layout, str.LineBreak());
+    str.Write(lines);
+}
+
+void TPoEntry::WriteTranslations(TPoStream& str, const TPoLayout& layout) const {
+    const qsizetype forms = MsgIdPlural ? Translations.size() : 1;
+    for (qsizetype i = 0; i < forms; ++i)
+        WriteTranslation(str, i, layout);
 }
 
 // ---------------------------------------------------------------- reading

@@ -215,11 +215,16 @@ public:
     // The "#," lines as they are written: as read while Fuzzy agrees with them, otherwise
     // with the fuzzy flag added in front or taken out.
     QStringList FlagLines() const;
-    // The msgstr lines alone.
-    void WriteTranslations(TPoStream& str, TPoLayout layout = {}) const;
-    // blankLineAfter false leaves out the empty line that ends the entry: the file's last
-    // line stands as it was.
-    void WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter = true) const;
+    // "msgstr", or "msgstr[form]" of a plural entry.
+    QString FormKeyword(qsizetype form) const;
+    // The msgstr lines of one form, or of all, in the layout given for the entry.
+    void WriteTranslation(TPoStream& str, qsizetype form, const TPoLayout& layout) const;
+    void WriteTranslations(TPoStream& str, const TPoLayout& layout) const;
+    // The entry in the layout of the file it goes into, as gettext writes it (fileLayout: the
+    // file's; the entry's own flags may ask for no wrapping). blankLineAfter false leaves out
+    // the empty line that ends the entry: the file's last line stands as it was.
+    void WriteToStream(TPoStream& str, bool WriteComments, bool blankLineAfter = true,
+                       const TPoLayout& fileLayout = {}) const;
 };
 
 // True when a "#," line holds the fuzzy flag, or the flag given (case and blanks ignored).

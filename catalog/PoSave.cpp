@@ -90,9 +90,10 @@ bool TPoEntryList::ReadSource(const TPoEntry& po, QByteArrayView source, TPoEntr
 
 // The header entry's lines with only the lines of changed fields replaced, or nothing when
 // its lines do not allow that (the translation does not stand on lines of its own).
-QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView source) const {
-    const QString out =
-        RewriteHeaderLines(Decoded(source, FCharset), header.Translation(), FLineBreak);
+QByteArray TPoEntryList::RewrittenHeader(const TPoEntry& header, QByteArrayView source,
+                                         const TPoLayout& layout) const {
+    const QString out = RewriteHeaderLines(Decoded(source, FCharset), header.Translation(),
+                                           FLineBreak, layout.ForEntry(header.FlagLines()));
     TPoEntry read;
     if (out.isEmpty() || !ReadOneEntry(out, read, header.SourceIndex == 0) ||
         !read.SameContent(header))
@@ -165,31 +166,25 @@ bool TPoEntryList::FileEndsBlank() const {
     return EndsBlank(FSource->Read(std::max<qsizetype>(0, end - 3), end));
 }
 
-bool TPoEntryList::SourceWraps() const {
-    // The writers of catalogs that wrap keep every line within 79 columns of characters, not
-    // of bytes, which UTF-8 takes several of for most scripts; they leave an entry flagged
-    // no-wrap as it is. Flag lines come before an entry's texts.
-    constexpr qsizetype WrappedWidth = 80;
-    const bool utf8 = FCharset.compare(u"UTF-8", Qt::CaseInsensitive) == 0;
-    const auto characters = [utf8](QByteArrayView line) {
-        if (!utf8) return line.size();
-        return qsizetype(std::count_if(line.begin(), line.end(),
-                                       [](char c) { return (uchar(c) & 0xC0) != 0x80; }));
-    };
-    bool wraps = true;
-    // Entries begin at line starts, so that a line never stands in two of them.
-    TSourceBlocks blocks(*FSource);
-    for (size_t i = 0; wraps && i + 1 < FSourceStarts.size(); ++i)
-        ForEachByteLine(
-            blocks.Read(FSourceStarts[i], FSourceStarts[i + 1]), [&](QByteArrayView line) {
-                const QByteArrayView text = TrimmedStart(line);
-                if (text.startsWith("#,") && FlagLineHas(QString::fromLatin1(text), u"no-wrap"))
-                    return false;
-                wraps = line.size() <= WrappedWidth + 2 || text.startsWith('#') ||
-                        characters(line) <= WrappedWidth + 2;
-                return wraps;
-            });
-    return wraps;
+TPoLayout TPoEntryList::SourceLayout() const {
+    // Read in blocks of whole lines, so that the file is never held whole.
+    constexpr qsizetype Block = qsizetype(1) << 20;
+    TPoLayoutProbe probe;
+    const qsizetype size = FSource->Size();
+    for (qsizetype at = 0; at < size;) {
+        qsizetype end = std::min(size, at + Block);
+        QByteArray bytes = FSource->Read(at, end);
+        while (end < size && bytes.lastIndexOf('\n') < 0) {
+            end = std::min(size, end + Block);
+            bytes = FSource->Read(at, end);
+        }
+        if (end < size) bytes.truncate(bytes.lastIndexOf('\n') + 1);
+        at += bytes.size();
+        const QString text = Decoded(bytes, FCharset);
+        for (const QStringView line : LinesWithEnds(text))
+            probe.Look(WithoutLineEnd(line));
+    }
+    return probe.Result();
 }
 
 QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read,
@@ -222,18 +217,15 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     for (qsizetype i = strEnd; i < lines.size(); ++i)
         if (!IsBlankBytes(lines[i])) return {};
 
-    // A keyword whose text begins on a line of its own after an empty literal, as gettext
-    // writes a text of several lines.
-    const auto ownLines = [&](qsizetype at) {
-        const QByteArrayView line = lines[at].trimmed();
-        const qsizetype quote = line.indexOf('"');
-        return quote > 0 && line.sliced(quote) == "\"\"" && at + 1 < lines.size() &&
-               TrimmedStart(lines[at + 1]).startsWith('"');
-    };
-    TPoLayout entryLayout = layout;
-    entryLayout.OwnLines = ownLines(strBegin) || ownLines(firstKeyword);
-    for (const QString& line : read.FlagCommentList)
-        if (FlagLineHas(line, u"no-wrap")) entryLayout.Wrap = false;
+    const QStringList flags = po.FlagLines();
+    const TPoLayout entryLayout = layout.ForEntry(flags);
+    // The lines of each form, where each begins a line: a form that did not change keeps them.
+    std::vector<qsizetype> formStarts;
+    for (qsizetype i = strBegin; i < strEnd; ++i)
+        if (StartsWithKeywordBytes(TrimmedStart(lines[i]), "msgstr")) formStarts.push_back(i);
+    formStarts.push_back(strEnd);
+    const bool formsKept = qsizetype(formStarts.size()) == po.Translations.size() + 1 &&
+                           po.Translations.size() == read.Translations.size();
 
     // New lines end as the entry's own lines do.
     QString lineBreak = FLineBreak;
@@ -245,7 +237,6 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
     // The file's last line may lack its end; the line that replaces it lacks it too.
     const bool lastWithoutEnd = strEnd == lines.size() && !lines.back().endsWith('\n');
 
-    const QStringList flags = po.FlagLines();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -264,7 +255,15 @@ QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read
             if (dropPrevious && TrimmedStart(lines[i]).startsWith("#|")) continue;
             stream.WriteBytes(lines[i]);
         }
-        po.WriteTranslations(stream, entryLayout);
+        if (!formsKept) po.WriteTranslations(stream, entryLayout);
+        for (qsizetype form = 0; formsKept && form < po.Translations.size(); ++form) {
+            if (po.Translations[form] != read.Translations[form]) {
+                po.WriteTranslation(stream, form, entryLayout);
+                continue;
+            }
+            for (qsizetype i = formStarts[size_t(form)]; i < formStarts[size_t(form) + 1]; ++i)
+                stream.WriteBytes(lines[i]);
+        }
         for (qsizetype i = strEnd; i < lines.size(); ++i)
             stream.WriteBytes(lines[i]);
         stream.Flush();
@@ -401,7 +400,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
     // Looked at only when an entry is written anew.
     std::optional<TPoLayout> fileLayout;
     const auto layout = [&]() -> TPoLayout {
-        if (!fileLayout) fileLayout = TPoLayout{SourceWraps(), false};
+        if (!fileLayout) fileLayout = FSource ? SourceLayout() : TPoLayout();
         return *fileLayout;
     };
     for (size_t i = 0; i < body.size(); ++i) {
@@ -454,7 +453,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
         if (!source.isEmpty() && readable && read.SameContent(*po)) {
             writeLines(source);
         } else if (body[i] == header && !source.isEmpty() &&
-                   !(rewritten = RewrittenHeader(*po, source)).isEmpty()) {
+                   !(rewritten = RewrittenHeader(*po, source, layout())).isEmpty()) {
             writeLines(rewritten);
         } else if (!source.isEmpty() && readable &&
                    !(rewritten = RewrittenEntry(*po, read, source, layout())).isEmpty()) {
@@ -464,7 +463,7 @@ void TPoEntryList::WriteBody(QIODevice& device, const QString& charset,
             // file did.
             const bool blankAfter =
                 !last || (source.isEmpty() || !fileLast ? FileEndsBlank() : EndsBlank(source));
-            po->WriteToStream(stream, true, blankAfter);
+            po->WriteToStream(stream, true, blankAfter, layout());
         }
     }
     stream.Flush();

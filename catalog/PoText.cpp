@@ -186,37 +186,6 @@ QString UnescapeText(QStringView inner) {
     return out;
 }
 
-int FindLineBreak(QStringView text, int width) {
-    if (text.isEmpty()) return 0;
-    const qsizetype n = std::min<qsizetype>(width, text.size());
-    const qsizetype p = text.indexOf(u'\n') + 1; // 1-based, 0 when absent
-    if (p >= 3 && p < n) return int(p);
-
-    qsizetype lf = 0, blank = 0;
-    for (qsizetype pos = n; pos >= 1; --pos) {
-        const QChar c = text[pos - 1];
-        if (c == u'\n') {
-            lf = pos;
-            break;
-        }
-        if (blank == 0 && c == u' ') blank = pos;
-    }
-    if (lf > 0) return int(lf);
-
-    qsizetype r = blank > width / 2 ? blank : n;
-    // Both halves of a surrogate pair go on the same line: a lone half cannot be encoded.
-    if (r > 1 && r < text.size() && text[r - 1].isHighSurrogate() && text[r].isLowSurrogate()) --r;
-    if (r < 2) return int(r);
-    auto printableOrLf = [&](qsizetype pos) {
-        const QChar c = text[pos - 1];
-        return c.unicode() >= 32 || c == u'\n';
-    };
-    if (printableOrLf(r)) return int(r);
-    // A run of control characters goes whole to the next line.
-    for (qsizetype pos = r - 1; pos >= 1; --pos)
-        if (printableOrLf(pos)) return int(pos);
-    return int(r);
-}
 
 // ---------------------------------------------------------------- stream output
 

@@ -33,9 +33,6 @@ QString EscapeText(QStringView text, bool quoted);
 void AppendEscaped(QString& out, QStringView text, bool quoted);
 QString UnescapeText(QStringView inner); // throws EConvertError on a bad "\x" escape
 void AppendUnescaped(QString& out, QStringView inner);
-// The length of the first line of text when broken at 70 characters by this suite's earlier
-// rule; the writers lay out their lines with AppendKeyText.
-int FindLineBreak(QStringView text, int width);
 
 // Byte output of PO text: encodes into the catalog's charset and writes in large blocks.
 // A character the charset cannot hold and a write the device does not take are errors.

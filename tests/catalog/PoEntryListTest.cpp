@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -461,14 +463,14 @@ TEST_F(CatalogTest, AChangedTranslationWrapsAsTheFileDoes) {
         const char* name;
         QByteArray file;
         QString changed; // the id of the entry given longText
-        int lines;       // the lines its translation takes in the saved file
+        int lines;       // the lines its translation takes in the saved file, msgstr "" included
     } cases[] = {
         {"WrappedWithCharactersOfTwoBytes",
          catalog("msgid \"first\"\nmsgstr \"\"\n\"" + cyrillicLine + " \"\n\"" + cyrillicLine +
                  "\""),
-         "second", 2},
+         "second", 3},
         {"NoWrapEntryDoesNotCount",
-         catalog("#, no-wrap\nmsgid \"first\"\nmsgstr \"" + longLine + "\""), "second", 2},
+         catalog("#, no-wrap\nmsgid \"first\"\nmsgstr \"" + longLine + "\""), "second", 3},
         {"NoWrapEntryStaysOnOneLine",
          catalog("#, c-format, no-wrap\nmsgid \"first\"\nmsgstr \"" + longLine + "\""), "first", 1},
         {"ALongLineMeansTheFileDoesNotWrap",
@@ -493,6 +495,59 @@ TEST_F(CatalogTest, AChangedTranslationWrapsAsTheFileDoes) {
         ASSERT_EQ(again.LoadFromFile(Temp("out.po")), 0);
         EXPECT_EQ(again.FindEntry(c.changed)->Translation(), longText);
     }
+}
+
+// What a save writes anew (a changed form, a changed header field, an added entry) is laid out
+// as gettext lays out the file it goes into, at the width its lines show or unwrapped: msgcat
+// at that width writes the saved file as it is. A form that did not change keeps its lines, even
+// where they are in no writer's layout.
+TEST_F(CatalogTest, WhatASaveWritesAnewTakesTheLayoutOfTheFile) {
+    if (QStandardPaths::findExecutable("msgcat").isEmpty()) GTEST_SKIP() << "msgcat is missing";
+    const auto msgcat = [](const QStringList& width, const QString& in, const QString& out) {
+        QProcess process;
+        process.start("msgcat", width + QStringList{"-o", out, in});
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    const QString words =
+        "Die Datei wurde von einem anderen Programm geändert, nachdem sie geladen "
+        "wurde; laden Sie sie neu, um sie zu speichern.";
+    WriteBytes(Temp("source.po"),
+               "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; "
+               "charset=UTF-8\\n\"\n\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+               "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\n"
+               "msgstr[1] \"%d Dateien\"\n\nmsgid \"changed\"\nmsgstr \"\"\n\nmsgid \"other\"\n"
+               "msgstr \"" +
+                   words.toUtf8() + "\"\n");
+    for (const QStringList& width :
+         {QStringList(), QStringList{"--width=40"}, QStringList{"--no-wrap"}}) {
+        SCOPED_TRACE(width.join(' ').toStdString());
+        ASSERT_TRUE(msgcat(width, Temp("source.po"), Temp("in.po")));
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(Temp("in.po")), 0);
+        list.FindEntry("%d file")->Translations[1] = "%d Dateien, " + words;
+        list.FindEntry("changed")->SetTranslation(words);
+        list.SetHeader(hiLastTranslator, "Jemand mit einem recht langen Namen, der nicht in eine "
+                                         "Zeile passt <jemand@example.org>");
+        TPoEntry added;
+        added.MsgId = words;
+        added.SetTranslation(words + "\n" + words);
+        list.AddEntry(added);
+        list.SaveToFile(Temp("out.po"), true);
+        ASSERT_TRUE(msgcat(width, Temp("out.po"), Temp("again.po")));
+        EXPECT_EQ(ReadBytes(Temp("out.po")).toStdString(),
+                  ReadBytes(Temp("again.po")).toStdString());
+    }
+
+    // Lines no writer of gettext's would write stay where their form did not change.
+    const QByteArray odd = "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"ein\" \"s\"\n"
+                           "msgstr[1]\n\"zwei\"\n";
+    WriteBytes(Temp("odd.po"), odd);
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(Temp("odd.po")), 0);
+    list.FindEntry("a")->Translations[1] = "drei";
+    list.SaveToFile(Temp("odd-out.po"), true);
+    EXPECT_EQ(ReadBytes(Temp("odd-out.po")),
+              "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"ein\" \"s\"\nmsgstr[1] \"drei\"\n");
 }
 
 // A carriage return inside a text (an escaped "\r", common in catalogs of Windows programs) is

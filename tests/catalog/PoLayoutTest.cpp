@@ -296,14 +296,11 @@ TEST(AppendKeyText, WidthsBelowTwentyAreTwenty) {
     }
 }
 
-TEST(TPoLayout, OlderFieldsMeanWidthZeroAndNothing) {
+TEST(TPoLayout, WidthsBelowTwentyAreTwentyAndZeroDoesNotWrap) {
     EXPECT_EQ(TPoLayout().PageWidth(), 79);
-    EXPECT_EQ(TPoLayout(true, true).PageWidth(), 79);
-    EXPECT_EQ(TPoLayout(false, false).PageWidth(), 0);
-    TPoLayout layout(100);
-    layout.Wrap = false;
-    EXPECT_FALSE(layout.Wraps());
+    EXPECT_EQ(TPoLayout(5).PageWidth(), 20);
     EXPECT_EQ(TPoLayout(0).PageWidth(), 0);
+    EXPECT_FALSE(TPoLayout(0).Wraps());
 }
 
 TEST(TPoLayout, ForEntryReadsNoWrapAndTheFormat) {

@@ -216,7 +216,7 @@ TEST(TPoParser, TokensMakeTheSameEntriesWhereverTheLinesBreak) {
 // A line whose bytes are not valid in the charset fails after the whole entry before it too.
 TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
     for (const QByteArray& bytes : {QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \\n\"\n"),
-                                   QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n# caf\xE9\n")}) {
+                                    QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n# caf\xE9\n")}) {
         SCOPED_TRACE(bytes.toStdString());
         TPoLineReader reader(bytes);
         TPoParser parser;
@@ -317,16 +317,21 @@ TEST(TPoEntry, CommentsAreWrittenInGettextOrder) {
                                  "msgid \"new %d\"\r\nmsgstr \"neu %d\"\r\n\r\n");
 }
 
-TEST(TPoEntry, EmptyEntryIsWrittenWithHeaderForm) {
-    TPoEntry po;
-    EXPECT_EQ(Write(po), "msgid \"\"\r\nmsgstr \"\"\r\n\"\"\r\n\r\n");
-}
-
-TEST(TPoEntry, LongIdContinuesOnQuotedLines) {
+// An entry written whole is laid out as gettext writes it: the header has no form of its own,
+// a text that does not fit begins after an empty literal, and the file's width counts.
+TEST(TPoEntry, IsWrittenInTheLayoutOfItsFile) {
+    EXPECT_EQ(Write(TPoEntry()), "msgid \"\"\r\nmsgstr \"\"\r\n\r\n");
     TPoEntry po;
     po.MsgId = QString(30, u'a') + " " + QString(50, u'b');
-    EXPECT_EQ(Write(po), "msgid \"" + QByteArray(30, 'a') + " " + QByteArray(39, 'b') + "\"\r\n\"" +
-                             QByteArray(11, 'b') + "\"\r\nmsgstr \"\"\r\n\r\n");
+    EXPECT_EQ(Write(po), "msgid \"\"\r\n\"" + QByteArray(30, 'a') + " \"\r\n\"" +
+                             QByteArray(50, 'b') + "\"\r\nmsgstr \"\"\r\n\r\n");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPoStream stream(buffer);
+    po.WriteToStream(stream, true, true, TPoLayout(0));
+    stream.Flush();
+    EXPECT_EQ(buffer.data(), "msgid \"" + QByteArray(30, 'a') + " " + QByteArray(50, 'b') +
+                                 "\"\r\nmsgstr \"\"\r\n\r\n");
 }
 
 TEST(DetectPoCharset, ReadsTheHeaderBeforeTheCharsetIsKnown) {

@@ -98,37 +98,6 @@ QString Repeat(QChar c, int n) {
     return QString(n, c);
 }
 
-struct BreakCase {
-    const char* name;
-    QString text;
-    int expected;
-};
-
-class FindLineBreakTest : public testing::TestWithParam<BreakCase> {};
-
-TEST_P(FindLineBreakTest, CutsWhereTheRulesSay) {
-    EXPECT_EQ(FindLineBreak(GetParam().text, 70), GetParam().expected);
-}
-
-QString WithAt(QString text, int position1, QChar c) {
-    text[position1 - 1] = c;
-    return text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindLineBreakTest,
-    testing::Values(
-        BreakCase{"Empty", "", 0}, BreakCase{"LongWithoutBlanks", Repeat(u'a', 100), 70},
-        BreakCase{"FirstLfAt30", WithAt(Repeat(u'a', 100), 30, u'\n'), 30},
-        BreakCase{"LfsAt1And20", WithAt(WithAt(Repeat(u'a', 60), 1, u'\n'), 20, u'\n'), 20},
-        BreakCase{"LastBlankAt40", WithAt(Repeat(u'a', 50), 40, u' '), 40},
-        BreakCase{"LastBlankAt30", WithAt(Repeat(u'a', 50), 30, u' '), 50},
-        BreakCase{"ShortText", "abc", 3},
-        BreakCase{"ControlRunGoesWhole", Repeat(u'a', 68) + Text({1, 2}) + Repeat(u'b', 10), 68},
-        BreakCase{"SurrogatePairNotSplit",
-                  Repeat(u'a', 69) + QString::fromUtf8("😀") + Repeat(u'b', 10), 69}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 QByteArray Written(const std::function<void(TPoStream&)>& write, const QString& charset = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
