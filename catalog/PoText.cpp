@@ -186,7 +186,6 @@ QString UnescapeText(QStringView inner) {
     return out;
 }
 
-
 // ---------------------------------------------------------------- stream output
 
 QString UsableCharsetName(const QString& charset) {
