@@ -6,6 +6,7 @@
 #include "dialogs/EditHistListDlg.h"
 #include "dialogs/ShowMessageDlg.h"
 #include "dialogs/TextDlg.h"
+#include "dialogs/WindowKeys.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
@@ -32,8 +33,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -322,6 +325,29 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    auto* keys = new TWindowKeys(this);
+    keys->Bind(TWindowCommand::Open, bbEditFile);
+    keys->Bind(TWindowCommand::Save, bbSave);
+    keys->Bind(TWindowCommand::Reload, bbReload);
+    keys->Bind(TWindowCommand::Help, btnHelp);
+    keys->Bind(TWindowCommand::Quit, bbExit);
+    FitSearchField();
+}
+
+void TfrmMain::FitSearchField() {
+    // A translated placeholder longer than the design's field widens the field into the free
+    // part of the tool bar, so that its key hint stays visible; the save button moves along.
+    const int frame =
+        edSearch->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edSearch);
+    // The frame and the field's own margin on each side, and the clear button.
+    const int around = 2 * frame + 2 * 2 + edSearch->height() + 2;
+    const int wanted =
+        edSearch->fontMetrics().horizontalAdvance(edSearch->placeholderText()) + around;
+    const int gap = bbSave->x() - edSearch->geometry().right();
+    const int widest = btnHelp->x() - gap - bbSave->width() - gap - edSearch->x();
+    const int width = qMax(edSearch->width(), qMin(wanted, widest));
+    edSearch->resize(width, edSearch->height());
+    bbSave->move(edSearch->geometry().right() + gap, bbSave->y());
 }
 
 TfrmMain::~TfrmMain() {
@@ -793,26 +819,15 @@ void TfrmMain::OpenDocument(const QString& path) {
 
 // --- keys and closing ------------------------------------------------------------------------
 
-bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    TKvButton* button = nullptr;
+bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QObject* target) {
     const Qt::KeyboardModifiers held =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held == Qt::ControlModifier && key == Qt::Key_S)
-        button = bbSave;
-    else if (held == Qt::ControlModifier && key == Qt::Key_O)
-        button = bbEditFile;
-    else if (held == Qt::NoModifier && key == Qt::Key_F1)
-        button = btnHelp;
     if (held == Qt::ControlModifier && key == Qt::Key_F) {
         edSearch->setFocus(Qt::ShortcutFocusReason);
         edSearch->selectAll();
         return true;
     }
-    if (button) {
-        if (button->isEnabled()) button->click();
-        return true;
-    }
-    if (!(modifiers & Qt::AltModifier)) return false;
+    TKvButton* button = nullptr;
     switch (key) {
     case Qt::Key_PageUp:
         button = bbMUp;
@@ -838,7 +853,25 @@ bool TfrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     default:
         return false;
     }
+    if (held == Qt::NoModifier && !StepsWithoutAlt(key, target)) return false;
+    if (held != Qt::NoModifier && !(modifiers & Qt::AltModifier)) return false;
     if (button->isEnabled()) button->click();
+    return true;
+}
+
+bool TfrmMain::StepsWithoutAlt(int key, const QObject* target) const {
+    const bool down = key == Qt::Key_Down || key == Qt::Key_PageDown;
+    if (!down && key != Qt::Key_Up && key != Qt::Key_PageUp) return false;
+    const auto* focus = qobject_cast<const QWidget*>(target);
+    // The file lists choose with these keys; the translation moves its caret with them until
+    // it stands on its first or last line.
+    if (focus == cbEdit || focus == cbComp || focus == cbForm ||
+        (focus && (focus->parentWidget() == cbEdit || focus->parentWidget() == cbComp)))
+        return false;
+    if (focus == meRef) {
+        QTextCursor caret = meRef->textCursor();
+        return !caret.movePosition(down ? QTextCursor::Down : QTextCursor::Up);
+    }
     return true;
 }
 
@@ -852,7 +885,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Taken here, so that no control also acts on it (Alt+Down would open a list).
-        if (FormKeyDown(key->key(), key->modifiers())) return true;
+        if (FormKeyDown(key->key(), key->modifiers(), watched)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -108,7 +108,12 @@ private:
     void FormShow();
     void FormClose();
     void ReadSettings();
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The keys of the window's own commands, pressed in target: the moves through the list
+    // (with Alt, or Up, Down, PageUp and PageDown alone where target has no use for them), the
+    // copy and the search.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QObject* target);
+    bool StepsWithoutAlt(int key, const QObject* target) const;
+    void FitSearchField();
 
     void SyncCompFile(bool Replace);
     void StoreCompName();

@@ -1,6 +1,7 @@
 #include "dialogs/HelpWindow.h"
 
 #include "dialogs/DialogTexts.h"
+#include "dialogs/WindowKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +28,11 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
     // A reader done with the help closes it as a dialog closes.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
+        return;
+    }
+    // Quitting from the help quits as from the window it helps with.
+    if (event->keyCombination() == WindowCommandKey(TWindowCommand::Quit)) {
+        QApplication::closeAllWindows();
         return;
     }
     QWidget::keyPressEvent(event);

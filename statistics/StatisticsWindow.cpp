@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHook.h"
 #include "dialogs/ShowMessageDlg.h"
+#include "dialogs/WindowKeys.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
@@ -136,7 +137,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
         int x;
         const char* hint;
         int image;
-    } buttons[] = {{&btnReload, "btnReload", 300, "", 3},
+    } buttons[] = {{&btnReload, "btnReload", 300, "Reload file", 3},
                    {&btnHelp, "btnHelp", 335, "", 1},
                    {&bbInfo, "bbInfo", 370, "About the program", 2},
                    {&bbExit, "bbExit", 405, "Quit program", 4}};
@@ -165,6 +166,11 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
     FormCreate(args);
+    auto* keys = new TWindowKeys(this);
+    keys->Bind(TWindowCommand::Open, bbOpenPoFile);
+    keys->Bind(TWindowCommand::Reload, btnReload);
+    keys->Bind(TWindowCommand::Help, btnHelp);
+    keys->Bind(TWindowCommand::Quit, bbExit);
 }
 
 // A count still running writes into its own result only and is not shown; a folder's count

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHook.h"
 #include "dialogs/ShowMessageDlg.h"
+#include "dialogs/WindowKeys.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
@@ -154,6 +155,10 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
 
     FormCreate(args);
+    auto* keys = new TWindowKeys(this);
+    keys->Bind(TWindowCommand::Open, bbPoFile);
+    keys->Bind(TWindowCommand::Help, btnHelp);
+    keys->Bind(TWindowCommand::Quit, bbExit);
 }
 
 TMainForm::~TMainForm() = default;

@@ -15,6 +15,7 @@
 #include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
+#include "tests/common/SharedKeys.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WindowTest.h"
 
@@ -32,10 +33,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -384,22 +387,35 @@ struct ShortcutCase {
     int key;
     int start;
     int expected;
+    bool alone; // moves without Alt too
 };
 
 TEST_F(CompareWindowTest, AltShortcutsAndTheSameKeysWithoutAlt) {
     Start({edit, comp});
     const ShortcutCase cases[] = {
-        {Qt::Key_Down, 0, 1}, {Qt::Key_Up, 3, 2},       {Qt::Key_End, 2, 7},
-        {Qt::Key_Home, 5, 0}, {Qt::Key_PageDown, 0, 7}, {Qt::Key_PageUp, 6, 0},
+        {Qt::Key_Down, 0, 1, true},  {Qt::Key_Up, 3, 2, true},       {Qt::Key_End, 2, 7, false},
+        {Qt::Key_Home, 5, 0, false}, {Qt::Key_PageDown, 0, 7, true}, {Qt::Key_PageUp, 6, 0, true},
+    };
+    const auto go = [&](int index) {
+        W<TKvButton>("bbFirst")->click();
+        for (int i = 0; i < index; ++i)
+            W<TKvButton>("bbDown")->click();
+        ASSERT_EQ(form->Engine.IdIndex(), index);
     };
     for (const ShortcutCase& c : cases) {
         SCOPED_TRACE(c.key);
-        W<TKvButton>("bbFirst")->click();
-        for (int i = 0; i < c.start; ++i)
-            W<TKvButton>("bbDown")->click();
-        ASSERT_EQ(form->Engine.IdIndex(), c.start);
+        // The translation of one line has no line to move its caret to.
+        go(c.start);
         Key(c.key, Qt::NoModifier);
-        EXPECT_EQ(form->Engine.IdIndex(), c.start) << "without Alt nothing moves";
+        EXPECT_EQ(form->Engine.IdIndex(), c.alone ? c.expected : c.start);
+        // The search field has no use for them either; the file lists choose with them.
+        go(c.start);
+        Key(c.key, Qt::NoModifier, W<QLineEdit>("edSearch"));
+        EXPECT_EQ(form->Engine.IdIndex(), c.alone ? c.expected : c.start);
+        go(c.start);
+        Key(c.key, Qt::NoModifier, W<QComboBox>("cbEdit")->lineEdit());
+        EXPECT_EQ(form->Engine.IdIndex(), c.start) << "a file list keeps its keys";
+        go(c.start);
         Key(c.key, Qt::AltModifier, W<QComboBox>("cbEdit")->lineEdit());
         EXPECT_EQ(form->Engine.IdIndex(), c.expected);
         EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), kListed[c.expected]);
@@ -417,6 +433,17 @@ TEST_F(CompareWindowTest, AltShortcutsAndTheSameKeysWithoutAlt) {
     EXPECT_EQ(form->Engine.MarkAt(0), 1);
     EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), QString::fromUtf8("Über den Rechner"));
     EXPECT_TRUE(W<TKvButton>("bbSave")->isEnabled());
+
+    // In a translation of several lines Down moves the caret down to its last line, then on.
+    go(0);
+    auto* memo = W<QPlainTextEdit>("meRef");
+    memo->setPlainText("one\ntwo");
+    memo->moveCursor(QTextCursor::Start);
+    Key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(form->Engine.IdIndex(), 0);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+    Key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(form->Engine.IdIndex(), 1);
 }
 
 TEST_F(CompareWindowTest, MenuItemsAndFontScaleWithTheMonitor) {
@@ -625,6 +652,44 @@ TEST_F(CompareWindowTest, KeysMoveTheFocusSaveAndOpenTheHelp) {
     Key(Qt::Key_Escape, Qt::NoModifier, help->Browser());
     QApplication::processEvents();
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+// The keys the three windows share, pressed in the translation.
+TEST_F(CompareWindowTest, SharedKeysClickTheirButtons) {
+    Start({edit, comp});
+    W<TKvButton>("bbCopyId")->click();
+    ExpectSharedKeys(*form, W<QPlainTextEdit>("meRef"),
+                     {{Qt::CTRL | Qt::Key_S, "bbSave", "Ctrl+S", TSharedEffect::Runs},
+                      {Qt::CTRL | Qt::Key_O, "bbEditFile", "Ctrl+O", TSharedEffect::AsksForAFile},
+                      {QKeyCombination(Qt::Key_F5), "bbReload", "F5", TSharedEffect::Runs},
+                      {QKeyCombination(Qt::Key_F1), "btnHelp", "F1", TSharedEffect::ShowsTheHelp},
+                      {Qt::CTRL | Qt::Key_Q, "bbExit", "Ctrl+Q", TSharedEffect::ClosesTheWindow}},
+                     [&] { Settle(); });
+    EXPECT_TRUE(QFile::exists(edit + ".bak")) << "Ctrl+S saved";
+    EXPECT_FALSE(form->Engine.Changed());
+}
+
+// The search field's placeholder fits whole, with its key, in either language.
+TEST_F(CompareWindowTest, SearchPlaceholderFitsWithItsKey) {
+    for (const char* lang : {"-lang:en", "-lang:de"}) {
+        SCOPED_TRACE(lang);
+        Start({lang, edit, comp});
+        auto* search = W<QLineEdit>("edSearch");
+        const QString hint = search->placeholderText();
+        EXPECT_TRUE(hint.endsWith(lang == QStringLiteral("-lang:de") ? "(Strg+F)" : "(Ctrl+F)"))
+            << hint.toStdString();
+        const int frame =
+            search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, search);
+        int right = search->width() - frame;
+        for (const QToolButton* side : search->findChildren<QToolButton*>())
+            right = qMin(right, side->x());
+        EXPECT_LE(search->fontMetrics().horizontalAdvance(hint), right - frame - 2 * 2)
+            << hint.toStdString();
+        EXPECT_LE(search->geometry().right(), W<TKvButton>("bbSave")->x());
+        EXPECT_LE(W<TKvButton>("bbSave")->geometry().right(), W<TKvButton>("btnHelp")->x());
+        EXPECT_FALSE(
+            SaveScreenshot(form.get(), QStringLiteral("tessaly-search-") + (lang + 6)).isEmpty());
+    }
 }
 
 TEST_F(CompareWindowTest, AboutAndHelp) {

@@ -15,6 +15,7 @@
 #include "tests/common/MsgfmtCounts.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
+#include "tests/common/SharedKeys.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WindowTest.h"
 
@@ -180,6 +181,32 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-smallest").isEmpty());
 }
 
+// The keys the three windows share, pressed in the file list.
+TEST_F(StatisticsWindowTest, SharedKeysClickTheirButtons) {
+    const QString path = Write("ten.po", ReadFixture("ten.po"));
+    Start({path});
+    // Changed behind the window's back, so that the reload shows.
+    Write("ten.po", ReadFixture("header-only.po"));
+    ExpectSharedKeys(*form, W<QComboBox>("edTranslation"),
+                     {{Qt::CTRL | Qt::Key_O, "bbOpenPoFile", "Ctrl+O", TSharedEffect::AsksForAFile},
+                      {QKeyCombination(Qt::Key_F5), "btnReload", "F5", TSharedEffect::Runs},
+                      {QKeyCombination(Qt::Key_F1), "btnHelp", "F1", TSharedEffect::ShowsTheHelp},
+                      {Qt::CTRL | Qt::Key_Q, "bbExit", "Ctrl+Q", TSharedEffect::ClosesTheWindow}},
+                     [&] { Settle(); });
+    EXPECT_EQ(Counts(), QStringList({"0", "0", "0", "0"})) << "F5 counted the catalog again";
+}
+
+// Ctrl+Q in the help quits the program, its window and every help window.
+TEST_F(StatisticsWindowTest, QuittingFromTheHelpClosesEveryWindow) {
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    PressKey(W<QComboBox>("edTranslation"), QKeyCombination(Qt::Key_F1));
+    ASSERT_EQ(THelpWindow::OpenWindows().size(), 1);
+    PressKey(THelpWindow::OpenWindows().first()->Browser(), Qt::CTRL | Qt::Key_Q);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
 TEST_F(StatisticsWindowTest, GermanTexts) {
     Start({"-lang:de", Write("ten.po", ReadFixture("ten.po"))});
     EXPECT_EQ(W<QLabel>("Label2")->text(), QString::fromUtf8("Zu untersuchende PO-Datei:"));
@@ -187,7 +214,9 @@ TEST_F(StatisticsWindowTest, GermanTexts) {
     EXPECT_EQ(W<QLabel>("Label5")->text(), QString::fromUtf8("Zu überarbeiten:"));
     EXPECT_EQ(W<QGroupBox>("gbStat")->title(), "Statistik");
     EXPECT_EQ(W<QTreeWidget>("lvHeader")->headerItem()->text(1), "Wert");
-    EXPECT_EQ(W<TKvSpeedButton>("bbOpenPoFile")->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(W<TKvSpeedButton>("bbOpenPoFile")->toolTip(),
+              QString::fromUtf8("PO-Datei öffnen (Strg+O)"));
+    EXPECT_EQ(W<TKvButton>("btnHelp")->toolTip(), "Hilfe (F1)");
     EXPECT_EQ(W<QLabel>("laNumChars")->text(), QString::fromUtf8("Vorlage = 51\nÜbersetzung = 42"));
     EXPECT_EQ(W<QLabel>("Label8")->text(), QString::fromUtf8("Anzahl der Wörter:"));
     EXPECT_EQ(W<QLabel>("laNumWords")->text(),

@@ -14,6 +14,7 @@
 #include "tests/common/PumpEvents.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/SettingsFault.h"
+#include "tests/common/SharedKeys.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WindowTest.h"
 
@@ -162,6 +163,16 @@ protected:
 
 // The settings file is written when the window closes; a failed write is shown with the file
 // and the reason, and the file stays as it was.
+// The keys the three windows share, pressed in the language field.
+TEST_F(TranslatorWindowTest, SharedKeysClickTheirButtons) {
+    Start({catalog, unit});
+    ExpectSharedKeys(F(), W<QLineEdit>("edLang"),
+                     {{Qt::CTRL | Qt::Key_O, "bbPoFile", "Ctrl+O", TSharedEffect::AsksForAFile},
+                      {QKeyCombination(Qt::Key_F1), "btnHelp", "F1", TSharedEffect::ShowsTheHelp},
+                      {Qt::CTRL | Qt::Key_Q, "bbExit", "Ctrl+Q", TSharedEffect::ClosesTheWindow}},
+                     [&] { Settle(); });
+}
+
 TEST_F(TranslatorWindowTest, SettingsThatCannotBeWrittenAreReported) {
     WriteSettings("[Config]\nTop=10\n");
     Start();
@@ -300,7 +311,9 @@ TEST_F(TranslatorWindowTest, GermanTexts) {
               W<TKvButton>("bbTemplate")->sizeHint().height());
     EXPECT_LE(W<TKvButton>("bbTemplate")->geometry().bottom(), W<TKvButton>("btnHelp")->y())
         << "overlaps help";
-    EXPECT_EQ(W<TKvSpeedButton>("bbPoFile")->toolTip(), QString::fromUtf8("PO-Datei öffnen"));
+    EXPECT_EQ(W<TKvSpeedButton>("bbPoFile")->toolTip(),
+              QString::fromUtf8("PO-Datei öffnen (Strg+O)"));
+    EXPECT_EQ(W<TKvButton>("bbExit")->toolTip(), "Programm beenden (Strg+Q)");
     EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(2, Qt::Horizontal).toString(),
               QString::fromUtf8("Übersetzung"));
     EXPECT_EQ(W<TKvButton>("bbReplace")->toolTip(),
