@@ -77,6 +77,9 @@ bool TWindowKeys::KeyPress(QKeyCombination key) {
 
 bool TWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
+        // A dialog or pop-up the window owns keeps its keys: F1 there is not the window's help.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != parent()) return QObject::eventFilter(watched, event);
         // Taken before any control sees it, so that no field types or swallows it.
         if (KeyPress(static_cast<QKeyEvent*>(event)->keyCombination())) return true;
     } else if (event->type() == QEvent::ChildAdded) {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
@@ -205,6 +207,20 @@ TEST_F(StatisticsWindowTest, QuittingFromTheHelpClosesEveryWindow) {
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+// A dialog of the window keeps its keys: Ctrl+Q and F1 there neither quit nor show the help.
+TEST_F(StatisticsWindowTest, ADialogOfTheWindowKeepsItsKeys) {
+    Start({Write("ten.po", ReadFixture("ten.po"))});
+    QDialog dialog(form.get());
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    PressKey(field, QKeyCombination(Qt::Key_F1));
+    PressKey(field, Qt::CTRL | Qt::Key_Q);
+    QApplication::processEvents();
+    EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(StatisticsWindowTest, GermanTexts) {
