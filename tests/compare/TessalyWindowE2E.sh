@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real Tessaly on a virtual display with the two sample catalogs, copies the first
-# listed entry with Alt+Left, saves with the save button and quits with the quit button; then
+# listed entry with Alt+Left, saves with Ctrl+S and quits with Ctrl+Q, as a real keyboard
+# presses them; then
 # the edited file must differ from its original in that one line only and the ".bak" file
 # must be the original, byte for byte.
 # Usage: TessalyWindowE2E.sh TESSALY EXAMPLES_DIR SCREENSHOT
@@ -23,12 +24,9 @@ on_display '
     xdotool key alt+Left
     sleep 0.5
     import -window "$id" "$4" || echo "screenshot failed (not a failure of Tessaly)"
-    # The save button is at 335,5 and the quit button at 720,5 of the lower panel, which
-    # begins 46 pixels above the bottom edge.
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --window "$id" 353 $((HEIGHT - 23)) click 1
+    xdotool key ctrl+s
     sleep 0.5
-    xdotool mousemove --window "$id" 738 $((HEIGHT - 23)) click 1
+    xdotool key ctrl+q
     wait "$pid"
 ' "$tessaly" "$edit" "$comp" "$shot"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real Kelvry on a virtual display with a catalog given by argument, checks that
-# its window appears with the version caption, quits it with its own button and checks that
-# the settings were written. Usage: KelvryWindowE2E.sh KELVRY CATALOG SCREENSHOT
+# its window appears with the version caption, quits it with Ctrl+Q and checks that the
+# settings were written. Usage: KelvryWindowE2E.sh KELVRY CATALOG SCREENSHOT
 set -euo pipefail
 kelvry="$1" catalog="$2" shot="$3"
 source "$(dirname "$0")/../common/WindowE2E.sh"
@@ -10,9 +10,10 @@ on_display '
     "$1" "$2" & pid=$!
     wait_for_window Kelvry "$pid"
     import -window "$id" "$3" || echo "screenshot failed (not a failure of Kelvry)"
-    # The quit button sits 36 pixels from the right and bottom edges.
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --window "$id" $((WIDTH - 20)) $((HEIGHT - 20)) click 1
+    # Without a window manager the keys go to the window under the pointer.
+    xdotool mousemove --window "$id" 100 100
+    sleep 0.3
+    xdotool key ctrl+q
     wait "$pid"
 ' "$kelvry" "$catalog" "$shot"
 
