@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,22 @@ inline void PressKey(QWidget* target, QKeyCombination key) {
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
     QApplication::sendEvent(target, &release);
+}
+
+// The text of the section of the help page the browser was opened at: from the heading that
+// holds its anchor to the next heading.
+inline QString ShownHelpSection(const QTextBrowser& browser) {
+    const QString anchor = browser.source().fragment();
+    QString text;
+    bool inside = false;
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        const bool heading = block.blockFormat().headingLevel() > 0;
+        if (heading && inside) break;
+        for (auto it = block.begin(); heading && !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor)) inside = true;
+        if (inside) text += block.text() + u'\n';
+    }
+    return text;
 }
 
 // settle waits for the work a command starts in the background.
@@ -66,6 +85,15 @@ inline void ExpectSharedKeys(QWidget& window, QWidget* target,
             break;
         case TSharedEffect::ShowsTheHelp:
             EXPECT_EQ(THelpWindow::OpenWindows().size(), 1);
+            // The program's own section of the help lists every key the window shares.
+            for (const THelpWindow* help : THelpWindow::OpenWindows()) {
+                const QString section = ShownHelpSection(*help->Browser());
+                EXPECT_FALSE(section.isEmpty())
+                    << help->Browser()->source().toString().toStdString();
+                for (const TSharedKey& listed : keys)
+                    EXPECT_TRUE(section.contains(QString::fromUtf8(listed.named)))
+                        << listed.named << " is not in the help's section";
+            }
             for (THelpWindow* help : THelpWindow::OpenWindows())
                 help->close();
             QApplication::processEvents();
