@@ -233,12 +233,16 @@ PluralReading PluralRule::ReadHeader(const QString& header) {
     static const QRegularExpression field(QStringLiteral(R"(^Plural-Forms:(.*)$)"),
                                           QRegularExpression::MultilineOption |
                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch line = field.match(header);
+    if (!line.hasMatch()) return {};
+    return ReadField(line.captured(1));
+}
+
+PluralReading PluralRule::ReadField(const QString& field) {
     static const QRegularExpression whole(
         QStringLiteral(R"(^\s*nplurals\s*=\s*([^;]*);\s*plural\s*=([^;]*);?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch line = field.match(header);
-    if (!line.hasMatch()) return {};
-    const QString value = line.captured(1).trimmed();
+    const QString value = field.trimmed();
     const QRegularExpressionMatch parts = whole.match(value);
     if (!parts.hasMatch())
         return {std::nullopt, Format(Translate("Plural-Forms is \"%s\", not \"nplurals=NUMBER; "

@@ -20,6 +20,8 @@ public:
 
     // The rule of a catalog header's Plural-Forms line, or why the line cannot be one.
     static PluralReading ReadHeader(const QString& header);
+    // The same for the value of the line, what follows "Plural-Forms:".
+    static PluralReading ReadField(const QString& field);
     // The rule of ReadHeader, nothing when the header has none or a damaged one.
     static std::optional<PluralRule> FromHeader(const QString& header);
     // A rule from its two parts; nothing when either is malformed.
