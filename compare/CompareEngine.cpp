@@ -541,10 +541,24 @@ TCopyResult TCompareEngine::bbCopyAllClick() {
     return {copied, FIdIndex};
 }
 
+const PluralReading& TCompareEngine::PluralFormsReading() const {
+    // Read again only when the line changed: every plural entry of a merge asks.
+    const QString field = FRefList.GetHeader(hiPluralForms).trimmed();
+    if (!FPluralFormsRead || field != FPluralFormsField) {
+        FPluralFormsField = field;
+        FPluralFormsReading = field.isEmpty() ? PluralReading() : PluralRule::ReadField(field);
+        FPluralFormsRead = true;
+    }
+    return FPluralFormsReading;
+}
+
 int TCompareEngine::PluralForms() const {
-    static const QRegularExpression nplurals(QStringLiteral("nplurals\\s*=\\s*(\\d+)"));
-    const QRegularExpressionMatch match = nplurals.match(FRefList.GetHeader(hiPluralForms));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    const std::optional<PluralRule>& rule = PluralFormsReading().Rule;
+    return rule ? rule->Count() : 0;
+}
+
+QString TCompareEngine::PluralFormsProblem() const {
+    return PluralFormsReading().Problem;
 }
 
 bool TCompareEngine::Copyable(int i) const {

@@ -13,6 +13,7 @@
 
 #include "catalog/PoEntryList.h"
 #include "compare/WordDiff.h"
+#include "platform/PluralRule.h"
 
 #include <QString>
 
@@ -234,8 +235,10 @@ public:
     const std::optional<QString>& CtxtAt(int i) const { return Listed(i).Ctxt; }
     int MarkAt(int i) const { return Listed(i).Mark; }
     // The number of forms a plural entry of the edited catalog has: its header's nplurals,
-    // 0 when it declares none.
+    // 0 when it declares none or its Plural-Forms line is damaged.
     int PluralForms() const;
+    // Why the edited catalog's Plural-Forms line is damaged; empty when it is sound or absent.
+    QString PluralFormsProblem() const;
     // The listed entry at i can be copied: a plural translation has the forms the edited
     // catalog's entries have.
     bool Copyable(int i) const;
@@ -297,6 +300,10 @@ private:
     TFileOperations* FFileOperations = &FRealFileOperations;
 
     TPoEntryList FRefList;
+    const PluralReading& PluralFormsReading() const;
+    mutable bool FPluralFormsRead = false;
+    mutable QString FPluralFormsField;
+    mutable PluralReading FPluralFormsReading;
     TPoCatalogIndex FEdList;
     std::vector<TIdItem> FAllIds; // every differing id
     std::vector<int> FIdList;     // the places in FAllIds of those the filter lets through

@@ -14,6 +14,7 @@
 #include "frame/Placement.h"
 #include "frame/Startup.h"
 #include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -661,7 +662,7 @@ void TfrmMain::LoadInBackground(bool Full) {
     laEntry->setText(Format(progress, 0));
     auto result = std::make_shared<TLoadResult>();
     FLoad.Start([this, Full, result](TTaskControl&) { *result = Engine.LoadFilesAsked(Full); },
-                [this, waiting, focus, result] { LoadDone(waiting, focus, *result); },
+                [this, waiting, focus, result, Full] { LoadDone(waiting, focus, *result, Full); },
                 [this, progress](int percent) { laEntry->setText(Format(progress, percent)); },
                 [this] { return Engine.LoadPercent(); });
     // Disabled once the load runs, so that what disabling sets off finds it running.
@@ -670,7 +671,7 @@ void TfrmMain::LoadInBackground(bool Full) {
 }
 
 void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
-                        const TLoadResult& result) {
+                        const TLoadResult& result, bool Full) {
     for (QWidget* control : waiting)
         if (control) control->setEnabled(true);
     if (focus) focus->setFocus();
@@ -681,6 +682,12 @@ void TfrmMain::LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<
         const QString& failed = result.Failure.File;
         RemoveFromComboHistory(failed == EditFile ? cbEdit : cbComp, failed);
         ErrorDialog(result.Failure.Message());
+    } else if (const QString problem = Engine.PluralFormsProblem(); Full && !problem.isEmpty()) {
+        // Named once the edited catalog is read, not again with each comparison catalog.
+        ErrorDialog(FileMessage(
+            EditFile, Format(Translate("its Plural-Forms line is not used, plural entries keep "
+                                       "their own number of forms: %s"),
+                             problem)));
     }
     // A close asked for while loading waited for the load.
     if (FCloseAfterLoad) {

@@ -129,7 +129,7 @@ private:
     // The load's end: the waiting controls and the focus come back, the view and any failure
     // are shown.
     void LoadDone(const QList<QPointer<QWidget>>& waiting, const QPointer<QWidget>& focus,
-                  const TLoadResult& result);
+                  const TLoadResult& result, bool Full);
     void ShowView();
     void ShowMemo(QPlainTextEdit* memo, const QString& text, const QList<TTextSpan>& words);
 

@@ -1,7 +1,11 @@
 #include "platform/PluralRule.h"
 
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 struct PluralRule::Node {
@@ -9,6 +13,10 @@ struct PluralRule::Node {
     unsigned long Value = 0;
     QString Operator;
     std::array<std::shared_ptr<const Node>, 3> Operands;
+    // The levels of the tree below and with this node, counted as it is built so that no
+    // shape of expression (a long chain of one operator too) leads the recursive evaluation,
+    // or the release of the tree, deeper than MaxDepth.
+    int Depth = 1;
 };
 
 namespace {
@@ -30,18 +38,36 @@ public:
         return root && FPos == FText.size() ? root : nullptr;
     }
 
+    // The expression was refused for its depth, not its grammar.
+    bool TooDeep() const { return FTooDeep; }
+
 private:
+    NodePtr Make(enum Node::Kind kind, std::array<NodePtr, 3> operands, QString op = {}) {
+        auto node = std::make_shared<Node>();
+        node->Kind = kind;
+        node->Operator = std::move(op);
+        for (const NodePtr& operand : operands)
+            if (operand) node->Depth = std::max(node->Depth, operand->Depth + 1);
+        node->Operands = std::move(operands);
+        if (node->Depth > MaxDepth) {
+            FTooDeep = true;
+            return nullptr;
+        }
+        return node;
+    }
+
     NodePtr Conditional() {
-        if (++FDepth > MaxDepth) return nullptr;
+        if (++FDepth > MaxDepth) {
+            FTooDeep = true;
+            return nullptr;
+        }
         NodePtr condition = BinaryLevel(0);
         if (condition && Take(u"?")) {
             NodePtr yes = Conditional();
             NodePtr no = yes && Take(u":") ? Conditional() : nullptr;
             if (!no) return nullptr;
-            auto node = std::make_shared<Node>();
-            node->Kind = Node::Choice;
-            node->Operands = {condition, yes, no};
-            condition = node;
+            condition = Make(Node::Choice, {condition, yes, no});
+            if (!condition) return nullptr;
         }
         --FDepth;
         return condition;
@@ -76,34 +102,27 @@ private:
             Take(found);
             NodePtr right = BinaryLevel(level + 1);
             if (!right) return nullptr;
-            auto node = std::make_shared<Node>();
-            node->Kind = Node::Binary;
-            node->Operator = QString::fromUtf16(found);
-            node->Operands = {left, right, nullptr};
-            left = node;
+            left = Make(Node::Binary, {left, right, nullptr}, QString::fromUtf16(found));
+            if (!left) return nullptr;
         }
         return left;
     }
 
     NodePtr Unary() {
-        if (++FDepth > MaxDepth) return nullptr;
+        if (++FDepth > MaxDepth) {
+            FTooDeep = true;
+            return nullptr;
+        }
         NodePtr result;
         if (Peek(u"!") && !Peek(u"!=")) {
             Take(u"!");
             NodePtr operand = Unary();
-            if (operand) {
-                auto node = std::make_shared<Node>();
-                node->Kind = Node::Not;
-                node->Operands = {operand, nullptr, nullptr};
-                result = node;
-            }
+            if (operand) result = Make(Node::Not, {operand, nullptr, nullptr});
         } else if (Take(u"(")) {
             NodePtr inner = Conditional();
             if (inner && Take(u")")) result = inner;
         } else if (Take(u"n")) {
-            auto node = std::make_shared<Node>();
-            node->Kind = Node::Variable;
-            result = node;
+            result = Make(Node::Variable, {});
         } else {
             result = NumberLiteral();
         }
@@ -144,6 +163,7 @@ private:
     const QString& FText;
     qsizetype FPos = 0;
     int FDepth = 0;
+    bool FTooDeep = false;
 };
 
 std::optional<unsigned long> Evaluate(const Node& node, unsigned long n) {
@@ -189,6 +209,13 @@ std::optional<unsigned long> Evaluate(const Node& node, unsigned long n) {
     return op == u"/" ? a / b : a % b;
 }
 
+// An expression as a message quotes it: a rule of thousands of characters is cut.
+QString Shown(const QString& expression) {
+    constexpr qsizetype Longest = 60;
+    return expression.size() <= Longest ? expression
+                                        : expression.left(Longest) + QStringLiteral("...");
+}
+
 } // namespace
 
 PluralRule::PluralRule(int count, std::shared_ptr<const Node> root)
@@ -202,16 +229,57 @@ std::optional<PluralRule> PluralRule::Parse(int nplurals, const QString& express
     return PluralRule(nplurals, std::move(root));
 }
 
+PluralReading PluralRule::ReadHeader(const QString& header) {
+    static const QRegularExpression field(QStringLiteral(R"(^Plural-Forms:(.*)$)"),
+                                          QRegularExpression::MultilineOption |
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch line = field.match(header);
+    if (!line.hasMatch()) return {};
+    return ReadField(line.captured(1));
+}
+
+PluralReading PluralRule::ReadField(const QString& field) {
+    static const QRegularExpression whole(
+        QStringLiteral(R"(^\s*nplurals\s*=\s*([^;]*);\s*plural\s*=([^;]*);?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString value = field.trimmed();
+    const QRegularExpressionMatch parts = whole.match(value);
+    if (!parts.hasMatch())
+        return {std::nullopt, Format(Translate("Plural-Forms is \"%s\", not \"nplurals=NUMBER; "
+                                               "plural=EXPRESSION;\""),
+                                     value)};
+    const QString count = parts.captured(1).trimmed();
+    bool ok = !count.isEmpty() && count.front().isDigit();
+    const int nplurals = ok ? count.toInt(&ok) : 0;
+    if (!ok || nplurals < 1 || nplurals > MaxForms)
+        return {std::nullopt, Format(Translate("nplurals=%s is not a number of forms from 1 to %u"),
+                                     count, MaxForms)};
+    const QString expression = parts.captured(2).trimmed();
+    Parser parser(expression);
+    NodePtr root = parser.Whole();
+    if (!root)
+        return {std::nullopt,
+                parser.TooDeep()
+                    ? Format(Translate("plural=%s nests deeper than %u levels"), Shown(expression),
+                             MaxDepth)
+                    : Format(Translate("plural=%s is not an expression of n"), Shown(expression))};
+    PluralRule rule(nplurals, std::move(root));
+    // The counts a catalog is asked for most; a rule that fails for one of them fails often.
+    for (unsigned long n = 0; n <= CheckedCounts; ++n) {
+        const auto form = Evaluate(*rule.FRoot, n);
+        if (!form)
+            return {std::nullopt, Format(Translate("plural=%s divides by zero for n = %u"),
+                                         Shown(expression), n)};
+        if (*form >= static_cast<unsigned long>(nplurals))
+            return {std::nullopt,
+                    Format(Translate("plural=%s gives form %u for n = %u, but nplurals is %u"),
+                           Shown(expression), *form, n, nplurals)};
+    }
+    return {std::move(rule), QString()};
+}
+
 std::optional<PluralRule> PluralRule::FromHeader(const QString& header) {
-    static const QRegularExpression line(
-        QStringLiteral(R"(^Plural-Forms:\s*nplurals\s*=\s*(\d+)\s*;\s*plural\s*=([^;\n]*);?\s*$)"),
-        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = line.match(header);
-    if (!match.hasMatch()) return std::nullopt;
-    bool ok = false;
-    const int count = match.captured(1).toInt(&ok);
-    if (!ok) return std::nullopt;
-    return Parse(count, match.captured(2));
+    return ReadHeader(header).Rule;
 }
 
 PluralRule PluralRule::Germanic() {

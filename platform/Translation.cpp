@@ -1,10 +1,13 @@
 #include "platform/Translation.h"
 
+#include "platform/FileCheck.h"
+#include "platform/Format.h"
 #include "platform/MoFile.h"
 #include "platform/PluralRule.h"
 #include "platform/Translate.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -15,10 +18,34 @@
 
 namespace {
 
-// A catalog with the plural rule of its header, parsed once.
+// A catalog with the plural rule of its header, parsed once, on the first counted text: its
+// reading translates the reason of a damaged rule, which must not happen under the runtime's
+// lock that the loading holds.
 struct LoadedCatalog {
     MoFile Mo;
-    std::optional<PluralRule> Rule;
+    QString Path;
+
+    const std::optional<PluralRule>& Rule() const {
+        std::call_once(FRuleRead, [this] {
+            // gettext's rule for a header without a Plural-Forms line.
+            if (!Mo.Header().contains(QStringLiteral("Plural-Forms:"), Qt::CaseInsensitive)) {
+                FRule = PluralRule::Germanic();
+                return;
+            }
+            PluralReading reading = PluralRule::ReadHeader(Mo.Header());
+            FRule = std::move(reading.Rule);
+            if (!FRule)
+                qWarning().noquote() << FileMessage(
+                    Path, Format(Translate("its plural rule is not used, counted texts stay "
+                                           "untranslated: %s"),
+                                 reading.Problem));
+        });
+        return FRule;
+    }
+
+private:
+    mutable std::once_flag FRuleRead;
+    mutable std::optional<PluralRule> FRule;
 };
 
 struct Runtime {
@@ -75,13 +102,11 @@ std::shared_ptr<const LoadedCatalog> LoadCatalog(const Runtime& rt, const QStrin
         const QString path = QDir(LocaleDirOf(rt))
                                  .filePath(language + QStringLiteral("/LC_MESSAGES/") + domain +
                                            QStringLiteral(".mo"));
-        if (catalog->Mo.LoadFromFile(path)) break;
+        if (catalog->Mo.LoadFromFile(path)) {
+            catalog->Path = path;
+            break;
+        }
     }
-    // gettext's rule for a header without a Plural-Forms line.
-    catalog->Rule =
-        catalog->Mo.Header().contains(QStringLiteral("Plural-Forms:"), Qt::CaseInsensitive)
-            ? PluralRule::FromHeader(catalog->Mo.Header())
-            : PluralRule::Germanic();
     return catalog;
 }
 
@@ -129,8 +154,9 @@ QString NGetText(const QString& singular, const QString& plural, unsigned long c
     for (const std::shared_ptr<const LoadedCatalog>& catalog : Catalogs(QString(), true)) {
         const QString found = catalog->Mo.Lookup(singular);
         if (found.isEmpty()) continue;
-        if (!catalog->Rule) return untranslated;
-        const std::optional<int> form = catalog->Rule->FormFor(count);
+        const std::optional<PluralRule>& rule = catalog->Rule();
+        if (!rule) return untranslated;
+        const std::optional<int> form = rule->FormFor(count);
         const QStringList forms = found.split(QChar(0));
         if (!form || *form >= forms.size() || forms[*form].isEmpty()) return untranslated;
         return forms[*form];

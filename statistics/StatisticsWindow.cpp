@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/PluralRule.h"
 #include "platform/Translate.h"
 #include "statistics/CatalogTable.h"
 #include "statistics/CatalogTree.h"
@@ -379,7 +380,12 @@ void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
         item->setText(0, PoHeaderKeys[size_t(id)]);
         item->setText(1, stats.Header[size_t(id)]);
         // A long value (a team's address, a plural formula) is cut by the column.
-        item->setToolTip(1, stats.Header[size_t(id)]);
+        QString tip = stats.Header[size_t(id)];
+        // A catalog that ships with a damaged rule leaves its counted texts untranslated.
+        if (id == hiPluralForms)
+            if (const QString problem = PluralRule::ReadField(tip).Problem; !problem.isEmpty())
+                tip += u'\n' + problem;
+        item->setToolTip(1, tip);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "programs/kelvry/Headless.h"
 
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
+#include "platform/PluralRule.h"
 #include "platform/Translate.h"
 #include "statistics/CatalogReport.h"
 #include "statistics/CatalogTree.h"
@@ -254,6 +256,19 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
                        Translate("Language"),
                        ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
         break;
+    }
+
+    // A damaged plural rule does not change a count, but a catalog that ships with one leaves
+    // its counted texts untranslated.
+    for (const TCatalogRow& row : rows) {
+        if (!row.Result.Stats) continue;
+        const QString field = row.Result.Stats->Header[hiPluralForms].trimmed();
+        if (field.isEmpty()) continue;
+        if (const QString problem = PluralRule::ReadField(field).Problem; !problem.isEmpty())
+            err << KelvryCommandLine().Program << ": "
+                << FileMessage(row.File,
+                               Format(Translate("its Plural-Forms line is damaged: %s"), problem))
+                << '\n';
     }
 
     // Every gate that fails, with the catalog and the figure, so that a log says why.

@@ -4,6 +4,7 @@
 #include "compare/Merge3.h"
 #include "platform/Exception.h"
 #include "platform/ExitMemory.h"
+#include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/JsonStream.h"
 #include "platform/Translate.h"
@@ -192,6 +193,13 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     engine.KeepNewComments = choices.AddNew;
     const TLoadResult loaded = engine.LoadFiles(true);
     if (!loaded) return ReportLoadFailure(loaded, json, out, err);
+    if (const QString problem = engine.PluralFormsProblem(); !problem.isEmpty())
+        err << TessalyCommandLine().Program << ": "
+            << FileMessage(engine.EditFile,
+                           Format(Translate("its Plural-Forms line is not used, plural entries "
+                                            "keep their own number of forms: %s"),
+                                  problem))
+            << '\n';
     if (const auto languages = engine.OtherLanguage();
         languages && !cl.Has(QStringLiteral("any-language")))
         return ReportFileError(

@@ -429,6 +429,44 @@ TEST_F(CompareCommandTest, MergeRefusesOtherFormsAndOtherLanguages) {
               "tessaly: not copied, its plural forms are not the 3 the entry has: %d file\n");
 }
 
+// A damaged Plural-Forms line of the edited catalog is named with the file and the reason and
+// never evaluated: its plural entries are measured by their own number of forms, as where
+// the catalog declares none.
+TEST_F(CompareCommandTest, MergeNamesADamagedPluralFormsLine) {
+    const QString edit = dir.filePath("damaged.po"), comp = dir.filePath("damaged-comp.po");
+    const auto catalog = [](const QByteArray& plural, const QByteArray& body) {
+        return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+               "\"Plural-Forms: " +
+               plural + "\\n\"\n\n" + body;
+    };
+    const QByteArray untranslated = "msgid \"a\"\nmsgstr \"\"\n\n"
+                                    "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                    "msgstr[0] \"\"\nmsgstr[1] \"\"\n";
+    const QByteArray translated = "msgid \"a\"\nmsgstr \"A\"\n\n"
+                                  "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                  "msgstr[0] \"F\"\nmsgstr[1] \"Fs\"\n";
+    const struct {
+        QByteArray plural;
+        const char* reason;
+    } cases[] = {
+        {"nplurals=2; plural=n/0;", "divides by zero for n = 0"},
+        {"nplurals=2; plural=n%0;", "divides by zero for n = 0"},
+        {"nplurals=2000000000; plural=n != 1;", "nplurals=2000000000 is not a number of forms"},
+        {"nplurals=-5; plural=n != 1;", "nplurals=-5 is not a number of forms"},
+        {"garbage", "Plural-Forms is \"garbage\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plural.toStdString());
+        WriteBytes(edit, catalog(c.plural, untranslated));
+        WriteBytes(comp, catalog("nplurals=2; plural=(n != 1);", translated));
+        const ProgramRun run = Tessaly({"--merge", edit, comp});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("tessaly: " + edit + ": ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_EQ(ReadBytes(edit).toStdString(), catalog(c.plural, translated).toStdString());
+    }
+}
+
 // An added entry brings its comments; the JSON of a merge says what it copied and added, and
 // what the header takes.
 TEST_F(CompareCommandTest, MergeJsonAndAddedComments) {

@@ -489,6 +489,24 @@ TEST_F(CompareWindowTest, MenuItemsAndFontScaleWithTheMonitor) {
     EXPECT_GT(large, small * 13 / 10) << small << " " << large;
 }
 
+// The edited catalog's damaged Plural-Forms line is named once it is read; its plural
+// entries are then copied with their own number of forms.
+TEST_F(CompareWindowTest, ADamagedPluralFormsLineIsNamed) {
+    const QString damaged = Write(
+        "damaged.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                      "\"Plural-Forms: nplurals=2; plural=n%0;\\n\"\n\n"
+                      "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\n"
+                      "msgstr[1] \"\"\n");
+    const QString other = Write(
+        "other.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                    "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"F\"\n"
+                    "msgstr[1] \"Fs\"\n");
+    const QString message = MessageOf([&] { Start({damaged, other}); });
+    EXPECT_EQ(message, damaged + ": its Plural-Forms line is not used, plural entries keep their "
+                                 "own number of forms: plural=n%0 divides by zero for n = 0");
+    EXPECT_TRUE(W<TKvButton>("bbCopyId")->isEnabled());
+}
+
 TEST_F(CompareWindowTest, UnreadableCatalogsNameFileLineAndReason) {
     const QString broken =
         Write("broken.po", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"A\"\nnonsense\n");

@@ -1,5 +1,7 @@
 #include "platform/PluralRule.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -119,6 +121,79 @@ TEST(PluralRule, RefusesWhatGettextWouldNotAccept) {
     EXPECT_FALSE(PluralRule::FromHeader("Content-Type: text/plain; charset=UTF-8\n"));
     // A nesting no catalog needs is refused rather than followed down the stack.
     EXPECT_FALSE(PluralRule::Parse(2, QString(100000, u'(') + u'n' + QString(100000, u')')));
+}
+
+// A chain of one binary operator builds a tree as deep as the chain is long; parentheses, "!"
+// and "?:" are not what makes it deep.
+QString Chain(const char* op, int terms) {
+    QStringList parts(terms, QStringLiteral("n"));
+    return parts.join(QString::fromUtf8(op));
+}
+
+TEST(PluralRule, ALongChainOfOneOperatorIsRefusedNotFollowedDownTheStack) {
+    for (const char* op : {"+", "*", "||", "&&", "==", "<"}) {
+        EXPECT_FALSE(PluralRule::Parse(2, Chain(op, 100001))) << op;
+        EXPECT_FALSE(
+            PluralRule::FromHeader("Plural-Forms: nplurals=2; plural=" + Chain(op, 100001) + ";\n"))
+            << op;
+    }
+    const auto shortChain = PluralRule::Parse(100, Chain("+", 30));
+    ASSERT_TRUE(shortChain);
+    EXPECT_EQ(shortChain->FormFor(2), 60);
+}
+
+struct DamagedHeader {
+    const char* Line;
+    const char* Reason;
+};
+
+class DamagedPluralForms : public testing::TestWithParam<DamagedHeader> {};
+
+// Every damaged line is named with what is wrong in it, and gives no rule to evaluate.
+TEST_P(DamagedPluralForms, IsNamedWithItsReason) {
+    const QString header = QStringLiteral("Content-Type: text/plain; charset=UTF-8\n") +
+                           QString::fromUtf8(GetParam().Line) + u'\n';
+    const PluralReading reading = PluralRule::ReadHeader(header);
+    EXPECT_FALSE(reading.Rule) << GetParam().Line;
+    EXPECT_TRUE(reading.Problem.contains(QString::fromUtf8(GetParam().Reason)))
+        << GetParam().Line << ": " << reading.Problem.toStdString();
+    EXPECT_FALSE(PluralRule::FromHeader(header)) << GetParam().Line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, DamagedPluralForms,
+    testing::Values(
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=n/0;", "divides by zero for n = 0"},
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=n%0;", "divides by zero for n = 0"},
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=n != 7 && 0 || 1 / (n - 7);",
+                      "divides by zero for n = 7"},
+        DamagedHeader{"Plural-Forms: nplurals=2000000000; plural=n != 1;",
+                      "nplurals=2000000000 is not a number of forms from 1 to 100"},
+        DamagedHeader{"Plural-Forms: nplurals=99999999999; plural=0;", "nplurals=99999999999"},
+        DamagedHeader{"Plural-Forms: nplurals=-5; plural=n != 1;", "nplurals=-5"},
+        DamagedHeader{"Plural-Forms: nplurals=0; plural=0;", "nplurals=0"},
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=-5;", "plural=-5 is not an expression"},
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=(n != 1;", "plural=(n != 1 is not"},
+        DamagedHeader{"Plural-Forms: garbage", "\"garbage\", not \"nplurals=NUMBER;"},
+        DamagedHeader{"Plural-Forms: plural=n != 1;", "not \"nplurals=NUMBER;"},
+        DamagedHeader{"Plural-Forms: nplurals=2; plural=n;", "gives form 2 for n = 2"},
+        DamagedHeader{"Plural-Forms: nplurals=3; plural=n == 1000 ? 3 : 0;",
+                      "gives form 3 for n = 1000, but nplurals is 3"},
+        DamagedHeader{"plural-forms: nplurals=2; plural=n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+"
+                      "n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+n+"
+                      "n+n+n+n+n+n+n+n+n+n;",
+                      "nests deeper than 64 levels"}));
+
+TEST(PluralRule, ASoundOrAMissingLineIsNoProblem) {
+    const PluralReading sound =
+        PluralRule::ReadHeader("Language: ru\nPlural-Forms: " + QString::fromUtf8(Russian + 14));
+    EXPECT_TRUE(sound.Rule);
+    EXPECT_TRUE(sound.Problem.isEmpty()) << sound.Problem.toStdString();
+    // A division whose divisor is never zero for a count.
+    EXPECT_TRUE(PluralRule::ReadHeader("Plural-Forms: nplurals=2; plural=(n+1)/(n+1) - 1;").Rule);
+    const PluralReading none = PluralRule::ReadHeader("Content-Type: text/plain\n");
+    EXPECT_FALSE(none.Rule);
+    EXPECT_TRUE(none.Problem.isEmpty());
 }
 
 TEST(PluralRule, NoFormForADivisionByZeroOrAFormTheCatalogLacks) {

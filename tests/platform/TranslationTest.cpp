@@ -147,6 +147,84 @@ TEST_F(TranslationTest, ACatalogWithADamagedRuleStillTranslatesPlainTexts) {
     EXPECT_EQ(TranslatePlural("%u folder", "%u folders", 4), "%u folders");
 }
 
+// A compiled catalog of the header and one counted text, its ids in the sorted order a
+// look-up expects.
+QByteArray CompiledCatalog(const QByteArray& header) {
+    static const char id[] = "%u file copied\0%u files copied";
+    static const char forms[] = "%u Datei kopiert\0%u Dateien kopiert";
+    const std::vector<std::pair<QByteArray, QByteArray>> texts = {
+        {QByteArray(), header},
+        {QByteArray(id, sizeof id - 1), QByteArray(forms, sizeof forms - 1)}};
+    const auto word = [](QByteArray& out, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+    };
+    const quint32 count = quint32(texts.size());
+    const quint32 ids = 28, translations = ids + 8 * count;
+    quint32 next = translations + 8 * count;
+    QByteArray out, strings;
+    for (quint32 value : {0x950412deU, 0U, count, ids, translations, 0U, 0U})
+        word(out, value);
+    QByteArray tables[2];
+    for (int side = 0; side < 2; ++side)
+        for (const auto& [id, text] : texts) {
+            const QByteArray& piece = side == 0 ? id : text;
+            word(tables[side], quint32(piece.size()));
+            word(tables[side], next);
+            strings.append(piece).append('\0');
+            next += quint32(piece.size()) + 1;
+        }
+    return out + tables[0] + tables[1] + strings;
+}
+
+// What the runtime warns about, while a test runs.
+QStringList* Warnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && Warnings) Warnings->append(message);
+}
+
+// A damaged rule leaves counted texts in English and is named once, with the catalog and the
+// reason: never evaluated, however deep its expression.
+TEST_F(TranslationTest, ADamagedRuleIsNamedAndNotEvaluated) {
+    QTemporaryDir dir;
+    const QString messages = dir.filePath("de/LC_MESSAGES");
+    ASSERT_TRUE(QDir().mkpath(messages));
+    const QString path = messages + "/app.mo";
+    SetLocaleDir(dir.path());
+    // The counted text in the language, and what the runtime warned about while it was asked.
+    const auto counted = [&](const QByteArray& rule, unsigned long count, QStringList& warnings) {
+        QFile mo(path);
+        EXPECT_TRUE(mo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mo.write(CompiledCatalog("Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + rule +
+                                 "\n"));
+        mo.close();
+        UseLanguage("de");
+        Warnings = &warnings;
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+        const QString text = TranslatePlural("%u file copied", "%u files copied", count);
+        qInstallMessageHandler(previous);
+        Warnings = nullptr;
+        return text;
+    };
+    QStringList none;
+    EXPECT_EQ(counted("nplurals=2; plural=n != 1;", 3, none), "%u Dateien kopiert");
+    EXPECT_TRUE(none.isEmpty()) << none.join(u'\n').toStdString();
+
+    const QByteArray chain = QStringList(100001, QStringLiteral("n")).join(u'+').toLatin1();
+    const std::vector<std::pair<QByteArray, const char*>> rules = {
+        {"nplurals=2; plural=" + chain + ";", "nests deeper than"},
+        {"nplurals=2; plural=n/0;", "divides by zero"},
+        {"nplurals=2000000000; plural=n != 1;", "nplurals=2000000000"},
+        {"garbage", "garbage"}};
+    for (const auto& [rule, reason] : rules) {
+        QStringList warnings;
+        EXPECT_EQ(counted(rule, 3, warnings), "%u files copied") << reason;
+        ASSERT_EQ(warnings.size(), 1) << reason;
+        EXPECT_TRUE(warnings[0].startsWith(path + ": ")) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(reason))) << warnings[0].toStdString();
+    }
+}
+
 TEST_F(TranslationTest, ResetRestoresUntranslatedTexts) {
     UseLanguage("de");
     EXPECT_EQ(CurrentLanguage(), "de");

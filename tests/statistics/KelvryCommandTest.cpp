@@ -1,4 +1,5 @@
 // The command mode, run as the real program.
+#include "tests/common/FileBytes.h"
 #include "tests/common/MsgfmtCounts.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/common/QtPrinters.h"
@@ -119,6 +120,52 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
                            {"error", Fixture("error-line-8.po") + ": line 8: A second msgstr."}}));
     EXPECT_TRUE(files[2].toObject()["translatedPercent"].isNull());
     EXPECT_EQ(files[0].toObject()["error"].toString(), Fixture("absent.po") + ": does not exist");
+}
+
+// A damaged Plural-Forms line is named with its catalog and the reason in every form of
+// output, and changes neither the counts nor the exit status.
+TEST(KelvryCommand, NamesADamagedPluralFormsLine) {
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        const char* plural;
+        const char* reason;
+    } cases[] = {
+        {"div.po", "nplurals=2; plural=n/0;", "divides by zero for n = 0"},
+        {"mod.po", "nplurals=2; plural=n%0;", "divides by zero for n = 0"},
+        {"many.po", "nplurals=2000000000; plural=n != 1;", "nplurals=2000000000 is not"},
+        {"negative.po", "nplurals=-5; plural=n != 1;", "nplurals=-5 is not"},
+        {"garbage.po", "garbage", "Plural-Forms is \"garbage\""},
+        {"sound.po", "nplurals=2; plural=(n != 1);", nullptr},
+    };
+    for (const auto& c : cases)
+        WriteBytes(dir.filePath(c.file),
+                   QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+                              "charset=UTF-8\\n\"\n\"Plural-Forms: ") +
+                       c.plural +
+                       "\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                       "msgstr[0] \"F\"\nmsgstr[1] \"Fs\"\n");
+    for (const QStringList& options : {QStringList{}, QStringList{"--json"}})
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(c.file);
+            const ProgramRun run = Kelvry(QStringList{"--stats"} + options + QStringList{path});
+            SCOPED_TRACE(c.file + options.join(' ').toStdString());
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            if (c.reason) {
+                EXPECT_TRUE(run.err.startsWith("kelvry: " + path + ": ")) << run.err.toStdString();
+                EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.err, "");
+            }
+            EXPECT_TRUE(options.isEmpty() ? run.out.contains("Translated:")
+                                          : run.out.contains("\"translated\": 1"))
+                << run.out.toStdString();
+        }
+    // A folder's table names each damaged catalog once.
+    const ProgramRun tree = Kelvry({"--stats", dir.path()});
+    EXPECT_EQ(tree.exitCode, 0);
+    EXPECT_EQ(tree.err.count("kelvry: "), 5) << tree.err.toStdString();
+    EXPECT_FALSE(tree.err.contains("sound.po"));
 }
 
 TEST(KelvryCommand, MinimumTranslatedGate) {

@@ -253,6 +253,28 @@ TEST_F(StatisticsWindowTest, HeaderOnlyCatalogShowsZeroWithoutPercentages) {
     EXPECT_EQ(HeaderRows(), QStringList({"Project-Id-Version: empty"}));
 }
 
+// A damaged Plural-Forms line is shown as the file has it, and its tool tip says what is wrong.
+TEST_F(StatisticsWindowTest, ADamagedPluralFormsLineSaysWhyInItsToolTip) {
+    const auto plural = [&](const char* name, const char* line) {
+        Start({Write(name, QByteArray("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: ") + line +
+                               "\\n\"\n\nmsgid \"a\"\nmsgstr \"A\"\n")});
+        const QTreeWidget* list = W<QTreeWidget>("lvHeader");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == "Plural-Forms:") return list->topLevelItem(i);
+        ADD_FAILURE() << "no Plural-Forms row";
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    const QTreeWidgetItem* damaged = plural("damaged.po", "nplurals=2000000000; plural=n/0;");
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->text(1), "nplurals=2000000000; plural=n/0;");
+    EXPECT_EQ(damaged->toolTip(1),
+              "nplurals=2000000000; plural=n/0;\nnplurals=2000000000 is not a number of forms "
+              "from 1 to 100");
+    const QTreeWidgetItem* sound = plural("sound.po", "nplurals=2; plural=(n != 1);");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->toolTip(1), "nplurals=2; plural=(n != 1);");
+}
+
 TEST_F(StatisticsWindowTest, ParseErrorLeavesCountsEmptyAndHeaderOfLastLoad) {
     const QString good = Write("ten.po", ReadFixture("ten.po"));
     const QString bad = Write("bad.po", ErrorLine12);
