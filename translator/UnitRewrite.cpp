@@ -351,6 +351,29 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
             Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
 }
 
+// Reads the copy's bytes as the scanner reads a unit or a form: a copy that would not read back
+// is refused before anything is written.
+void CheckCopyReadsBack(const QByteArray& bytes, const QString& copy, bool form,
+                        const TCodePage& codePage, bool detectUtf8) {
+    TFoundStringList rows;
+    TUnitScanner scanner(rows, codePage.Name());
+    scanner.DetectUtf8 = detectUtf8;
+    try {
+        if (form)
+            scanner.ScanDfmData(bytes, copy);
+        else
+            scanner.ScanPasData(bytes, copy);
+    } catch (const Exception& e) {
+        const QString where = e.Message().startsWith(copy + u':') || form
+                                  ? e.Message()
+                                  : FileLineMessage(copy, scanner.ErrorLine(), e.Message());
+        throw EUnreadableCopy(
+            Format(Translate("The translated copy would not read back, so nothing was "
+                             "written: %s"),
+                   where));
+    }
+}
+
 // A copy of an earlier run, kept in memory while a new pair replaces it.
 struct TOlderCopy {
     bool Exists = false;
@@ -438,6 +461,9 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
         if (binary) form.replace(u'\n', source.Unit.LineEnd);
         dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
     }
+
+    CheckCopyReadsBack(pasBytes, pasCopy, false, codePage, detectUtf8);
+    if (!result.FormMissing) CheckCopyReadsBack(dfmBytes, dfmCopy, true, codePage, detectUtf8);
 
     MakeOutputFolder(folder, PasFile, lang);
     // Both copies are on disk before either replaces an older copy, so that a full disk or
