@@ -145,22 +145,6 @@ TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUt
     return r;
 }
 
-// A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
-// joined into one line, so that its translation can be found as one literal.
-void JoinLineBreakLiterals(TUnitLines& unit) {
-    QStringList& lines = unit.Lines;
-    for (qsizetype i = 0; i < lines.size();) {
-        const QString line = TrimRightText(lines[i]);
-        if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive)) {
-            lines[i] = line + TrimLeftText(lines[i + 1]);
-            lines.removeAt(i + 1);
-            unit.Ends.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
-}
-
 QString JoinLines(const TUnitLines& unit) {
     QString text;
     for (qsizetype i = 0; i < unit.Lines.size(); ++i)
@@ -199,6 +183,38 @@ qsizetype QuotedRunEnd(const QString& text, qsizetype i) {
         return p + 1;
     }
     return n;
+}
+
+// Whether the end of a source line is code, not inside a comment. Its quoted runs are closed,
+// as the scanner demands of a unit.
+bool EndsInCode(const QString& line) {
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] == u'\'') {
+            i = QuotedRunEnd(line, i);
+            continue;
+        }
+        const qsizetype end = CommentEnd(line, i);
+        if (end >= line.size()) return false;
+        i = std::max(end, i + 1);
+    }
+    return true;
+}
+
+// A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
+// joined into one line, so that its translation can be found as one literal.
+void JoinLineBreakLiterals(TUnitLines& unit) {
+    QStringList& lines = unit.Lines;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = TrimRightText(lines[i]);
+        if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive) &&
+            EndsInCode(line)) {
+            lines[i] = line + TrimLeftText(lines[i + 1]);
+            lines.removeAt(i + 1);
+            unit.Ends.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 bool IsAscii(QStringView text) {

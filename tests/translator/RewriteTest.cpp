@@ -192,6 +192,13 @@ TEST_P(SourceRewriteTest, ReplacesTheLiteralsOfCheckedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceRewriteTest,
     testing::Values(
+        // A line comment that ends like a split literal is no part of one: the call below
+        // it stays code.
+        SourceCase{"ALineCommentEndingInALineBreakName",
+                   u"// was 'a'+sLineBreak+\n_('b');\n",
+                   {{skSource, u"b", u"Bee"}},
+                   u"// was 'a'+sLineBreak+\n_('Bee');\n",
+                   1},
         SourceCase{"Call",
                    u"s := _('Open');\n",
                    {{skSource, u"Open", u"Öffnen"}},
