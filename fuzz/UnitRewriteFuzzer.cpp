@@ -1,7 +1,8 @@
 // The translated copy of an arbitrary unit and form file: the input is the unit, followed
 // by the form file after a line "@@DFM@@" when it has one. Every row found is translated
 // with a text chosen to be awkward (quotes, line breaks, control characters, characters
-// outside the code page) and the copy is written; it must scan again without an error.
+// outside the code page) and the copy is written; it must scan again without an error, and
+// the rewrite must not refuse it as a copy that would not.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/Exception.h"
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TReplaceResult result;
     try {
         result = ReplaceStrings(list, pas, QStringLiteral("de"), codePage);
+    } catch (const EUnreadableCopy& e) {
+        FuzzFailure("the translated copy does not scan", e.Message());
     } catch (const Exception&) {
         return 0;
     }

@@ -145,22 +145,6 @@ TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUt
     return r;
 }
 
-// A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
-// joined into one line, so that its translation can be found as one literal.
-void JoinLineBreakLiterals(TUnitLines& unit) {
-    QStringList& lines = unit.Lines;
-    for (qsizetype i = 0; i < lines.size();) {
-        const QString line = TrimRightText(lines[i]);
-        if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive)) {
-            lines[i] = line + TrimLeftText(lines[i + 1]);
-            lines.removeAt(i + 1);
-            unit.Ends.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
-}
-
 QString JoinLines(const TUnitLines& unit) {
     QString text;
     for (qsizetype i = 0; i < unit.Lines.size(); ++i)
@@ -199,6 +183,38 @@ qsizetype QuotedRunEnd(const QString& text, qsizetype i) {
         return p + 1;
     }
     return n;
+}
+
+// Whether the end of a source line is code, not inside a comment. Its quoted runs are closed,
+// as the scanner demands of a unit.
+bool EndsInCode(const QString& line) {
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] == u'\'') {
+            i = QuotedRunEnd(line, i);
+            continue;
+        }
+        const qsizetype end = CommentEnd(line, i);
+        if (end >= line.size()) return false;
+        i = std::max(end, i + 1);
+    }
+    return true;
+}
+
+// A literal split as 'a'+sLineBreak+ at a line end and continued on the next line is
+// joined into one line, so that its translation can be found as one literal.
+void JoinLineBreakLiterals(TUnitLines& unit) {
+    QStringList& lines = unit.Lines;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = TrimRightText(lines[i]);
+        if (i + 1 < lines.size() && line.endsWith(u"+sLineBreak+", Qt::CaseInsensitive) &&
+            EndsInCode(line)) {
+            lines[i] = line + TrimLeftText(lines[i + 1]);
+            lines.removeAt(i + 1);
+            unit.Ends.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 bool IsAscii(QStringView text) {
@@ -351,6 +367,29 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
             Format(Translate("The language \"%s\" leads back to the unit's own folder"), lang));
 }
 
+// Reads the copy's bytes as the scanner reads a unit or a form: a copy that would not read back
+// is refused before anything is written.
+void CheckCopyReadsBack(const QByteArray& bytes, const QString& copy, bool form,
+                        const TCodePage& codePage, bool detectUtf8) {
+    TFoundStringList rows;
+    TUnitScanner scanner(rows, codePage.Name());
+    scanner.DetectUtf8 = detectUtf8;
+    try {
+        if (form)
+            scanner.ScanDfmData(bytes, copy);
+        else
+            scanner.ScanPasData(bytes, copy);
+    } catch (const Exception& e) {
+        const QString where = e.Message().startsWith(copy + u':') || form
+                                  ? e.Message()
+                                  : FileLineMessage(copy, scanner.ErrorLine(), e.Message());
+        throw EUnreadableCopy(
+            Format(Translate("The translated copy would not read back, so nothing was "
+                             "written: %s"),
+                   where));
+    }
+}
+
 // A copy of an earlier run, kept in memory while a new pair replaces it.
 struct TOlderCopy {
     bool Exists = false;
@@ -438,6 +477,9 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
         if (binary) form.replace(u'\n', source.Unit.LineEnd);
         dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
     }
+
+    CheckCopyReadsBack(pasBytes, pasCopy, false, codePage, detectUtf8);
+    if (!result.FormMissing) CheckCopyReadsBack(dfmBytes, dfmCopy, true, codePage, detectUtf8);
 
     MakeOutputFolder(folder, PasFile, lang);
     // Both copies are on disk before either replaces an older copy, so that a full disk or

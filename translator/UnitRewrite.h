@@ -3,6 +3,7 @@
 // file, each with the literals of the checked rows replaced by their translations,
 // written into a subfolder of the unit's folder named after the language.
 
+#include "platform/Exception.h"
 #include "translator/FoundStrings.h"
 
 #include <QString>
@@ -46,10 +47,18 @@ struct TReplaceResult {
 // One line for a status bar: the errors (a missing form file), then the final count.
 QString ReplaceStatusText(const TReplaceResult& result);
 
+// A translated copy that the scanner would refuse: it is not written.
+class EUnreadableCopy : public Exception {
+public:
+    using Exception::Exception;
+    const char* TypeName() const override { return "EUnreadableCopy"; }
+};
+
 // Writes the translated copy of the unit PasFile into OutputFolder(PasFile, lang).
 // Each file is written back in the encoding it was read in (DetectUnitEncoding; detectUtf8
 // off reads every file without a byte-order mark in codePage) and with its own line ends. Throws
 // before anything is written when the language is refused or a checked row has no translation;
-// throws EInOutError when a file cannot be read or written (what was written before stays).
+// throws EInOutError when a file cannot be read or written (what was written before stays), and
+// EUnreadableCopy before anything is written when a copy would not scan.
 TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& PasFile,
                               const QString& lang, TCodePage& codePage, bool detectUtf8 = true);

@@ -75,6 +75,11 @@ bool RemoveComment(QString& line, qsizetype i, const QString& T, QString& pendin
 
 } // namespace
 
+void TPasSourceReader::Fail(int line, const QString& reason) {
+    FFaultLine = line;
+    throw EReadError(reason);
+}
+
 QString TPasSourceReader::ReadCodeLine() {
     if (!FUnread.isEmpty()) return std::exchange(FUnread, QString());
     QString result;
@@ -83,7 +88,9 @@ QString TPasSourceReader::ReadCodeLine() {
         if (!FPendingEnd.isEmpty()) {
             qsizetype k = -1;
             for (;;) {
-                if (Eof()) return QString();
+                if (Eof())
+                    Fail(FPendingLine, Translate("a comment that is not closed by the end of the "
+                                                 "file"));
                 line = TrimText(ReadLine());
                 k = line.indexOf(FPendingEnd);
                 if (k >= 0) break;
@@ -98,18 +105,29 @@ QString TPasSourceReader::ReadCodeLine() {
             const QChar c = line[i];
             if (c == u'\'') {
                 const qsizetype close = line.indexOf(u'\'', i + 1);
-                if (close < 0) return line;
+                // A string cannot go on over a line end; the copy would read otherwise.
+                if (close < 0)
+                    Fail(LineNumber(), Translate("a string that is not closed on its line"));
                 i = close + 1;
+            } else if (c == u'#') {
+                const bool hex = i + 1 < line.size() && line[i + 1] == u'$';
+                const qsizetype digit = i + (hex ? 2 : 1);
+                const QChar d = digit < line.size() ? line[digit] : QChar();
+                if (!(hex ? IsHexDigit(d) : IsDecimalDigit(d)))
+                    Fail(LineNumber(), Translate("a \"#\" without a character code"));
+                i = digit;
             } else if (c == u'/' && i + 1 < line.size() && line[i + 1] == u'/') {
                 return line.left(i);
-            } else if (c == u'{') {
-                RemoveComment(line, i, QStringLiteral("}"), FPendingEnd);
-            } else if (c == u'(' && i + 1 < line.size() && line[i + 1] == u'*') {
-                RemoveComment(line, i, QStringLiteral("*)"), FPendingEnd);
+            } else if (c == u'{' || (c == u'(' && i + 1 < line.size() && line[i + 1] == u'*')) {
+                if (!RemoveComment(line, i, c == u'{' ? QStringLiteral("}") : QStringLiteral("*)"),
+                                   FPendingEnd))
+                    FPendingLine = LineNumber();
             } else {
                 ++i;
             }
         }
+        if (!FPendingEnd.isEmpty() && Eof())
+            Fail(FPendingLine, Translate("a comment that is not closed by the end of the file"));
         result = TrimText(line);
     }
     return result;
@@ -141,10 +159,7 @@ QString TUnitScanner::ParseStringExpr(QString& S) {
         } else if (c == u'\'') {
             ++p;
             for (;;) {
-                if (p >= n) {
-                    S.clear();
-                    return value; // the run is not closed: the value ends with the line
-                }
+                if (p >= n) throw EReadError(Translate("a string that is not closed on its line"));
                 if (S[p] == u'\'') {
                     if (p + 1 < n && S[p + 1] == u'\'') {
                         value += u'\'';
@@ -316,13 +331,17 @@ void TUnitScanner::ScanCalls(QString& S) {
 }
 
 void TUnitScanner::ScanPasFile(const QString& fileName) {
+    ScanPasData(ReadWholeFile(fileName), fileName);
+}
+
+void TUnitScanner::ScanPasData(const QByteArray& data, const QString& fileName) {
     ClearConstList();
     resourcestringmode = dmCode;
     FHeadingFound = false;
     FStringsFound = false;
     FUnitName = QFileInfo(fileName).completeBaseName();
     const qsizetype rowsBefore = FStrings.Count();
-    const TUnitText unit = DecodeUnitText(ReadWholeFile(fileName), fileName, FCodePage, DetectUtf8);
+    const TUnitText unit = DecodeUnitText(data, fileName, FCodePage, DetectUtf8);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
@@ -334,8 +353,13 @@ void TUnitScanner::ScanPasFile(const QString& fileName) {
     FErrorLine = 0;
     try {
         ScanLines();
+    } catch (const EReadError& e) {
+        FErrorLine = FReader.FaultLine() ? FReader.FaultLine() : FReader.LineNumber();
+        FStringsFound = FStrings.Count() > rowsBefore;
+        throw EReadError(FileLineMessage(fileName, FErrorLine, e.Message()));
     } catch (...) {
         FErrorLine = FReader.LineNumber();
+        FStringsFound = FStrings.Count() > rowsBefore;
         throw;
     }
     FStringsFound = FStrings.Count() > rowsBefore;
@@ -418,7 +442,10 @@ QString FormFileText(const QByteArray& data, const QString& fileName, TCodePage&
 
 void TUnitScanner::ScanDfmFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) return;
-    const QByteArray data = ReadWholeFile(fileName);
+    ScanDfmData(ReadWholeFile(fileName), fileName);
+}
+
+void TUnitScanner::ScanDfmData(const QByteArray& data, const QString& fileName) {
     if (data.isEmpty()) return;
     const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
     const TFormText form = ParseFormFile(text, fileName);

@@ -16,7 +16,9 @@ struct TConst {
     QString value; // decoded, NUL characters masked
 };
 
-// Hands out the code lines of a source file: comments cut away, lines trimmed.
+// Hands out the code lines of a source file: comments cut away, lines trimmed. A line that
+// breaks the grammar (a string not closed on it, a "#" without its code) or a comment not
+// closed by the end of the file throws EReadError; FaultLine() tells where the fault begins.
 class TPasSourceReader {
 public:
     TPasSourceReader() = default;
@@ -27,13 +29,18 @@ public:
     void UnreadCodeLine(const QString& line) { FUnread = line; }
     // The 1-based number of the line read last.
     int LineNumber() const { return int(FNext); }
+    // The 1-based line where the fault thrown last begins: a comment's opening line.
+    int FaultLine() const { return FFaultLine; }
 
 private:
     QString ReadLine() { return FLines[FNext++]; }
+    [[noreturn]] void Fail(int line, const QString& reason);
 
     QStringList FLines;
     qsizetype FNext = 0;
-    QString FPendingEnd; // "", "}" or "*)": a comment left open on an earlier line
+    QString FPendingEnd;  // "", "}" or "*)": a comment left open on an earlier line
+    int FPendingLine = 0; // the line that comment opened on
+    int FFaultLine = 0;
     QString FUnread;
 };
 
@@ -46,23 +53,30 @@ public:
     explicit TUnitScanner(TFoundStringList& strings,
                           const QString& codePage = QString::fromLatin1(DefaultCodePage));
 
-    // Appends the strings of a source file (kind "P"). Rows added before an error stay.
+    // Appends the strings of a source file (kind "P"). Rows added before an error stay. A unit
+    // that breaks the grammar throws EReadError naming the file and the line.
     void ScanPasFile(const QString& fileName);
+    // ScanPasFile of a unit's bytes, named fileName.
+    void ScanPasData(const QByteArray& data, const QString& fileName);
     // Whether the last source scanned is Pascal: it begins, after comments, with the heading
     // of a unit, program, library or package, or, as an include file without a heading,
-    // yielded strings. A catalog or a text given in its place is neither.
+    // yielded strings. A catalog or a text given in its place is neither. After a failed scan,
+    // what it read before the fault tells.
     bool IsPascalSource() const { return FHeadingFound || FStringsFound; }
     // Appends the strings of a form file (kind "D"), Delphi (.dfm, text or binary) or Lazarus
     // (.lfm); a missing file adds nothing. A form that breaks the form grammar or a Lazarus
     // form that is not UTF-8 throws EReadError naming the file and the line.
     void ScanDfmFile(const QString& fileName);
+    // ScanDfmFile of a form's bytes, named fileName.
+    void ScanDfmData(const QByteArray& data, const QString& fileName);
     // The unit's name as its heading gives it, else the file's base name: the first part of
     // a resourcestring's place.
     const QString& UnitName() const { return FUnitName; }
     // The line at which the last source scan failed.
     int ErrorLine() const { return FErrorLine; }
 
-    // The value of the string expression at the start of S; S keeps what follows it.
+    // The value of the string expression at the start of S; S keeps what follows it. A quoted
+    // run not closed in S throws EReadError.
     QString ParseStringExpr(QString& S);
     // ParseStringExpr continued over lines joined by "+", then read in the code page.
     QString ReadStringExpr(QString& S);

@@ -177,7 +177,13 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
         translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
         const QString message = translator.LoadPoFile(catalog);
         if (!message.isEmpty()) return ReportFileError(program, message, err);
-        translator.ScanUnit(unit);
+        try {
+            translator.ScanUnit(unit);
+        } catch (const Exception&) {
+            // Another kind of file breaks the unit grammar early: say what it is not.
+            if (translator.scanner.ErrorLine() == 0 || translator.scanner.IsPascalSource()) throw;
+            return ReportFileError(program, FileMessage(unit, Translate("not a Pascal unit")), err);
+        }
         if (!translator.scanner.IsPascalSource()) {
             return ReportFileError(program, FileMessage(unit, Translate("not a Pascal unit")), err);
         }

@@ -131,15 +131,22 @@ TEST(HostileInput, UnitOfTenThousandNestedConditionalBlocks) {
     }
 }
 
-// A comment opened and never closed hides the rest of the unit; the scan ends at its end.
-TEST(HostileInput, UnitWithAnUnclosedCommentFindsNothingAfterIt) {
+// A comment opened and never closed would hide the rest of the unit: the scan fails at the
+// line it opens on, and keeps what it found before.
+TEST(HostileInput, UnitWithAnUnclosedCommentIsAnErrorAtItsLine) {
     QTemporaryDir dir;
     const QString unit = dir.filePath("Open.pas");
     WriteFile(unit, "unit Open;\nbegin\n  Show(_('Before'));\n{$IFDEF A\n" +
                         QByteArray("  Show(_('Hidden'));\n").repeated(Depth) + "end.\n");
     TFoundStringList list;
     TUnitScanner scanner(list);
-    scanner.ScanPasFile(unit);
+    try {
+        scanner.ScanPasFile(unit);
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), unit + ": line 4: a comment that is not closed by the end of the "
+                                      "file");
+    }
     EXPECT_EQ(Rows(list), (std::vector<Row>{{"P", "Before"}}));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Exception.h"
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/BinaryForm.h"
 #include "translator/UnitScanner.h"
 
 #include <QTemporaryDir>
@@ -50,10 +51,50 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a := 1; { starts", "  _('hidden')", "ends } b := 2;"},
                      {"a := 1;", "b := 2;"}},
         CodeLineCase{"ParenStarOverLines", {"(* first", "_('hidden') *)", "c"}, {"c"}},
-        CodeLineCase{"UnterminatedCommentAtEnd", {"x { open", "y"}, {"x", ""}},
-        // An unclosed literal returns the line as it is, comment signs and all.
-        CodeLineCase{"UnclosedLiteral", {"s := 'open { x"}, {"s := 'open { x"}},
-        CodeLineCase{"BlankLinesSkipped", {"", "   ", "z"}, {"z"}}),
+        CodeLineCase{"BlankLinesSkipped", {"", "   ", "z"}, {"z"}},
+        // Codes glued to runs and a "#" inside a run or a comment are no faults.
+        CodeLineCase{"CodesAndHashesThatAreFine",
+                     {"_(#13#$0a'#'#$FF); { # } (* #$ *)"},
+                     {"_(#13#$0a'#'#$FF);"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CodeLineFaultCase {
+    const char* name;
+    QStringList lines;
+    int line;                // where the fault begins
+    const char* reason;      // the start of the error's text
+    QStringList before = {}; // the lines read before the fault
+};
+
+class ReadCodeLineFaultTest : public testing::TestWithParam<CodeLineFaultCase> {};
+
+TEST_P(ReadCodeLineFaultTest, ThrowsAtTheLineWhereTheFaultBegins) {
+    const CodeLineFaultCase& c = GetParam();
+    TPasSourceReader reader(c.lines);
+    QStringList results;
+    try {
+        while (!reader.Eof())
+            results.append(reader.ReadCodeLine());
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().startsWith(c.reason)) << e.what();
+    }
+    EXPECT_EQ(reader.FaultLine(), c.line);
+    EXPECT_EQ(results, c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadCodeLineFaultTest,
+    testing::Values(
+        // A string does not go on over a line end: this is no "ab".
+        CodeLineFaultCase{"StringOpenAtTheLineEnd", {"_('ab", "')"}, 1, "a string that is not"},
+        CodeLineFaultCase{
+            "StringOpenBeforeACommentSign", {"a", "s := 'open { x"}, 2, "a string that", {"a"}},
+        CodeLineFaultCase{"BraceOpenAtTheEnd", {"x { open", "y"}, 1, "a comment that", {"x"}},
+        CodeLineFaultCase{"ParenStarOpenOnTheLastLine", {"a", "b (* open"}, 2, "a comment", {"a"}},
+        CodeLineFaultCase{"LoneHashAtTheEnd", {"x := 'a';", "#"}, 2, "a \"#\"", {"x := 'a';"}},
+        CodeLineFaultCase{"HashWithoutDigits", {"_(#$);"}, 1, "a \"#\" without"},
+        CodeLineFaultCase{"HashBeforeALetter", {"_('a'#x);"}, 1, "a \"#\" without"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- ParseStringExpr ----------------------------------------------------------------------
@@ -91,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"CodeModulo65536", CodeMode, u"#65601", u"A", u""},
                     ParseCase{"HexUsesAll32Bits", CodeMode, u"#$FFFFFFFF", u"\uffff", u""},
                     ParseCase{"Juxtaposed", CodeMode, u"'a' 'b'#33", u"ab!", u""},
-                    ParseCase{"UnclosedRunEndsTheParse", CodeMode, u"'open + 'x'", u"open + ", u""},
                     ParseCase{"LineBreakNames", CodeMode, u"'a'+sLineBreak+'b'+CRLF+'c'+eol",
                               u"a\nb\nc\n", u""},
                     ParseCase{"EofName", CodeMode, u"'a' + EOF", u"a\u001a", u""},
@@ -116,6 +156,15 @@ TEST(ParseStringExpr, BadCharacterCodesAreConversionErrors) {
     }
     QString S = QStringLiteral("#2147483647");
     EXPECT_EQ(scanner.ParseStringExpr(S), QString(QChar(0xFFFF)));
+}
+
+TEST(ParseStringExpr, ARunNotClosedIsAnError) {
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    for (const char* input : {"'open + 'x'", "'it''s", "'"}) {
+        QString S = QString::fromLatin1(input);
+        EXPECT_THROW(scanner.ParseStringExpr(S), EReadError) << input;
+    }
 }
 
 // --- ScanPasFile ----------------------------------------------------------------------------
@@ -279,7 +328,6 @@ TEST(ScanPasFile, ErrorsEndTheScanAndKeepTheRowsFound) {
         const char16_t* source;
         const char* codePage;
     } cases[] = {
-        {u"begin\n  _('first');\n  _(#);\n  _('never');\n", DefaultCodePage},
         {u"begin\n  _('first');\n  _('a'#99999999999);\n  _('never');\n", DefaultCodePage}};
     for (const auto& c : cases) {
         TFoundStringList list;
@@ -299,6 +347,72 @@ TEST(ScanPasFile, ErrorsEndTheScanAndKeepTheRowsFound) {
     EXPECT_EQ(Templates(list), std::vector<QString>{"ok"});
 
     EXPECT_THROW(scanner.ScanPasFile(dir.filePath("missing.pas")), EInOutError);
+}
+
+// A unit that breaks the grammar is an error naming the file, the line where the fault begins
+// and the reason; the rows found before it stay. Its translated copy would not read back.
+TEST(ScanPasFile, UnitsThatBreakTheGrammarAreErrorsWithFileAndLine) {
+    const struct {
+        const char* name;
+        QByteArray unit;
+        int line;
+        const char* reason;
+        std::vector<QString> rows = {};
+    } cases[] = {
+        {"StringOverALineEnd", "unit u;\nbegin\n  _('ab\n');\n", 3, "a string that is not closed"},
+        {"StringCutByTheEnd",
+         "unit c3;\ninterface\nresourcestring\n  R = 'ok';\n  Q = 'unterminated",
+         5,
+         "a string that is not closed",
+         {"ok"}},
+        {"DoubledQuoteCutByTheEnd", "unit u_str2;\ninterface\nresourcestring\n  R = 'a''", 4,
+         "a string that is not closed"},
+        {"BraceCutByTheEnd",
+         "unit u;\nbegin\n  _('x');\n{ open\n  _('y');\n",
+         4,
+         "a comment that is not closed",
+         {"x"}},
+        {"ParenStarCutByTheEnd", "unit u;\nbegin\n  _('x'); (* open", 3,
+         "a comment that is not closed"},
+        {"LoneHashAfterAValue", "resourcestring\n  S = 'a'\n#", 3, "a \"#\" without"},
+        {"HashInACall",
+         "begin\n  _('first');\n  _(#);\n  _('never');\n",
+         3,
+         "a \"#\" without",
+         {"first"}},
+        // Found by the rewrite's fuzz target: each read as if the string went on, and the copy
+        // of each did not scan.
+        {"FuzzOpenCallJoined", QByteArray("_('+sLineBreak+\n'#"), 1, "a string that is not"},
+        {"FuzzOpenRunJoined", QByteArray("'+sLineBreak+\n'_(#"), 1, "a string that is not"},
+        {"FuzzContinuationLeftOpenLf",
+         QByteArray("resourcestring\n'S)ll 'CRLF\n'S)ll '+\nCRLF'\n#"),
+         4,
+         "a string that is not",
+         {"S)ll \n"}},
+        {"FuzzContinuationLeftOpenCr",
+         QByteArray("resourcestring\r'S)ll 'CRLF\r'S)ll '+\nCRLF'\r#"),
+         4,
+         "a string that is not",
+         {"S)ll \n"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.pas");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.unit);
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        try {
+            scanner.ScanPasFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            const QString expected = path + ": line " + QString::number(c.line) + ": " + c.reason;
+            EXPECT_TRUE(e.Message().startsWith(expected))
+                << e.Message().toStdString() << " / " << expected.toStdString();
+        }
+        EXPECT_EQ(scanner.ErrorLine(), c.line);
+        EXPECT_EQ(Templates(list), c.rows);
+    }
 }
 
 // A Pascal source begins, after comments, with its heading, or is an include file that

@@ -192,6 +192,13 @@ TEST_P(SourceRewriteTest, ReplacesTheLiteralsOfCheckedRows) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceRewriteTest,
     testing::Values(
+        // A line comment that ends like a split literal is no part of one: the call below
+        // it stays code.
+        SourceCase{"ALineCommentEndingInALineBreakName",
+                   u"// was 'a'+sLineBreak+\n_('b');\n",
+                   {{skSource, u"b", u"Bee"}},
+                   u"// was 'a'+sLineBreak+\n_('Bee');\n",
+                   1},
         SourceCase{"Call",
                    u"s := _('Open');\n",
                    {{skSource, u"Open", u"Öffnen"}},
@@ -675,6 +682,38 @@ TEST_F(RewriteTest, LanguagesThatLeadBackAreRefusedBeforeWriting) {
         EXPECT_EQ(ReadFile(form), formBefore) << lang.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Main.dfm", "Main.pas"}));
+}
+
+// Each constant is the one before it twice: the unit reads within the scanner's bound on
+// what constants add, but a longer translation of the first constant's literal would take
+// the copy beyond it. Such a copy is refused before anything is written.
+TEST_F(RewriteTest, ACopyThatWouldNotReadBackIsNotWritten) {
+    QString text = "const\n  C0 = 'ab';\n";
+    for (int i = 1; i <= 17; ++i)
+        text += QStringLiteral("  C%1 = '' + C%2 + C%2;\n").arg(i).arg(i - 1);
+    text += "begin\n  _('ab');\nend.\n";
+    Write(unit, text);
+    TFoundStringList scanned;
+    TUnitScanner scanner(scanned);
+    ASSERT_NO_THROW(scanner.ScanPasFile(unit));
+
+    Rows({{skSource, u"ab", u"abcdefgh"}});
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        const QString expected = "The translated copy would not read back, so nothing was "
+                                 "written: " +
+                                 dir.filePath("de/Main.pas") + ": line ";
+        EXPECT_TRUE(e.Message().startsWith(expected)) << e.what();
+        EXPECT_TRUE(e.Message().contains("The constant C")) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("de")));
+
+    // A translation as long as the text makes a copy that reads back.
+    list.SetTranslation(0, QStringLiteral("xy"));
+    Run();
+    EXPECT_TRUE(Copy("Main.pas").contains("C0 = 'xy';"));
 }
 
 TEST_F(RewriteTest, CheckedRowWithoutTranslationIsRefusedBeforeWriting) {
