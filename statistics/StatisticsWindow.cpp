@@ -57,7 +57,7 @@ QString TfrmMain::ContactMail() {
     return QStringLiteral("kelvry@qltsuite.example");
 }
 
-TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Statistics"));
     resize(DesignWidth, DesignHeight);
@@ -164,14 +164,14 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
-    FormCreate(args);
+    FormCreate(files);
 }
 
 // A count still running writes into its own result only and is not shown; a folder's count
 // stops at its next file.
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::FormCreate(const QStringList& args) {
+void TfrmMain::FormCreate(const QStringList& files) {
     PrepareWindow(this, {&imlGlyphs});
     FDensity.TakeScreen(this);
     setAcceptDrops(true);
@@ -181,13 +181,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
                 ProgVersDate);
     setWindowTitle(ProgVersName);
 
-    PoFile.clear();
-    for (const QString& arg : args) {
-        if (!IsOption(arg)) {
-            PoFile = QFileInfo(arg).absoluteFilePath();
-            break;
-        }
-    }
+    PoFile = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
 
     IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     const IniFile ini(IniName);

@@ -64,7 +64,7 @@ QString TMainForm::ContactMail() {
     return QStringLiteral("orvane@qltsuite.example");
 }
 
-TMainForm::TMainForm(const QStringList& args, QWidget* parent)
+TMainForm::TMainForm(const QStringList& files, QWidget* parent)
     : QWidget(parent), Core(AnsiCodePage()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvane"));
@@ -153,12 +153,12 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
 
-    FormCreate(args);
+    FormCreate(files);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::FormCreate(const QStringList& args) {
+void TMainForm::FormCreate(const QStringList& files) {
     PrepareWindow(this, {&imlGlyphs});
     FDensity.TakeScreen(this);
     for (QLabel* label : {Label1, Label2, Label3, Label4})
@@ -174,8 +174,7 @@ void TMainForm::FormCreate(const QStringList& args) {
     RestoreWindowPosition(this, ini);
     PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
-    for (const QString& arg : args) {
-        if (IsOption(arg)) continue;
+    for (const QString& arg : files) {
         if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0) {
             PoFile = QFileInfo(arg).absoluteFilePath();
             FPoFileGiven = true;

@@ -206,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"--stats", Fixture("absent.po")},
                1,
                Fixture("absent.po") + ": does not exist"},
+        // After "--" a name that reads like the design's language option is a file, and the
+        // messages stay in English.
+        BadRun{"MissingFileAfterTheEndOfOptions",
+               {"--stats", "--", "-lang:de.po"},
+               1,
+               "kelvry: -lang:de.po: does not exist"},
         BadRun{"ParseError",
                {"--stats", Fixture("error-line-8.po")},
                1,
