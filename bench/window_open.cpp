@@ -19,16 +19,15 @@ using Kelvry::TfrmMain;
 using Tessaly::TfrmMain;
 #endif
 
-extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv, const TParsedCommandLine& cl) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The window reads and writes its settings; a run must neither use nor change the user's.
     QTemporaryDir config;
     if (!config.isValid()) return 2;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(*argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    StartFrame(args);
-    TfrmMain window(args);
+    StartFrame(cl.DesignOptions);
+    TfrmMain window(cl.Files);
     window.show();
 #if defined(QLT_WINDOW_KELVRY)
     while (window.Counting())

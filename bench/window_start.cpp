@@ -17,5 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
         return 2;
     }
-    return entry(&argc, argv);
+    // The command line of a program whose only mode is the window.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    static const TProgramCommandLine program{QStringLiteral("window"), "", {TCommandMode{}}};
+    return entry(&argc, argv, ParseCommandLine(program, args));
 }

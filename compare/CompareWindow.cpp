@@ -123,7 +123,7 @@ QString TfrmMain::ContactMail() {
     return QStringLiteral("tessaly@qltsuite.example");
 }
 
-TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tessaly"));
     setFixedSize(DesignWidth, DesignHeight);
@@ -320,7 +320,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
         ShowView();
     });
 
-    FormCreate(args);
+    FormCreate(files);
 
     // The window sees every key first, whichever of its controls has the focus.
     installEventFilter(this);
@@ -357,7 +357,7 @@ TfrmMain::~TfrmMain() {
     FreeListObjects(cbEdit);
 }
 
-void TfrmMain::FormCreate(const QStringList& args) {
+void TfrmMain::FormCreate(const QStringList& files) {
     PrepareWindow(this, {&imlGlyphs});
     // The captions are translated now; the labels take the width of their new texts.
     for (QLabel* label : {laEditFile, Label5, Label1, Label3, Label4})
@@ -375,17 +375,10 @@ void TfrmMain::FormCreate(const QStringList& args) {
     IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     ReadSettings();
 
-    int fileArgs = 0;
     QString compArg;
-    for (const QString& arg : args) {
-        if (IsOption(arg)) continue;
-        if (fileArgs == 0)
-            EditFile = QFileInfo(arg).absoluteFilePath();
-        else if (fileArgs == 1)
-            compArg = CompFile = QFileInfo(arg).absoluteFilePath();
-        ++fileArgs;
-    }
-    FEditFileAlone = fileArgs == 1;
+    if (!files.isEmpty()) EditFile = QFileInfo(files[0]).absoluteFilePath();
+    if (files.size() > 1) compArg = CompFile = QFileInfo(files[1]).absoluteFilePath();
+    FEditFileAlone = files.size() == 1;
     if (EditFile.isEmpty()) EditFile = IniFile(IniName).ReadString("Config", "LastName");
 
     if (cbEdit->count() > 0) cbEdit->setCurrentIndex(0);

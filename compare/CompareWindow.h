@@ -48,9 +48,9 @@ QSize ScaleMenuItem(QSize proposed, int dpiNow, int dpiOnCreate);
 class TfrmMain : public QWidget, private TCompareDialogs {
     Q_OBJECT
 public:
-    // args are the command-line arguments without the program: the first two that are not
-    // options name the file to be edited and the comparison file.
-    explicit TfrmMain(const QStringList& args, QWidget* parent = nullptr);
+    // files are the files of the command line: the first two name the file to be edited and
+    // the comparison file.
+    explicit TfrmMain(const QStringList& files, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
@@ -104,7 +104,7 @@ private:
     void ErrorDialog(const QString& message) override;
     void OpenDocument(const QString& path) override;
 
-    void FormCreate(const QStringList& args);
+    void FormCreate(const QStringList& files);
     void FormShow();
     void FormClose();
     void ReadSettings();

@@ -159,7 +159,9 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
             const QString name = arg.mid(1);
             if (QtValueOptions.contains(name)) {
                 if (i + 1 < args.size()) ++i;
-            } else if (!IsDesignOption(name) && !IsQtOption(name)) {
+            } else if (IsDesignOption(name)) {
+                cl.DesignOptions << arg;
+            } else if (!IsQtOption(name)) {
                 fail(Format(Translate("unknown option %s"), arg));
             }
         } else {

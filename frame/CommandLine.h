@@ -59,6 +59,9 @@ struct TParsedCommandLine {
     QMap<QString, QString> Options;      // the given options and their values ("" for a switch)
     QMap<QString, QStringList> Repeated; // every value of each option, in the order given
     QStringList Files;
+    // The design's options (-lang:de, -ini:path, -portable, -design:style) as given, before any
+    // "--": what the frame reads at a window's start.
+    QStringList DesignOptions;
     QString Error; // what is wrong, for caUsageError
 
     bool Has(const QString& option) const { return Options.contains(option); }

@@ -31,7 +31,7 @@ namespace {
 struct TWindowStart {
     std::mutex Lock;
     const TProgramCommandLine* Program = nullptr;
-    QStringList Args;
+    QStringList Args, DesignOptions;
     QtMessageHandler Previous = nullptr;
     struct THeld {
         QtMsgType Type;
@@ -59,7 +59,7 @@ QString DisplayName(const QStringList& args) {
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     TWindowStart& start = WindowStart();
     if (type == QtFatalMsg && QCoreApplication::startingUp()) {
-        StartTranslation(start.Args);
+        StartTranslation(start.DesignOptions);
         const QByteArray line =
             DisplayFailedText(*start.Program, DisplayName(start.Args)).toLocal8Bit() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -89,10 +89,12 @@ void EndWindowStart() {
     }
 }
 
-void BeginWindowStart(const TProgramCommandLine& program, const QStringList& args) {
+void BeginWindowStart(const TProgramCommandLine& program, const QStringList& args,
+                      const QStringList& designOptions) {
     TWindowStart& start = WindowStart();
     start.Program = &program;
     start.Args = args;
+    start.DesignOptions = designOptions;
     start.Previous = qInstallMessageHandler(HoldStartMessage);
     // Called by the application's constructor once its platform is up.
     qAddPreRoutine(EndWindowStart);
@@ -116,23 +118,23 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    const bool wantsWindow =
-        ParseCommandLine(program, args).Action == TParsedCommandLine::caWindow && HasDisplay(args);
+    TParsedCommandLine cl = ParseCommandLine(program, args);
+    const bool wantsWindow = cl.Action == TParsedCommandLine::caWindow && HasDisplay(args);
     const QString modulePath = wantsWindow ? FindWindowModule(ProgramDir(), windowModule) : "";
     // The module is never unloaded: its window and its static objects live until exit.
     QLibrary module;
     if (wantsWindow) {
         module.setFileName(modulePath);
         if (const auto entry = reinterpret_cast<TWindowEntry>(module.resolve(WindowEntryName))) {
-            BeginWindowStart(program, args);
-            const int status = entry(&argc, argv);
+            BeginWindowStart(program, args, cl.DesignOptions);
+            const int status = entry(&argc, argv, cl);
             EndWindowStart();
             return status;
         }
     }
 
     QCoreApplication app(argc, argv);
-    StartTranslation(args);
+    StartTranslation(cl.DesignOptions);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (wantsWindow) {
@@ -144,8 +146,9 @@ int RunProgram(const TProgramCommandLine& program, int& argc, char** argv,
             << Qt::endl;
         return esFileError;
     }
-    // Parsed again now that the messages can be translated.
-    const TParsedCommandLine cl = ParseCommandLine(program, args);
+    // The message of wrong usage is made again now that it can be translated.
+    if (cl.Action == TParsedCommandLine::caUsageError)
+        cl.Error = ParseCommandLine(program, args).Error;
     switch (cl.Action) {
     case TParsedCommandLine::caHelp:
         out << HelpText(program);

@@ -23,8 +23,9 @@ using TCommandRunner =
     std::function<int(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)>;
 
 // What a window module exports under WindowEntryName: makes its QApplication from argc and
-// argv, shows the window and returns the exit status when it closes.
-using TWindowEntry = int (*)(int* argc, char** argv);
+// argv (Qt reads its own options there), shows the window for the command line already parsed
+// and returns the exit status when it closes.
+using TWindowEntry = int (*)(int* argc, char** argv, const TParsedCommandLine& cl);
 inline constexpr char WindowEntryName[] = "QltRunWindow";
 
 // Where the program in programDir finds the window module called name (without suffix): the

@@ -31,13 +31,12 @@ void PrepareWindow(QWidget* window, const QList<SvgImageList*>& lists, const QSt
 // another density. Call it once the window has a native window (when it is first shown).
 void WatchScreenDensity(QWidget* window, std::function<void(int dpi)> changed);
 
-// A window module's whole run (see TWindowEntry): the application, the frame's start and the
-// main window W, made from the arguments without the program.
-template <typename W> int RunWindow(int* argc, char** argv) {
+// A window module's whole run (see TWindowEntry): the application, the frame's start with the
+// design's options and the main window W, made from the files of the command line.
+template <typename W> int RunWindow(int* argc, char** argv, const TParsedCommandLine& cl) {
     QApplication app(*argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    StartFrame(args);
-    W window(args);
+    StartFrame(cl.DesignOptions);
+    W window(cl.Files);
     window.show();
     return app.exec();
 }

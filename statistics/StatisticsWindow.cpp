@@ -59,7 +59,7 @@ QString TfrmMain::ContactMail() {
     return QStringLiteral("kelvry@qltsuite.example");
 }
 
-TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Statistics"));
     resize(DesignWidth, DesignHeight);
@@ -166,7 +166,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     connect(bbInfo, &QPushButton::clicked, this, &TfrmMain::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &TfrmMain::bbExitClick);
 
-    FormCreate(args);
+    FormCreate(files);
     auto* keys = new TWindowKeys(this);
     keys->Bind(TWindowCommand::Open, bbOpenPoFile);
     keys->Bind(TWindowCommand::Reload, btnReload);
@@ -178,7 +178,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
 // stops at its next file.
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::FormCreate(const QStringList& args) {
+void TfrmMain::FormCreate(const QStringList& files) {
     PrepareWindow(this, {&imlGlyphs});
     FDensity.TakeScreen(this);
     setAcceptDrops(true);
@@ -188,13 +188,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
                 ProgVersDate);
     setWindowTitle(ProgVersName);
 
-    PoFile.clear();
-    for (const QString& arg : args) {
-        if (!IsOption(arg)) {
-            PoFile = QFileInfo(arg).absoluteFilePath();
-            break;
-        }
-    }
+    PoFile = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
 
     IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     const IniFile ini(IniName);

@@ -27,9 +27,8 @@ namespace Kelvry {
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    // args are the command-line arguments without the program; the first that is not an
-    // option names the catalog to show.
-    explicit TfrmMain(const QStringList& args, QWidget* parent = nullptr);
+    // files are the files of the command line; the first names the catalog to show.
+    explicit TfrmMain(const QStringList& files, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The dropped files, in the order the drop lists them; only the first is looked at.
@@ -70,7 +69,7 @@ private:
     TKvButton* bbExit;
     SvgImageList imlGlyphs{24};
 
-    void FormCreate(const QStringList& args);
+    void FormCreate(const QStringList& files);
     void FormShow();
     void FormClose();
     void FormResize();

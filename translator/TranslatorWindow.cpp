@@ -65,7 +65,7 @@ QString TMainForm::ContactMail() {
     return QStringLiteral("orvane@qltsuite.example");
 }
 
-TMainForm::TMainForm(const QStringList& args, QWidget* parent)
+TMainForm::TMainForm(const QStringList& files, QWidget* parent)
     : QWidget(parent), Core(AnsiCodePage()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvane"));
@@ -154,7 +154,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
     connect(bbInfo, &QPushButton::clicked, this, &TMainForm::bbInfoClick);
     connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
 
-    FormCreate(args);
+    FormCreate(files);
     auto* keys = new TWindowKeys(this);
     keys->Bind(TWindowCommand::Open, bbPoFile);
     keys->Bind(TWindowCommand::Help, btnHelp);
@@ -163,7 +163,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent)
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::FormCreate(const QStringList& args) {
+void TMainForm::FormCreate(const QStringList& files) {
     PrepareWindow(this, {&imlGlyphs});
     FDensity.TakeScreen(this);
     for (QLabel* label : {Label1, Label2, Label3, Label4})
@@ -179,8 +179,7 @@ void TMainForm::FormCreate(const QStringList& args) {
     RestoreWindowPosition(this, ini);
     PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
     PasFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastUnit"));
-    for (const QString& arg : args) {
-        if (IsOption(arg)) continue;
+    for (const QString& arg : files) {
         if (ExtractExt(arg).compare(QStringLiteral("po"), Qt::CaseInsensitive) == 0) {
             PoFile = QFileInfo(arg).absoluteFilePath();
             FPoFileGiven = true;

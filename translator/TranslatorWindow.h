@@ -24,9 +24,9 @@ class QTreeView;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // args are the command-line arguments without the program: a file ending in ".po" names
-    // the catalog, another file the unit; without them the last ones of the settings are used.
-    explicit TMainForm(const QStringList& args = {}, QWidget* parent = nullptr);
+    // files are the files of the command line: one ending in ".po" names the catalog, another
+    // the unit; without them the last ones of the settings are used.
+    explicit TMainForm(const QStringList& files = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     static QString ContactMail();
@@ -70,7 +70,7 @@ private:
     // Created after the window and kept until the program ends.
     std::unique_ptr<TShellFileDialog> ShellFileDialog;
 
-    void FormCreate(const QStringList& args);
+    void FormCreate(const QStringList& files);
     void FormShow();
     void FormClose();
     void FormResize();

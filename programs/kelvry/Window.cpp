@@ -3,6 +3,6 @@
 #include "frame/Startup.h"
 #include "statistics/StatisticsWindow.h"
 
-extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
-    return RunWindow<Kelvry::TfrmMain>(argc, argv);
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv, const TParsedCommandLine& cl) {
+    return RunWindow<Kelvry::TfrmMain>(argc, argv, cl);
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-// The single-byte code page of the shared configuration file, found as the window finds it
-// (the "-ini" and "-portable" options count).
+// The single-byte code page of the shared configuration file, found as the window finds it:
+// args are the design's options of the command line, where "-ini" and "-portable" count.
 QString ConfiguredCodePage(const QStringList& args, bool& detectUtf8) {
     const QString appData = GetAppDataFolder();
     const QString configFile =
@@ -131,7 +131,7 @@ int RunExtract(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
     try {
         bool detectUtf8 = true;
         TTemplateOptions options;
-        options.CodePage = ConfiguredCodePage(QCoreApplication::arguments().mid(1), detectUtf8);
+        options.CodePage = ConfiguredCodePage(cl.DesignOptions, detectUtf8);
         options.DetectUtf8 = detectUtf8;
         options.Project = cl.Value(QStringLiteral("project"));
         options.KeepGoing = cl.Has(QStringLiteral("keep-going"));
@@ -171,8 +171,7 @@ int RunOrvaneCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream
         }
     try {
         bool detectUtf8 = true;
-        TUnitTranslator translator(
-            ConfiguredCodePage(QCoreApplication::arguments().mid(1), detectUtf8));
+        TUnitTranslator translator(ConfiguredCodePage(cl.DesignOptions, detectUtf8));
         translator.SetDetectUtf8(detectUtf8);
         translator.IncludeFuzzy = cl.Has(QStringLiteral("include-fuzzy"));
         const QString message = translator.LoadPoFile(catalog);

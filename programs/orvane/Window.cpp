@@ -3,6 +3,6 @@
 #include "frame/Startup.h"
 #include "translator/TranslatorWindow.h"
 
-extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
-    return RunWindow<TMainForm>(argc, argv);
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv, const TParsedCommandLine& cl) {
+    return RunWindow<TMainForm>(argc, argv, cl);
 }

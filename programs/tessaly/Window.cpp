@@ -3,6 +3,6 @@
 #include "compare/CompareWindow.h"
 #include "frame/Startup.h"
 
-extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv) {
-    return RunWindow<Tessaly::TfrmMain>(argc, argv);
+extern "C" Q_DECL_EXPORT int QltRunWindow(int* argc, char** argv, const TParsedCommandLine& cl) {
+    return RunWindow<Tessaly::TfrmMain>(argc, argv, cl);
 }

@@ -18,8 +18,10 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -514,10 +516,25 @@ TEST(PoPieces, AFileReaderThatRefusesItsFileClosesIt) {
             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
             .size();
     };
+    // A pipe of the test's own opens but cannot be mapped; the descriptor held open here is
+    // its writer, so that opening it to read does not wait for one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.po");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     const qsizetype before = openFiles();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_THROW(TPoFileBytes(QStringLiteral("/dev/null")), EInOutError);
+    for (int i = 0; i < 3; ++i) {
+        try {
+            TPoFileBytes bytes(path);
+            ADD_FAILURE() << "a pipe was taken for a file";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains("changed while it was read"))
+                << e.Message().toStdString();
+        }
+    }
     EXPECT_EQ(openFiles(), before);
+    ::close(writer);
 }
 
 // A catalog that keeps no bytes reads a pipe whole, as it reads a file: a pipe's size says

@@ -49,6 +49,21 @@ inline ProgramRun RunProgram(const QString& exe, const QStringList& args,
     return run;
 }
 
+// True when exe starts and answers --version after inChild ran in its process: a user who
+// cannot reach the program's folder never gets it started, which is a reason to skip, not a
+// fault of the program.
+inline bool StartsAs(const QString& exe, const std::function<void()>& inChild) {
+    QProcess process;
+    process.setChildProcessModifier(inChild);
+    process.start(exe, {QStringLiteral("--version")});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 // A wrong run: the arguments, the exit status it must give and what its message must name.
 // A window needs a display: the offscreen one, or one that cannot be opened.
 inline const QList<QPair<QString, QString>> kOffscreen = {{"QT_QPA_PLATFORM", "offscreen"}};

@@ -22,6 +22,13 @@
 #include <utility>
 #include <vector>
 
+// The command line of a program whose only mode is its window, read as a program reads it: the
+// design's options for the frame, the files for the window.
+inline TParsedCommandLine WindowCommandLine(const QStringList& args) {
+    static const TProgramCommandLine program{QStringLiteral("window"), "", {TCommandMode{}}};
+    return ParseCommandLine(program, args);
+}
+
 template <class Window> class TWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,8 +58,10 @@ protected:
     // is waited for.
     void Start(const QStringList& args = {}) {
         window.reset();
-        StartFrame(args);
-        window = std::make_unique<Window>(args);
+        const TParsedCommandLine cl = WindowCommandLine(args);
+        ASSERT_EQ(cl.Action, TParsedCommandLine::caWindow) << cl.Error.toStdString();
+        StartFrame(cl.DesignOptions);
+        window = std::make_unique<Window>(cl.Files);
         window->show();
         QApplication::processEvents();
         Settle();

@@ -163,10 +163,25 @@ TEST_F(CompareWindowTest, SettingsThatCannotBeWrittenAreReported) {
                                      [&] { return MessageOf([&] { Close(); }); });
 }
 
+// After "--" every argument is a file: names that begin with "-", one that reads like the
+// design's language option included, which then changes no language.
+TEST_F(CompareWindowTest, FilesAfterTheEndOfOptionsMayBeginWithADash) {
+    const QString draft = Copy(kEdit, "-draft.po");
+    const QString review = Copy(kComp, "-lang:de.po");
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Start({"--", "-draft.po", "-lang:de.po"});
+    QDir::setCurrent(current);
+    EXPECT_EQ(form->EditFile, draft);
+    EXPECT_EQ(form->CompFile, review);
+    EXPECT_EQ(form->Engine.IdCount(), kListed.size());
+    EXPECT_EQ(W<QLabel>("laEditFile")->text(), "po file to be edited: (13 strings)");
+}
+
 TEST_F(CompareWindowTest, TwoArgumentsCompareAtOnceAndOptionsAreNeverFiles) {
     ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts: texts would be boxes";
     SetNextDialogAnswer(Cancel());
-    Start({"-design:none", "-x", edit, "-lang:en", comp, dir.filePath("third.po")});
+    Start({"-design:none", "-plugin", "evdev", edit, "-lang:en", comp, dir.filePath("third.po")});
     EXPECT_TRUE(HasNextDialogAnswer()) << "no dialog expected";
     ClearNextDialogAnswer();
     EXPECT_EQ(form->EditFile, edit);

@@ -3,19 +3,21 @@
 # listed entry with Alt+Left, saves with Ctrl+S and quits with Ctrl+Q, as a real keyboard
 # presses them; then
 # the edited file must differ from its original in that one line only and the ".bak" file
-# must be the original, byte for byte.
+# must be the original, byte for byte. The edited file's name begins with "-": it is given
+# after "--", from its own folder, as a user must give it.
 # Usage: TessalyWindowE2E.sh TESSALY EXAMPLES_DIR SCREENSHOT
 set -euo pipefail
 tessaly="$1" examples="$2" shot="$3"
 source "$(dirname "$0")/../common/WindowE2E.sh"
 
 mkdir "$work/de"
-edit="$work/de/rechner.po" comp="$work/de/rechner-review.po"
+edit="$work/de/-rechner.po" comp="$work/de/rechner-review.po"
 cp "$examples/rechner.po" "$edit"
 cp "$examples/rechner-review.po" "$comp"
 
 on_display '
-    "$1" "$2" "$3" & pid=$!
+    cd "$(dirname "$2")"
+    "$1" -- "$(basename "$2")" "$3" & pid=$!
     wait_for_window Tessaly "$pid"
     # Without a window manager the keys go to the window under the pointer; a click into
     # the left translation gives it the focus.

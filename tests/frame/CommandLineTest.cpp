@@ -58,15 +58,42 @@ TEST(CommandLine, TheWindowIsTheModeWithoutAnOptionAndSingleDashOptionsAreNeverF
     ASSERT_EQ(cl.Action, TParsedCommandLine::caWindow) << cl.Error.toStdString();
     EXPECT_TRUE(cl.Mode->Name.isEmpty());
     EXPECT_EQ(cl.Files, QStringList({"a.po"}));
+    // The design's options are kept for the frame, as given; Qt's are Qt's.
+    EXPECT_EQ(cl.DesignOptions, QStringList({"-lang:de", "-p", "-", "-I:x.cfg"}));
     // The design's options count in the command modes too (the language of the messages).
     cl = Parse({"--diff", "-l:de", "a", "-design:plain", "b"});
     EXPECT_EQ(cl.Action, TParsedCommandLine::caCommand);
     EXPECT_EQ(cl.Files, QStringList({"a", "b"}));
-    // After "--" every argument is a file.
-    cl = Parse({"--diff", "--", "-a.po", "--json"});
-    EXPECT_EQ(cl.Action, TParsedCommandLine::caCommand);
-    EXPECT_EQ(cl.Files, QStringList({"-a.po", "--json"}));
-    EXPECT_FALSE(cl.Has("json"));
+    EXPECT_EQ(cl.DesignOptions, QStringList({"-l:de", "-design:plain"}));
+}
+
+// After "--" every argument is a file, in every mode: one that begins with "-", one that reads
+// like a mode's option and one that reads like the design's option alike.
+TEST(CommandLine, AfterTheEndOfOptionsEveryArgumentIsAFile) {
+    struct TCase {
+        QStringList Args;
+        TParsedCommandLine::TAction Action;
+        QStringList Files, DesignOptions;
+    };
+    const QList<TCase> cases = {
+        {{"--diff", "--", "-a.po", "--json"},
+         TParsedCommandLine::caCommand,
+         {"-a.po", "--json"},
+         {}},
+        {{"-lang:de", "--", "-draft.po", "other.po"},
+         TParsedCommandLine::caWindow,
+         {"-draft.po", "other.po"},
+         {"-lang:de"}},
+        {{"--", "-lang:de", "--"}, TParsedCommandLine::caWindow, {"-lang:de", "--"}, {}},
+    };
+    for (const TCase& c : cases) {
+        const TParsedCommandLine cl = Parse(c.Args);
+        const std::string args = c.Args.join(' ').toStdString();
+        EXPECT_EQ(cl.Action, c.Action) << args << ": " << cl.Error.toStdString();
+        EXPECT_EQ(cl.Files, c.Files) << args;
+        EXPECT_EQ(cl.DesignOptions, c.DesignOptions) << args;
+        EXPECT_FALSE(cl.Has("json")) << args;
+    }
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {

@@ -253,6 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"--stats", Fixture("absent.po")},
                1,
                Fixture("absent.po") + ": does not exist"},
+        // After "--" a name that reads like the design's language option is a file, and the
+        // messages stay in English.
+        BadRun{"MissingFileAfterTheEndOfOptions",
+               {"--stats", "--", "-lang:de.po"},
+               1,
+               "kelvry: -lang:de.po: does not exist"},
         BadRun{"ParseError",
                {"--stats", Fixture("error-line-8.po")},
                1,
@@ -281,11 +287,9 @@ TEST(KelvryCommand, UnreadableFileNamesTheReason) {
                 ::setresuid(nobody, nobody, nobody) != 0)
                 ::_exit(125);
         };
-        const ProgramRun probe =
-            RunProgram(QStringLiteral(KELVRY_PATH), {"--version"}, {}, 120000, asNobody);
-        if (probe.exitCode != 0)
+        if (!StartsAs(QStringLiteral(KELVRY_PATH), asNobody))
             GTEST_SKIP() << "running as root, and the program cannot be started as the user "
-                            "nobody here (its folder is closed to other users)";
+                            "nobody here (a folder above it is closed to other users)";
     }
     const ProgramRun run =
         RunProgram(QStringLiteral(KELVRY_PATH), {"--stats", path}, {}, 120000, asNobody);

@@ -136,6 +136,17 @@ protected:
     std::unique_ptr<TfrmMain>& form = window;
 };
 
+// After "--" a catalog whose name begins with "-" is the one shown.
+TEST_F(StatisticsWindowTest, ACatalogAfterTheEndOfOptionsMayBeginWithADash) {
+    const QString ten = Write("-ten.po", ReadFixture("ten.po"));
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Start({"-design:none", "--", "-ten.po"});
+    QDir::setCurrent(current);
+    EXPECT_EQ(form->PoFile, ten);
+    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+}
+
 TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts: texts would be boxes";
     const QString ten = Write("ten.po", ReadFixture("ten.po"));

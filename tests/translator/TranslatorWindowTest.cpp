@@ -212,9 +212,8 @@ TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
 // The catalog is read in the background: the window is shown at once with the progress in its
 // status bar, and the unit it scanned meanwhile takes its translations once the catalog is in.
 TEST_F(TranslatorWindowTest, TheCatalogIsReadInTheBackground) {
-    const QStringList args = {catalog, unit};
-    StartFrame(args);
-    form_ = std::make_unique<TMainForm>(args);
+    StartFrame(QStringList());
+    form_ = std::make_unique<TMainForm>(QStringList({catalog, unit}));
     form_->show();
     ASSERT_TRUE(F().Loading());
     EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "Reading the catalog... 0%");
@@ -526,6 +525,19 @@ TEST_F(TranslatorWindowTest, CatalogAndUnitGivenAsArguments) {
     const QString current = QDir::currentPath();
     QDir::setCurrent(dir.path());
     ExpectNoMessage([&] { Start({"-lang:en", "src/Main.pas", "fr/other.po"}); });
+    QDir::setCurrent(current);
+    EXPECT_EQ(F().PoFile, other);
+    EXPECT_EQ(F().PasFile, unit);
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "fr");
+    EXPECT_EQ(Rows().first(), "[x] Open D Ouvrir");
+}
+
+// After "--" a catalog whose name begins with "-" is a file, not an option.
+TEST_F(TranslatorWindowTest, ACatalogAfterTheEndOfOptionsMayBeginWithADash) {
+    const QString other = Write("fr/-other.po", OtherCatalog);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.filePath("fr"));
+    ExpectNoMessage([&] { Start({"-lang:en", "--", "../src/Main.pas", "-other.po"}); });
     QDir::setCurrent(current);
     EXPECT_EQ(F().PoFile, other);
     EXPECT_EQ(F().PasFile, unit);
