@@ -7,10 +7,8 @@
 
 namespace {
 
-const QString DefaultCodePage = QStringLiteral("windows-1252");
-
 QString& Current() {
-    static QString name = DefaultCodePage;
+    static QString name = QString::fromLatin1(DefaultCodePage);
     return name;
 }
 
@@ -26,14 +24,14 @@ QString AnsiCodePage() {
 
 bool SetAnsiCodePage(const QString& name) {
     const bool known = IsKnown(name.trimmed());
-    Current() = known ? name.trimmed() : DefaultCodePage;
+    Current() = known ? name.trimmed() : QString::fromLatin1(DefaultCodePage);
     return known;
 }
 
 void LoadAnsiCodePage(const QString& configFileName) {
     const IniFile ini(configFileName);
-    SetAnsiCodePage(
-        ini.ReadString(QStringLiteral("Config"), QStringLiteral("AnsiCodePage"), DefaultCodePage));
+    SetAnsiCodePage(ini.ReadString(QStringLiteral("Config"), QStringLiteral("AnsiCodePage"),
+                                   QString::fromLatin1(DefaultCodePage)));
 }
 
 QString Utf8Text(QByteArrayView bytes) {

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+// The code page when none is configured, or the configured name is unknown.
+inline constexpr const char* DefaultCodePage = "windows-1252";
+
 QString AnsiCodePage();
 // An unknown name selects the default and returns false.
 bool SetAnsiCodePage(const QString& name);

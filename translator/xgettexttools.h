@@ -3,13 +3,12 @@
 // trimming in the Pascal sense, the single-byte code page units are written in, and the
 // reading and writing of unit files in the encoding they came in.
 
+#include "platform/CodePage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
-
-// The code page of units without a byte-order mark until the configured one is passed in.
-inline constexpr const char* DefaultCodePage = "windows-1252";
 
 // A character with a code of 32 or below (NUL included): a space or a control character.
 bool IsBlank(QChar c);
