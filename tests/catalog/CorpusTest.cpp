@@ -2,6 +2,7 @@
 // bytes, a change touches only the lines of the entry changed, and what the writer writes
 // anew says what the original says, in gettext's own terms.
 #include "catalog/PoEntryList.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 
 #include <QDir>
@@ -88,9 +89,7 @@ TEST_P(CorpusCatalogTest, EntriesWrittenAnewSayWhatTheOriginalSays) {
     if (!ReadAll(Path()).contains("\r\n")) {
         QByteArray bytes = ReadAll(Temp("a.po"));
         bytes.replace("\r\n", "\n");
-        QFile file(Temp("a.po"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        WriteBytes(Temp("a.po"), bytes);
     }
 
     TPoEntryList again;

@@ -3,6 +3,7 @@
 // compiler refuses or accepts the same files.
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
+#include "tests/common/FileBytes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -45,10 +46,7 @@ TEST_P(MalformedCatalogTest, IsRefusedOrReadAsGettextDoes) {
     const MalformedCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("case.po");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(c.header) + c.body);
-    file.close();
+    WriteBytes(path, QByteArray(c.header) + c.body);
 
     TPoEntryList list;
     EXPECT_EQ(list.LoadFromFile(path), c.line);
@@ -188,14 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MalformedCatalog, DuplicateContextAndIdIsTheDuplicateError) {
     QTemporaryDir dir;
-    QFile file(dir.filePath("dup.po"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(Utf8Header) +
-               "msgctxt \"m\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"m\"\n"
-               "msgid \"a\"\nmsgstr \"c\"\n");
-    file.close();
+    const QString path = dir.filePath("dup.po");
+    WriteBytes(path, QByteArray(Utf8Header) +
+                         "msgctxt \"m\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"m\"\n"
+                         "msgid \"a\"\nmsgstr \"c\"\n");
     TPoEntryList list;
-    EXPECT_EQ(list.LoadFromFile(file.fileName()), 10);
+    EXPECT_EQ(list.LoadFromFile(path), 10);
     EXPECT_EQ(list.LoadError(), "duplicate message definition of \"a\" in context \"m\"; the "
                                 "first definition is in line 6");
 }

@@ -4,6 +4,7 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "platform/Workers.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/QtPrinters.h"
 
 #include <QDir>
@@ -383,10 +384,7 @@ TEST(PoPieces, AnEntryIsReadAgainWhereItBegins) {
         QByteArray::fromStdString("msgid \"long\"\nmsgstr \"\"\n\"" + longText + "\"\n\"" +
                                   longText + "\"\n\n" + Filler("a", 3) +
                                   "msgctxt \"c\"\nmsgid \"end\"\nmsgstr \"" + longText + "\"");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    WriteBytes(path, bytes);
     const TPoHeldBytes held(bytes);
     const TPoFileBytes read(path);
     ASSERT_EQ(read.Size(), bytes.size());
@@ -410,11 +408,7 @@ TEST(PoPieces, AFileChangedWhileItIsReadIsRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath("changing.po");
     const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(Filler("a", 20));
-    auto write = [&](const QByteArray& content) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    };
+    auto write = [&](const QByteArray& content) { WriteBytes(path, content); };
     write(bytes);
     const TPoFileBytes longer(path);
     EXPECT_NO_THROW(longer.CheckUnchanged());

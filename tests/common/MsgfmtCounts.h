@@ -3,6 +3,8 @@
 // file, and small catalogs of the entries where rules of counting may differ (fuzzy entries
 // without a translation, plural entries with an empty form).
 
+#include "tests/common/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -104,11 +106,9 @@ inline const std::vector<TCountsCase>& CountsCases() {
 // Writes the case's catalog, a German one with two plural forms, into dir; returns its path.
 inline QString WriteCountsCatalog(const QString& dir, const TCountsCase& c) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(c.Name) + QStringLiteral(".po"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
-               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-               "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n");
-    file.write(c.Body);
+    WriteBytes(path, QByteArray("#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
+                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n") +
+                         c.Body);
     return path;
 }

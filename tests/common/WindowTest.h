@@ -3,15 +3,19 @@
 // settings and the home in a temporary folder), the window started as its program starts it,
 // the wait for the work it does in the background, and its controls found by name.
 #include "dialogs/DialogHook.h"
+#include "dialogs/KvButtons.h"
+#include "dialogs/ShowMessageDlg.h"
 #include "frame/Environment.h"
 #include "frame/ImageLoader.h"
 #include "frame/Paths.h"
 #include "frame/Startup.h"
 #include "platform/Translation.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/PumpEvents.h"
 #include "tests/common/WindowWidgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,13 +84,38 @@ protected:
     }
     void WriteSettings(const QByteArray& text) {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(IniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        WriteBytes(IniPath(), text);
     }
 
     // A control of the window, found by its name.
     template <class T> T* W(const char* name) const { return FindWidget<T>(*window, name); }
+    // The texts of a list's items, first to last.
+    static QStringList Items(const QComboBox* list) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+
+    // Runs the action expecting one message dialog, given the answer, and waits for the
+    // background work it starts; returns the message, or an empty text (and a failure) when
+    // none was shown.
+    template <typename Action> QString MessageOf(Action action, int answer = mrOk) {
+        SetNextDialogAnswer(answer);
+        action();
+        Settle();
+        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
+        const bool shown = !HasNextDialogAnswer();
+        ClearNextDialogAnswer();
+        return shown ? LastShownMessage().Message : QString();
+    }
+    template <typename Action> void ExpectNoMessage(Action action) {
+        SetNextDialogAnswer(mrOk);
+        action();
+        Settle();
+        EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
+        ClearNextDialogAnswer();
+    }
 
     std::vector<std::pair<const char*, QByteArray>> Saved;
     QTemporaryDir dir;

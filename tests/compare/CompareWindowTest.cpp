@@ -114,9 +114,7 @@ protected:
     }
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        WriteBytes(path, text);
         return path;
     }
     void Close() {
@@ -124,24 +122,10 @@ protected:
         QApplication::processEvents();
     }
 
-    QStringList Items(const QComboBox* list) const {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        return items;
-    }
     QString RememberedFor(int index) const {
         const auto* text =
             qobject_cast<TText*>(W<QComboBox>("cbEdit")->itemData(index).value<QObject*>());
         return text ? text->Text() : QStringLiteral("<none>");
-    }
-    // Runs the action expecting one message dialog; returns its text.
-    template <typename Action> QString MessageOf(Action action, int answer = mrOk) {
-        SetNextDialogAnswer(answer);
-        action();
-        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
-        ClearNextDialogAnswer();
-        return LastShownMessage().Message;
     }
     void Key(int key, Qt::KeyboardModifiers modifiers, QWidget* to = nullptr) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);

@@ -4,6 +4,7 @@
 #include "dialogs/ShellFileDlg.h"
 #include "dialogs/DialogHook.h"
 #include "dialogs/ShowMessageDlg.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestPaths.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -51,11 +52,7 @@ protected:
         UseTestLanguage({});
     }
 
-    void Touch(const char* name) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("unit x;\n");
-    }
+    void Touch(const char* name) { WriteBytes(dir.filePath(name), "unit x;\n"); }
     QString Path(const char* name) const { return QDir::cleanPath(dir.filePath(name)); }
 
     // The folder's entries are read in the background; waits until they are all listed.

@@ -5,6 +5,7 @@
 #include "dialogs/DialogHook.h"
 #include "platform/IniFile.h"
 #include "platform/SvgImageList.h"
+#include "tests/common/FileBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,10 +191,7 @@ TEST_F(WindowPositionTest, WithoutAStoredPlaceTheWindowStaysWhereItIs) {
     QWidget window;
     window.move(40, 50);
     for (const char* lines : {"", "[Config]\nLeft=10\n", "[Config]\nTop=10\n"}) {
-        QFile file(iniName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lines);
-        file.close();
+        WriteBytes(iniName, lines);
         RestoreWindowPosition(&window, IniFile(iniName));
         EXPECT_EQ(window.pos(), QPoint(40, 50)) << lines;
     }

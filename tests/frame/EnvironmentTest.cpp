@@ -1,5 +1,6 @@
 #include "frame/Environment.h"
 #include "platform/Translation.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,10 +224,7 @@ TEST(Language, CommandLineThenConfigurationFileThenSystem) {
     TConfigOptions options;
     options.ConfigFileName = config;
     EXPECT_EQ(ChooseLanguage(options, "sv"), "sv"); // no file
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Language]\nLangID=fr-CA\n");
-    file.close();
+    WriteBytes(config, "[Language]\nLangID=fr-CA\n");
     EXPECT_EQ(ChooseLanguage(options, "sv"), "fr");
     options.Language = "it";
     EXPECT_EQ(ChooseLanguage(options, "sv"), "it");
@@ -351,10 +349,7 @@ TEST_F(StartupTest, PortableMovesOnlyTheConfigurationFile) {
 TEST_F(StartupTest, LanguageFromConfigurationFileAndAbsoluteConfigFolder) {
     const QString conf = dir.filePath("etc/");
     QDir().mkpath(conf);
-    QFile file(conf + "QltUtils.cfg");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Language]\nLangID=nl\n");
-    file.close();
+    WriteBytes(conf + "QltUtils.cfg", "[Language]\nLangID=nl\n");
     InitTranslation(conf, "QltUtils.cfg", {}, {"de.po"});
     EXPECT_EQ(ConfigFileName(), conf + "QltUtils.cfg");
     EXPECT_EQ(UserSubdir(), "");

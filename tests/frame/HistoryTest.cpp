@@ -1,5 +1,6 @@
 #include "frame/History.h"
 #include "platform/IniFile.h"
+#include "tests/common/FileBytes.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,15 +17,8 @@ namespace {
 
 QString WriteIni(const QTemporaryDir& dir, const QByteArray& text) {
     const QString path = dir.filePath("tool.ini");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
+    WriteBytes(path, text);
     return path;
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(LoadHistory, GapsEmptyValuesAndDuplicates) {

@@ -2,6 +2,7 @@
 #include "frame/BuiltinIcons.h"
 #include "frame/Environment.h"
 #include "platform/SvgImageList.h"
+#include "tests/common/FileBytes.h"
 #include "tests/frame/ZipFixtures.h"
 
 #include <QDir>
@@ -23,9 +24,7 @@ TEST_P(IconStyleTest, FromDesignOptionElseConfigurationFile) {
     QTemporaryDir dir;
     const QString config = dir.filePath("QltUtils.cfg");
     if (GetParam().Config) {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().Config);
+        WriteBytes(config, GetParam().Config);
     }
     EXPECT_EQ(GetIconStyle(GetParam().Args, config), GetParam().Expected);
 }
@@ -102,10 +101,7 @@ TEST_F(ImageLoaderTest, MissingFolderOrDamagedArchiveKeepsBuiltInIcons) {
     ApplyIconSet("dialogs", {&list});
     EXPECT_EQ(Colour(0), qRgb(255, 0, 0));
 
-    QFile bad(images + "/dialogs-plain.zip");
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("PK\x03\x04 but not really a zip archive");
-    bad.close();
+    WriteBytes(images + "/dialogs-plain.zip", "PK\x03\x04 but not really a zip archive");
     ZipImageCollection().Clear();
     LoadIconSets(images, {"dialogs"}, {"-design:plain"});
     ASSERT_EQ(ZipImageCollection().Count(), 1);

@@ -11,6 +11,7 @@
 #include "platform/Translate.h"
 #include "platform/Translation.h"
 #include "platform/ZipReader.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/Screenshot.h"
 
 #include <QComboBox>
@@ -143,9 +144,7 @@ protected:
 
     void WriteSettings(const QByteArray& text) {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-        QFile file(dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        WriteBytes(dir.filePath("config/QltRodarodaz/") + ProgramName() + ".ini", text);
     }
 
     static QByteArray PlainIcon(const QString& name) {
@@ -224,10 +223,8 @@ TEST_F(StartupWindowTest, EnglishWithBuiltInIcons) {
 
 TEST_F(StartupWindowTest, StyleFromConfigurationFileAndLanguageFromIt) {
     ASSERT_TRUE(QDir().mkpath(dir.filePath("config/QltRodarodaz")));
-    QFile config(dir.filePath("config/QltRodarodaz/QltUtils.cfg"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("[Language]\nLangID=de\n[Config]\nIconStyle=1\n");
-    config.close();
+    WriteBytes(dir.filePath("config/QltRodarodaz/QltUtils.cfg"),
+               "[Language]\nLangID=de\n[Config]\nIconStyle=1\n");
     Start({"-d"}); // an option without value changes nothing
     EXPECT_EQ(IconStyle(), 1);
     EXPECT_EQ(form.laFile->text(), "Katalogdatei:");

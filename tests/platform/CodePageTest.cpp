@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "tests/common/FileBytes.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -29,9 +30,7 @@ protected:
 
     QString Config(const QByteArray& text) {
         const QString path = dir.filePath("QltUtils.cfg");
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(text);
+        WriteBytes(path, text);
         return path;
     }
 };

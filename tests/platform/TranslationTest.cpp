@@ -1,5 +1,6 @@
 #include "platform/Translation.h"
 #include "platform/Translate.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,14 +70,8 @@ TEST_F(TranslationTest, DamagedCatalogIsIgnoredAndOthersStillWork) {
     QFile::copy(Locale + "/de/LC_MESSAGES/units.mo", messages + "/units.mo");
     QFile good(Locale + "/de/LC_MESSAGES/app.mo");
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    QFile truncated(messages + "/app.mo");
-    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
-    truncated.write(good.readAll().left(40));
-    truncated.close();
-    QFile garbage(messages + "/later.mo");
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(3000, '\x95'));
-    garbage.close();
+    WriteBytes(messages + "/app.mo", good.readAll().left(40));
+    WriteBytes(messages + "/later.mo", QByteArray(3000, '\x95'));
 
     SetLocaleDir(dir.path());
     UseLanguage("de");
@@ -193,11 +188,8 @@ TEST_F(TranslationTest, ADamagedRuleIsNamedAndNotEvaluated) {
     SetLocaleDir(dir.path());
     // The counted text in the language, and what the runtime warned about while it was asked.
     const auto counted = [&](const QByteArray& rule, unsigned long count, QStringList& warnings) {
-        QFile mo(path);
-        EXPECT_TRUE(mo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        mo.write(CompiledCatalog("Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + rule +
-                                 "\n"));
-        mo.close();
+        WriteBytes(path, CompiledCatalog("Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " +
+                                         rule + "\n"));
         UseLanguage("de");
         Warnings = &warnings;
         const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);

@@ -513,9 +513,7 @@ void WriteCatalog(const QString& path, int translated, int fuzzy, int untranslat
         add("#, fuzzy\n", true);
     for (int i = 0; i < untranslated; ++i)
         add("", false);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    WriteBytes(path, text.toUtf8());
 }
 
 // A project: catalogs named after their language in the ways projects name them, and files
@@ -647,10 +645,7 @@ TEST(KelvryTree, IncludeAndExclude) {
 
 TEST(KelvryTree, AnUnreadableCatalogIsARowAndTheOthersAreCounted) {
     const ProjectTree tree;
-    QFile broken(tree.Path("po/es.po"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n");
-    broken.close();
+    WriteBytes(tree.Path("po/es.po"), "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n");
     const ProgramRun run = Kelvry({"--stats", tree.root});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("\n" + tree.Path("po/es.po") + ": line 3: "))
@@ -776,10 +771,7 @@ TEST(KelvryTree, CsvAndMarkdownReadBack) {
     const ProjectTree tree;
     // Names that need quoting and escaping, and a catalog that cannot be read.
     WriteCatalog(tree.Path("odd/a,\"b\"|c.po"), 1, 0, 1);
-    QFile broken(tree.Path("odd/broken.po"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("msgstr \"x\"\n");
-    broken.close();
+    WriteBytes(tree.Path("odd/broken.po"), "msgstr \"x\"\n");
 
     const ProgramRun csv = Kelvry({"--stats", "--format=csv", tree.root});
     EXPECT_EQ(csv.exitCode, 1);

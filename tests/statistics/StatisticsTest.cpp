@@ -1,5 +1,6 @@
 #include "statistics/Statistics.h"
 #include "statistics/CatalogTree.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LoadedCounts.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
@@ -68,16 +69,13 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
 TEST(CountEntries, IdsThatBeginWithAHashAreCountedObsoleteEntriesAreNot) {
     QTemporaryDir dir;
     const QString path = dir.filePath("hash.po");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-               "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
-               "msgid \"#*1\"\nmsgstr \"eins\"\n\n"
-               "msgid \"#*note\"\nmsgstr \"\"\n\n"
-               "#~ msgid \"older\"\n#~ msgstr \"aelter\"\n\n"
-               "msgid \"##\"\nmsgstr \"x\"\n\n"
-               "#, fuzzy\nmsgid \"## Install\"\nmsgstr \"Installieren\"\n");
-    file.close();
+    WriteBytes(path, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n"
+                     "msgid \"#*1\"\nmsgstr \"eins\"\n\n"
+                     "msgid \"#*note\"\nmsgstr \"\"\n\n"
+                     "#~ msgid \"older\"\n#~ msgstr \"aelter\"\n\n"
+                     "msgid \"##\"\nmsgstr \"x\"\n\n"
+                     "#, fuzzy\nmsgid \"## Install\"\nmsgstr \"Installieren\"\n");
     for (const TPoSplit& split : {TPoSplit{1}, TPoSplit{3, 1, 40}}) {
         const TCountResult result = CountCatalogFile(path, split);
         ASSERT_TRUE(result.Stats) << result.Error.toStdString();

@@ -66,9 +66,7 @@ protected:
 
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        WriteBytes(path, text);
         return path;
     }
     QStringList Counts() const {
@@ -83,30 +81,7 @@ protected:
         }
         return rows;
     }
-    QStringList History() const {
-        QStringList items;
-        for (int i = 0; i < W<QComboBox>("edTranslation")->count(); ++i)
-            items << W<QComboBox>("edTranslation")->itemText(i);
-        return items;
-    }
-
-    // Runs the action expecting one message dialog; returns its text, or an empty text (and a
-    // failure) when none was shown.
-    template <typename Action> QString MessageOf(Action action) {
-        SetNextDialogAnswer(mrOk);
-        action();
-        Settle();
-        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
-        ClearNextDialogAnswer();
-        return HasNextDialogAnswer() ? QString() : LastShownMessage().Message;
-    }
-    template <typename Action> void ExpectNoMessage(Action action) {
-        SetNextDialogAnswer(mrOk);
-        action();
-        Settle();
-        EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
-        ClearNextDialogAnswer();
-    }
+    QStringList History() const { return Items(W<QComboBox>("edTranslation")); }
 
     void Drop(const QStringList& files) {
         QMimeData data;
@@ -516,9 +491,7 @@ struct FolderFixture {
              {std::pair{"po/de.po", "ten.po"}, std::pair{"po/fr.po", "three.po"},
               std::pair{"help/de/manual.po", "three.po"}, std::pair{".git/old.po", "ten.po"},
               std::pair{"po/broken.po", "error-line-8.po"}}) {
-            QFile file(root + "/" + name);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(ReadFixture(fixture));
+            WriteBytes(root + "/" + name, ReadFixture(fixture));
         }
     }
 };

@@ -2,6 +2,7 @@
 // characters that must count as QTextBoundaryFinder does.
 #include "statistics/Words.h"
 #include "statistics/Statistics.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LoadedCounts.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
@@ -227,9 +228,8 @@ TEST(CountWords, BothPathsAgreeOnTheCorpus) {
 TEST(CountCatalogFile, CountsWordsByPart) {
     QTemporaryDir dir;
     const QString path = dir.filePath("words.po");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+    WriteBytes(path,
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                // translated: 2 source words, 3 target words
                "msgid \"Open file\"\nmsgstr \"Datei jetzt öffnen\"\n\n"
                // translated plural in c-format: 2 + 2 source, 2 + 2 + 2 target
@@ -243,7 +243,6 @@ TEST(CountCatalogFile, CountsWordsByPart) {
                "#, python-brace-format\nmsgid \"{count} of {total} left now\"\nmsgstr \"\"\n\n"
                // obsolete: nothing
                "#~ msgid \"Old words here\"\n#~ msgstr \"Alte Wörter\"\n");
-    file.close();
     for (const TPoSplit& split : {TPoSplit{1}, TPoSplit{3, 1, 64}}) {
         const TCountResult result = CountCatalogFile(path, split);
         ASSERT_TRUE(result.Stats) << result.Error.toStdString();

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BinaryFormTextTest,
 void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
     TCodePage cp;
     QStringList strings;
-    const QString text = BinaryFormToText(ReadFile(binaryPath), cp, &strings);
+    const QString text = BinaryFormToText(ReadBytes(binaryPath), cp, &strings);
     strings.removeAll(QString());
 
     TFoundStringList fromBinary;
@@ -190,7 +190,7 @@ void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
         << binaryPath.toStdString();
 
     const QString textPath = dir.filePath("text.dfm");
-    WriteFile(textPath, text.toUtf8());
+    WriteBytes(textPath, text.toUtf8());
     TFoundStringList fromText;
     TUnitScanner textScanner(fromText);
     textScanner.ScanDfmFile(textPath);
@@ -200,7 +200,7 @@ void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
 TEST(BinaryForm, ScanFindsEveryStringValue) {
     QTemporaryDir dir;
     const QString path = dir.filePath("all.dfm");
-    WriteFile(path, WithHeader(EveryValueKind()));
+    WriteBytes(path, WithHeader(EveryValueKind()));
     ExpectSameRowsAsText(path, dir);
     TFoundStringList list;
     TUnitScanner scanner(list);
@@ -236,9 +236,9 @@ TEST(BinaryForm, AcceptedStreamsMakeTextFormsThatScan) {
         SCOPED_TRACE(name);
         TCodePage codePage;
         const QString text =
-            BinaryFormToText(ReadFile(Fixture(QString::fromLatin1(name))), codePage);
+            BinaryFormToText(ReadBytes(Fixture(QString::fromLatin1(name))), codePage);
         const QString path = dir.filePath("Text.dfm");
-        WriteFile(path, text.toUtf8());
+        WriteBytes(path, text.toUtf8());
         TFoundStringList list;
         TUnitScanner scanner(list);
         try {
@@ -306,9 +306,9 @@ TEST(BinaryForm, EveryTruncationIsAReadError) {
         EXPECT_THROW(BinaryFormToText(cut, cp), EReadError) << n;
     }
     if (!HasCorpus()) GTEST_SKIP() << "the truncations of a real form need " << CorpusMissing();
-    const QByteArray corpus =
-        ReadFile(CorpusDir() +
-                 "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm");
+    const QByteArray corpus = ReadBytes(
+        CorpusDir() +
+        "/pascal/binary-forms/heidisql-components-synedit-Source-SynEditKeyCmdEditor.dfm");
     const qsizetype start = corpus.indexOf("TPF0");
     ASSERT_GT(start, 0);
     for (qsizetype n = start; n < corpus.size(); ++n)
@@ -318,7 +318,7 @@ TEST(BinaryForm, EveryTruncationIsAReadError) {
 TEST(BinaryForm, ScanOfADamagedFormNamesTheFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("broken.dfm");
-    WriteFile(path, WithHeader(EveryValueKind().left(200)).append(QByteArray(10, 'x')));
+    WriteBytes(path, WithHeader(EveryValueKind().left(200)).append(QByteArray(10, 'x')));
     TFoundStringList list;
     TUnitScanner scanner(list);
     try {

@@ -22,7 +22,7 @@ TEST_P(ScanDfmFileTest, ListsTheFormStrings) {
     const FormCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("form.dfm");
-    WriteFile(path, c.form);
+    WriteBytes(path, c.form);
     TFoundStringList list;
     TUnitScanner scanner(list, QString::fromLatin1(c.codePage));
     scanner.ScanDfmFile(path);
@@ -140,7 +140,7 @@ TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.dfm");
     for (const auto& c : cases) {
-        WriteFile(path, c.form);
+        WriteBytes(path, c.form);
         TFoundStringList list;
         TUnitScanner scanner(list);
         try {
@@ -160,7 +160,7 @@ TEST(ScanDfmFile, DamagedFormsAreErrorsWithFileAndLine) {
 TEST(ScanDfmFile, ListsInsideListsPlaceTheirItemsAndHaveADepth) {
     QTemporaryDir dir;
     const QString path = dir.filePath("form.dfm");
-    WriteFile(path, "object F: TF\n  Data = (\n    'a'\n    (\n      1\n      'b'))\nend\n");
+    WriteBytes(path, "object F: TF\n  Data = (\n    'a'\n    (\n      1\n      'b'))\nend\n");
     TFoundStringList list;
     TUnitScanner scanner(list);
     scanner.ScanDfmFile(path);
@@ -171,8 +171,8 @@ TEST(ScanDfmFile, ListsInsideListsPlaceTheirItemsAndHaveADepth) {
 
     for (const int depth : {200, 201}) {
         SCOPED_TRACE(depth);
-        WriteFile(path, "object F: TF\n  Data = " + QByteArray(depth, '(') + "'deep'" +
-                            QByteArray(depth, ')') + "\nend\n");
+        WriteBytes(path, "object F: TF\n  Data = " + QByteArray(depth, '(') + "'deep'" +
+                             QByteArray(depth, ')') + "\nend\n");
         TFoundStringList deep;
         TUnitScanner again(deep);
         if (depth == 200) {

@@ -109,13 +109,13 @@ TEST_F(HeadlessReplace, WritesTheCopyIntoTheCatalogsLanguageFolder) {
     EXPECT_EQ(r.out, QString("File: \"%1\" processed\n1 checked string was not found in the "
                              "files and stays untranslated\n14 strings replaced by translation\n")
                          .arg(dir.filePath("de/MainWin.pas")));
-    const QByteArray copy = ReadFile(dir.filePath("de/MainWin.pas"));
+    const QByteArray copy = ReadBytes(dir.filePath("de/MainWin.pas"));
     EXPECT_TRUE(copy.contains("  QltDummy;\n"));
     EXPECT_TRUE(copy.contains("MessageDlg(_(\n    'Wirklich'+sLineBreak+'beenden?')"));
     EXPECT_TRUE(copy.contains("ShowMessage(_('Gr\xF6\xDF"
                               "e \xE4ndern'))"));
-    EXPECT_TRUE(ReadFile(dir.filePath("de/MainWin.dfm")).contains("'Gesch'#228'ftlich'"));
-    EXPECT_EQ(ReadFile(unit), ReadFile(Fixture("MainWin.pas")));
+    EXPECT_TRUE(ReadBytes(dir.filePath("de/MainWin.dfm")).contains("'Gesch'#228'ftlich'"));
+    EXPECT_EQ(ReadBytes(unit), ReadBytes(Fixture("MainWin.pas")));
 
     // The copy is scanned again without an error; its literals are the translations now.
     const ProgramRun again = RunOrvane({"--list", catalog, dir.filePath("de/MainWin.pas")});
@@ -154,14 +154,14 @@ TEST_F(HeadlessReplace, LanguageOptionMissingFormAndErrors) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"MainWin.pas"});
 
     const QString broken = dir.filePath("broken.po");
-    WriteFile(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
+    WriteBytes(broken, "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nnonsense\n");
     r = RunOrvane({"--list", broken, unit});
     EXPECT_EQ(r.exitCode, 1);
     // As every program of the suite names a catalog it cannot read.
     EXPECT_EQ(r.err, "orvane: " + broken + ": line 5: Illegal line: nonsense\n");
 
-    WriteFile(dir.filePath("MainWin.dfm"),
-              QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
+    WriteBytes(dir.filePath("MainWin.dfm"),
+               QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
     r = RunOrvane({"--list", catalog, unit});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Damaged binary form")) << r.err.toStdString();
@@ -200,9 +200,9 @@ TEST_F(HeadlessReplace, ExtractWritesTheTemplate) {
     r = RunOrvane({"--extract", "--output=" + pot, unit});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(ReadFile(pot).contains("msgid \"Really quit?\""));
+    EXPECT_TRUE(ReadBytes(pot).contains("msgid \"Really quit?\""));
 
-    WriteFile(dir.filePath("bad.lfm"), "object F: TF\n  Caption = 'x'\n");
+    WriteBytes(dir.filePath("bad.lfm"), "object F: TF\n  Caption = 'x'\n");
     const QString none = dir.filePath("none.pot");
     r = RunOrvane({"--extract", "--output=" + none, dir.path()});
     EXPECT_EQ(r.exitCode, 1);
@@ -212,7 +212,7 @@ TEST_F(HeadlessReplace, ExtractWritesTheTemplate) {
     r = RunOrvane({"--extract", "--keep-going", "--output=" + none, dir.path()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("bad.lfm: line 2"));
-    EXPECT_TRUE(ReadFile(none).contains("msgid \"Really quit?\""));
+    EXPECT_TRUE(ReadBytes(none).contains("msgid \"Really quit?\""));
 
     r = RunOrvane({"--extract"});
     EXPECT_EQ(r.exitCode, 2);
@@ -272,10 +272,10 @@ TEST_F(HeadlessReplace, ExtractWritesWhereOutputSays) {
     EXPECT_EQ(FileType("/dev/null"), mode_t(S_IFCHR));
 
     const QString file = dir.filePath("file.pot");
-    WriteFile(file, "older template\n");
+    WriteBytes(file, "older template\n");
     const ino_t older = FileInode(file);
     EXPECT_EQ(extract(file).out, "");
-    EXPECT_EQ(Undated(ReadFile(file)), expected);
+    EXPECT_EQ(Undated(ReadBytes(file)), expected);
     EXPECT_NE(FileInode(file), older);
 }
 
@@ -377,24 +377,21 @@ TEST(HeadlessList, ReadsUnitsInTheConfiguredCodePage) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(QDir(home.path()).mkpath("config/QltRodarodaz"));
-    QFile config(home.filePath("config/QltRodarodaz/QltUtils.cfg"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("[Config]\nAnsiCodePage=windows-1251\n");
-    config.close();
-    QFile catalog(home.filePath("ru.po"));
-    ASSERT_TRUE(catalog.open(QIODevice::WriteOnly));
-    catalog.write(
+    WriteBytes(home.filePath("config/QltRodarodaz/QltUtils.cfg"),
+               "[Config]\nAnsiCodePage=windows-1251\n");
+    const QString catalog = home.filePath("ru.po");
+    WriteBytes(
+        catalog,
         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
         "msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\"\n"
         "msgstr \"Hello, world\"\n");
-    catalog.close();
     const QString unit = FixtureDir() + "/Cyrillic1251.pas";
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog.fileName(), unit});
+    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog, unit});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -404,7 +401,7 @@ TEST(HeadlessList, ReadsUnitsInTheConfiguredCodePage) {
     // Without the configuration the default code page garbles the text and finds nothing.
     env.insert("XDG_CONFIG_HOME", home.filePath("nothing-here"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog.fileName(), unit});
+    p.start(QStringLiteral(ORVANE_EXE), {"--list", catalog, unit});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_FALSE(
         QString::fromUtf8(p.readAllStandardOutput()).contains(QString::fromUtf8("Привет")));

@@ -38,8 +38,8 @@ QByteArray DeepBinaryForm(int depth) {
 TEST(HostileInput, TextFormNestedTenThousandObjectsDeep) {
     QTemporaryDir dir;
     const QString unit = dir.filePath("Deep.pas");
-    WriteFile(unit, "unit Deep;\ninterface\nimplementation\nend.\n");
-    WriteFile(dir.filePath("Deep.dfm"), DeepTextForm());
+    WriteBytes(unit, "unit Deep;\ninterface\nimplementation\nend.\n");
+    WriteBytes(dir.filePath("Deep.dfm"), DeepTextForm());
 
     TFoundStringList list;
     TUnitScanner scanner(list);
@@ -51,7 +51,7 @@ TEST(HostileInput, TextFormNestedTenThousandObjectsDeep) {
     TCodePage codePage;
     const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
     ASSERT_EQ(result.Written.size(), 2);
-    const QByteArray copy = ReadFile(result.Written[1]);
+    const QByteArray copy = ReadBytes(result.Written[1]);
     // The copy keeps the form's line ends.
     EXPECT_TRUE(copy.contains("\nCaption = 'Innerste'\n"));
     EXPECT_EQ(copy.count("\nend\n"), Depth);
@@ -72,7 +72,7 @@ TEST(HostileInput, BinaryFormNestedTenThousandObjectsDeepIsRefused) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("Deep.dfm");
-    WriteFile(path, DeepBinaryForm(Depth));
+    WriteBytes(path, DeepBinaryForm(Depth));
     TFoundStringList list;
     TUnitScanner scanner(list);
     try {
@@ -112,7 +112,7 @@ TEST(HostileInput, UnitOfTenThousandNestedConditionalBlocks) {
                  {"OneLine.pas", oneLine, 1, "Inside"}};
     for (const auto& c : cases) {
         const QString unit = dir.filePath(c.name);
-        WriteFile(unit, c.text);
+        WriteBytes(unit, c.text);
         TFoundStringList list;
         TUnitScanner scanner(list);
         scanner.ScanPasFile(unit);
@@ -125,7 +125,7 @@ TEST(HostileInput, UnitOfTenThousandNestedConditionalBlocks) {
         }
         TCodePage codePage;
         const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
-        const QString copy = codePage.Decode(ReadFile(result.Written[0]));
+        const QString copy = codePage.Decode(ReadBytes(result.Written[0]));
         EXPECT_TRUE(copy.contains(QStringLiteral("_('«%1»')").arg(c.last))) << c.name;
         EXPECT_EQ(copy.count("{$ENDIF}"), Depth) << c.name;
     }
@@ -136,8 +136,8 @@ TEST(HostileInput, UnitOfTenThousandNestedConditionalBlocks) {
 TEST(HostileInput, UnitWithAnUnclosedCommentIsAnErrorAtItsLine) {
     QTemporaryDir dir;
     const QString unit = dir.filePath("Open.pas");
-    WriteFile(unit, "unit Open;\nbegin\n  Show(_('Before'));\n{$IFDEF A\n" +
-                        QByteArray("  Show(_('Hidden'));\n").repeated(Depth) + "end.\n");
+    WriteBytes(unit, "unit Open;\nbegin\n  Show(_('Before'));\n{$IFDEF A\n" +
+                         QByteArray("  Show(_('Hidden'));\n").repeated(Depth) + "end.\n");
     TFoundStringList list;
     TUnitScanner scanner(list);
     try {
@@ -162,7 +162,7 @@ TEST(HostileInput, UnitWhoseConstantsDoubleOnEveryLine) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("Laugh.pas");
-    WriteFile(path, unit);
+    WriteBytes(path, unit);
     TFoundStringList list;
     TUnitScanner scanner(list);
     try {
@@ -174,8 +174,8 @@ TEST(HostileInput, UnitWhoseConstantsDoubleOnEveryLine) {
     }
 
     const QString few = dir.filePath("Few.pas");
-    WriteFile(few, "unit Few;\nconst\n  A = 'ab';\n  B = '' + A + A;\nresourcestring\n"
-                   "  S = '' + B + B + B;\nend.\n");
+    WriteBytes(few, "unit Few;\nconst\n  A = 'ab';\n  B = '' + A + A;\nresourcestring\n"
+                    "  S = '' + B + B + B;\nend.\n");
     TFoundStringList rows;
     TUnitScanner fewScanner(rows);
     fewScanner.ScanPasFile(few);

@@ -23,7 +23,7 @@ class LfmPlacesTest : public testing::TestWithParam<PlaceCase> {};
 TEST_P(LfmPlacesTest, ListsEachTextWithItsPlace) {
     QTemporaryDir dir;
     const QString path = dir.filePath("form.lfm");
-    WriteFile(path, GetParam().form);
+    WriteBytes(path, GetParam().form);
     TFoundStringList list;
     TUnitScanner scanner(list);
     scanner.ScanDfmFile(path);
@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LfmForms, NotUtf8IsAnErrorWithTheLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath("form.lfm");
-    WriteFile(path, "object F: TF\n  Caption = 'ok'\n  Hint = 'Gr\xF6\xDF"
-                    "e'\nend\n");
+    WriteBytes(path, "object F: TF\n  Caption = 'ok'\n  Hint = 'Gr\xF6\xDF"
+                     "e'\nend\n");
     TFoundStringList list;
     TUnitScanner scanner(list);
     try {
@@ -98,8 +98,8 @@ protected:
     }
     QString Catalog(const QByteArray& entries) {
         const QString po = dir.filePath("de.po");
-        WriteFile(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
-                          entries);
+        WriteBytes(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
+                           entries);
         return po;
     }
     QTemporaryDir dir;
@@ -109,13 +109,13 @@ protected:
 // The form is the .lfm or the .dfm beside the unit, whichever exists; with both, the one
 // the unit's {$R} directive names.
 TEST_F(LazarusUnitTest, FormFoundBesideTheUnit) {
-    WriteFile(unit, "unit unit1;\n{$R *.lfm}\nend.\n");
+    WriteBytes(unit, "unit unit1;\n{$R *.lfm}\nend.\n");
     EXPECT_EQ(DfmFileOf(unit), dir.filePath("unit1.dfm")) << "none: the Delphi name";
-    WriteFile(dir.filePath("unit1.lfm"), "object F: TF\nend\n");
+    WriteBytes(dir.filePath("unit1.lfm"), "object F: TF\nend\n");
     EXPECT_EQ(DfmFileOf(unit), dir.filePath("unit1.lfm"));
-    WriteFile(dir.filePath("unit1.dfm"), "object F: TF\nend\n");
+    WriteBytes(dir.filePath("unit1.dfm"), "object F: TF\nend\n");
     EXPECT_EQ(DfmFileOf(unit), dir.filePath("unit1.lfm"));
-    WriteFile(unit, "unit unit1;\n{$R unit1.dfm}\nend.\n");
+    WriteBytes(unit, "unit unit1;\n{$R unit1.dfm}\nend.\n");
     EXPECT_EQ(DfmFileOf(unit), dir.filePath("unit1.dfm"));
     QFile::remove(dir.filePath("unit1.lfm"));
     EXPECT_EQ(DfmFileOf(unit), dir.filePath("unit1.dfm"));
@@ -124,12 +124,12 @@ TEST_F(LazarusUnitTest, FormFoundBesideTheUnit) {
 // The same text in two places, two translations: each place takes the entry of its own
 // context (lower or upper case), a place without one the entry without a context.
 TEST_F(LazarusUnitTest, LookUpByPlaceFirstThenWithoutContext) {
-    WriteFile(unit, "unit Unit1;\n{$R *.lfm}\nresourcestring\n  rsOpen = 'Open';\n"
-                    "  rsOther = 'Open';\nbegin\n  _('Open');\nend.\n");
-    WriteFile(dir.filePath("unit1.lfm"),
-              "object Form1: TForm1\n  Caption = 'Open'\n  object Button1: TButton\n"
-              "    Caption = 'Open'\n  end\n  object Button2: TButton\n    Caption = 'Open'\n"
-              "  end\nend\n");
+    WriteBytes(unit, "unit Unit1;\n{$R *.lfm}\nresourcestring\n  rsOpen = 'Open';\n"
+                     "  rsOther = 'Open';\nbegin\n  _('Open');\nend.\n");
+    WriteBytes(dir.filePath("unit1.lfm"),
+               "object Form1: TForm1\n  Caption = 'Open'\n  object Button1: TButton\n"
+               "    Caption = 'Open'\n  end\n  object Button2: TButton\n    Caption = 'Open'\n"
+               "  end\nend\n");
     const QString po = Catalog("msgctxt \"tform1.button1.caption\"\nmsgid \"Open\"\n"
                                "msgstr \"Knopf öffnen\"\n\n"
                                "msgctxt \"TFORM1.BUTTON2.CAPTION\"\nmsgid \"Open\"\n"
@@ -157,12 +157,12 @@ TEST_F(LazarusUnitTest, LookUpByPlaceFirstThenWithoutContext) {
     t.Lang = "de";
     const TReplaceResult result = t.ReplaceStrings();
     EXPECT_EQ(result.Replaced, 6u);
-    EXPECT_EQ(ReadFile(dir.filePath("de/unit1.lfm")),
+    EXPECT_EQ(ReadBytes(dir.filePath("de/unit1.lfm")),
               "object Form1: TForm1\n  Caption = '\xC3\x96"
               "ffnen'\n  object Button1: TButton\n    Caption = 'Knopf \xC3\xB6"
               "ffnen'\n  end\n  object Button2: TButton\n    Caption = 'Zweiter Knopf'\n"
               "  end\nend\n");
-    EXPECT_EQ(ReadFile(dir.filePath("de/unit1.pas")),
+    EXPECT_EQ(ReadBytes(dir.filePath("de/unit1.pas")),
               "unit Unit1;\n{$R *.lfm}\nresourcestring\n  rsOpen = '\xC3\x96"
               "ffne';\n  rsOther = '\xC3\x96"
               "ffnen';\nbegin\n  _('\xC3\x96"
@@ -172,7 +172,7 @@ TEST_F(LazarusUnitTest, LookUpByPlaceFirstThenWithoutContext) {
 // A form that writes its non-ASCII text as codes of UTF-8 bytes gets its translations in
 // the same way; one in UTF-8 text keeps UTF-8 text.
 TEST_F(LazarusUnitTest, CopyKeepsTheFormsWayOfWritingText) {
-    WriteFile(unit, "unit unit1;\nend.\n");
+    WriteBytes(unit, "unit unit1;\nend.\n");
     const QString po = Catalog("msgid \"Size\"\nmsgstr \"Größe\"\n\nmsgid \"Ready\"\n"
                                "msgstr \"Fertig\\nund bereit\"\n");
     struct {
@@ -185,14 +185,14 @@ TEST_F(LazarusUnitTest, CopyKeepsTheFormsWayOfWritingText) {
          "e'\n  Hint = 'Fertig'#10'und bereit'\nend\n"},
     };
     for (const auto& c : cases) {
-        WriteFile(dir.filePath("unit1.lfm"), c.form);
+        WriteBytes(dir.filePath("unit1.lfm"), c.form);
         TUnitTranslator t;
         ASSERT_EQ(t.LoadPoFile(po), "");
         t.ScanUnit(unit);
         t.FindTranslations();
         t.Lang = "de";
         t.ReplaceStrings();
-        EXPECT_EQ(ReadFile(dir.filePath("de/unit1.lfm")), c.copy);
+        EXPECT_EQ(ReadBytes(dir.filePath("de/unit1.lfm")), c.copy);
     }
 }
 

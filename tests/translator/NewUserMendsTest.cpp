@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkpath("de"));
         catalog = dir.filePath("de/app.po");
-        WriteFile(catalog, Catalog);
+        WriteBytes(catalog, Catalog);
         unit = dir.filePath("Main.pas");
         form = dir.filePath("Main.dfm");
     }
@@ -57,7 +57,7 @@ protected:
 
 // Fuzzy translations are shown and marked, but start unchecked; --include-fuzzy checks them.
 TEST_F(MendsTest, FuzzyRowsAreShownMarkedAndUnchecked) {
-    WriteFile(unit, "_('Open'); _('Close'); _('Save');\n");
+    WriteBytes(unit, "_('Open'); _('Close'); _('Save');\n");
     for (bool includeFuzzy : {false, true}) {
         TUnitTranslator t;
         ASSERT_EQ(t.LoadPoFile(catalog), "");
@@ -84,13 +84,13 @@ TEST_F(MendsTest, FuzzyRowsAreShownMarkedAndUnchecked) {
                                        "P\t[ ]\tSave\t\n"));
     r = Orvane({"--replace", catalog, unit});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "_('\xD6"
-                                                     "ffnen'); _('Close'); _('Save');\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "_('\xD6"
+                                                      "ffnen'); _('Close'); _('Save');\n");
     r = Orvane({"--replace", "--include-fuzzy", catalog, unit});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "_('\xD6"
-                                                     "ffnen'); _('Schlie\xDF"
-                                                     "en'); _('Save');\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "_('\xD6"
+                                                      "ffnen'); _('Schlie\xDF"
+                                                      "en'); _('Save');\n");
 }
 
 struct LineEndCase {
@@ -104,15 +104,15 @@ class LineEndTest : public MendsTest, public testing::WithParamInterface<LineEnd
 // The copies keep the line ends of the files they were made from, and a last line without
 // a line end stays without one.
 TEST_P(LineEndTest, CopiesKeepTheLineEnds) {
-    WriteFile(unit, GetParam().unit);
-    WriteFile(form, GetParam().form);
+    WriteBytes(unit, GetParam().unit);
+    WriteBytes(form, GetParam().form);
     TUnitTranslator t;
     ASSERT_EQ(t.LoadPoFile(catalog), "");
     t.ScanUnit(unit);
     t.FindTranslations();
     t.ReplaceStrings();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), GetParam().unitCopy);
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")), GetParam().formCopy);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), GetParam().unitCopy);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.dfm")), GetParam().formCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,9 +154,9 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
     const QByteArray source = "// Gr\xC3\xB6\xC3\x9F"
                               "e\n_('Open'); _('Gr\xC3\xB6\xC3\x9F"
                               "e');\n";
-    WriteFile(unit, source);
-    WriteFile(form, "object F: TF\n  Caption = 'Open'\n  Hint = 'Stra\xC3\x9F"
-                    "e'\nend\n");
+    WriteBytes(unit, source);
+    WriteBytes(form, "object F: TF\n  Caption = 'Open'\n  Hint = 'Stra\xC3\x9F"
+                     "e'\nend\n");
     TUnitTranslator t;
     ASSERT_EQ(t.LoadPoFile(catalog), "");
     t.ScanUnit(unit);
@@ -164,12 +164,12 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
     EXPECT_EQ(Templates(t.strings), (std::vector<QString>{"Open", QString::fromUtf8("Straße"),
                                                           "Open", QString::fromUtf8("Größe")}));
     t.ReplaceStrings();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "// Gr\xC3\xB6\xC3\x9F"
-                                                     "e\n_('\xC3\x96"
-                                                     "ffnen'); _('Gr\xC3\xB6\xC3\x9F"
-                                                     "e');\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "// Gr\xC3\xB6\xC3\x9F"
+                                                      "e\n_('\xC3\x96"
+                                                      "ffnen'); _('Gr\xC3\xB6\xC3\x9F"
+                                                      "e');\n");
     // Form literals are written as codes whatever the encoding; the rest stays UTF-8.
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")),
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.dfm")),
               "object F: TF\n  Caption = #214'ffnen'\n  Hint = 'Stra\xC3\x9F"
               "e'\nend\n");
 
@@ -182,15 +182,15 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
     EXPECT_EQ(forced.strings.Row(3).Template, QString::fromUtf8("GrÃ¶ÃŸe"));
     forced.FindTranslations();
     forced.ReplaceStrings();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "// Gr\xC3\xB6\xC3\x9F"
-                                                     "e\n_('\xD6"
-                                                     "ffnen'); _('Gr\xC3\xB6\xC3\x9F"
-                                                     "e');\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "// Gr\xC3\xB6\xC3\x9F"
+                                                      "e\n_('\xD6"
+                                                      "ffnen'); _('Gr\xC3\xB6\xC3\x9F"
+                                                      "e');\n");
 
     // The command mode reads the setting from the shared configuration file.
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkpath("QltRodarodaz"));
-    WriteFile(home.filePath("QltRodarodaz/QltUtils.cfg"), "[Config]\nDetectUtf8Units=0\n");
+    WriteBytes(home.filePath("QltRodarodaz/QltUtils.cfg"), "[Config]\nDetectUtf8Units=0\n");
     OrvaneRun r = Orvane({"--list", catalog, unit}, home.path());
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("GrÃ¶ÃŸe"))) << r.out.toStdString();
     r = Orvane({"--list", catalog, unit});
@@ -200,7 +200,7 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
 // A missing form file is named in the summary and in the status text; the command mode fails
 // when nothing could be written, and a form file that cannot be read leaves no copy at all.
 TEST_F(MendsTest, MissingFormAndFilesThatCannotBeWritten) {
-    WriteFile(unit, "_('Open');\n");
+    WriteBytes(unit, "_('Open');\n");
     OrvaneRun r = Orvane({"--replace", catalog, unit});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString("File: \"%1\" not found\n").arg(form)))
@@ -213,14 +213,14 @@ TEST_F(MendsTest, MissingFormAndFilesThatCannotBeWritten) {
               QString("File: \"%1\" not found; 1 string replaced by translation").arg(form));
 
     // The output folder cannot be made: a file stands where it would be.
-    WriteFile(dir.filePath("fr"), "in the way");
+    WriteBytes(dir.filePath("fr"), "in the way");
     r = Orvane({"--replace", "--lang=fr", catalog, unit});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Cannot create folder")) << r.err.toStdString();
     EXPECT_EQ(r.out, "");
 
     // A damaged binary form: the source copy is not written without it.
-    WriteFile(form, QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
+    WriteBytes(form, QByteArray("\xFF\x0A\x00X\x00\x30\x10\x05\x00\x00\x00TPF0", 16));
     t.Lang = "it";
     EXPECT_THROW(t.ReplaceStrings(), Exception);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("it")));

@@ -12,7 +12,7 @@ void ScanSource(TUnitScanner& scanner, const QTemporaryDir& dir, const QString& 
     QByteArray bytes;
     ASSERT_TRUE(scanner.CodePage().Encode(source, bytes));
     const QString path = dir.filePath("unit.pas");
-    WriteFile(path, bytes);
+    WriteBytes(path, bytes);
     scanner.ScanPasFile(path);
 }
 
@@ -399,7 +399,7 @@ TEST(ScanPasFile, UnitsThatBreakTheGrammarAreErrorsWithFileAndLine) {
     const QString path = dir.filePath("bad.pas");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(path, c.unit);
+        WriteBytes(path, c.unit);
         TFoundStringList list;
         TUnitScanner scanner(list);
         try {

@@ -77,13 +77,13 @@ TEST(LiteralForms, FormLiterals) {
 TEST(FindTranslations, ChecksTheRowsTheCatalogTranslates) {
     QTemporaryDir dir;
     const QString po = dir.filePath("t.po");
-    WriteFile(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"Open\"\nmsgstr \"\xC3\x96"
-                  "ffnen\"\n\n"
-                  "msgid \"Empty\"\nmsgstr \"\"\n\n"
-                  "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
-                  "msgstr[1] \"Dateien\"\n\n"
-                  "msgid \"dir\"\nmsgid_plural \"dirs\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
+    WriteBytes(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgid \"Open\"\nmsgstr \"\xC3\x96"
+                   "ffnen\"\n\n"
+                   "msgid \"Empty\"\nmsgstr \"\"\n\n"
+                   "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\n"
+                   "msgstr[1] \"Dateien\"\n\n"
+                   "msgid \"dir\"\nmsgid_plural \"dirs\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
     TPoCatalogIndex catalog;
     ASSERT_EQ(catalog.LoadFromFile(po), 0);
 
@@ -132,7 +132,7 @@ protected:
         QString crlf = text;
         crlf.replace("\n", "\r\n");
         ASSERT_TRUE(TCodePage(QString::fromLatin1(cp)).Encode(crlf, bytes));
-        WriteFile(path, bytes);
+        WriteBytes(path, bytes);
     }
     void Rows(std::initializer_list<RowSpec> rows) {
         for (const RowSpec& r : rows) {
@@ -153,7 +153,7 @@ protected:
     QString Copy(const QString& name, const char* cp = DefaultCodePage) {
         TCodePage codePage{QString::fromLatin1(cp)};
         const QString path = dir.filePath("de/" + name);
-        QString text = DecodeUnitText(ReadFile(path), path, codePage).Text;
+        QString text = DecodeUnitText(ReadBytes(path), path, codePage).Text;
         text.replace("\r\n", "\n");
         return text;
     }
@@ -338,7 +338,7 @@ TEST_F(RewriteTest, ADeclarationWrittenAsCodesAloneReadsBack) {
     Write(unit, "resourcestring\n  rsA = 'Hello';\n  rsB = 'Bye';\nend.\n");
     Rows({{skSource, u"Hello", u"Привет"}, {skSource, u"Bye", u"Ciao"}});
     Run();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")),
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")),
               "resourcestring\r\n  rsA = #1055#1088#1080#1074#1077#1090;\r\n  rsB = 'Ciao';\r\n"
               "end.\r\n");
     TFoundStringList again;
@@ -375,7 +375,7 @@ TEST_F(RewriteTest, FormCopyAndStatusTexts) {
     scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
     EXPECT_EQ(Templates(again),
               (std::vector<QString>{"Speichern", U(u"Größe"), "Nicht", "Zeile 1\nZeile 2"}));
-    EXPECT_TRUE(ReadFile(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
+    EXPECT_TRUE(ReadBytes(dir.filePath("de/Main.dfm")).contains("\r\nend\r\n"));
 }
 
 // A literal whose translation ends in character codes or a name, with a letter or digit glued
@@ -394,8 +394,8 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
         SCOPED_TRACE(c.formText ? "form" : "unit");
         list.Clear();
         QFile::remove(form);
-        WriteFile(unit, c.unitText);
-        if (c.formText) WriteFile(form, c.formText);
+        WriteBytes(unit, c.unitText);
+        if (c.formText) WriteBytes(form, c.formText);
         TUnitScanner scanner(list);
         scanner.ScanPasFile(unit);
         scanner.ScanDfmFile(form);
@@ -409,7 +409,7 @@ TEST_F(RewriteTest, ACopyEndingInACodeOrANameIsNotContinuedByWhatFollowsIt) {
             TFoundStringList again;
             TUnitScanner copied(again);
             ASSERT_NO_THROW(c.formText ? copied.ScanDfmFile(copy) : copied.ScanPasFile(copy))
-                << ReadFile(copy).toStdString();
+                << ReadBytes(copy).toStdString();
             EXPECT_EQ(Templates(again),
                       std::vector<QString>{FoldLineBreaks(QString::fromUtf16(translation))});
         }
@@ -461,8 +461,8 @@ TEST_F(RewriteTest, AFileThatIsNotWhatItsByteOrderMarkSaysIsRefusedAtItsLine) {
     for (const auto& c : cases) {
         const QString path = c.badUnit ? unit : form;
         SCOPED_TRACE(path.toStdString());
-        WriteFile(unit, c.badUnit ? c.bytes : goodUnit);
-        WriteFile(form, c.badUnit ? goodForm : c.bytes);
+        WriteBytes(unit, c.badUnit ? c.bytes : goodUnit);
+        WriteBytes(form, c.badUnit ? goodForm : c.bytes);
         const QString message = QString("%1: line %2: not %3, though its byte-order mark says so")
                                     .arg(path)
                                     .arg(c.line)
@@ -499,8 +499,8 @@ TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
         QDir(dir.filePath("de")).removeRecursively();
         if (earlierRun) {
             ASSERT_TRUE(QDir(dir.path()).mkdir("de"));
-            WriteFile(pasCopy, "earlier unit copy\n");
-            WriteFile(dfmCopy, "earlier form copy\n");
+            WriteBytes(pasCopy, "earlier unit copy\n");
+            WriteBytes(dfmCopy, "earlier form copy\n");
         }
         SetSafeSaveReplaceHook(
             [dfmCopy](const QString& path) { return path == dfmCopy ? EIO : 0; });
@@ -514,8 +514,8 @@ TEST_F(RewriteTest, AFormCopyThatCannotBeWrittenTakesTheUnitCopyBack) {
         EXPECT_TRUE(message.contains(dfmCopy)) << message.toStdString();
         const QStringList left = QDir(dir.filePath("de")).entryList(QDir::Files | QDir::Hidden);
         if (earlierRun) {
-            EXPECT_EQ(ReadFile(pasCopy), "earlier unit copy\n");
-            EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
+            EXPECT_EQ(ReadBytes(pasCopy), "earlier unit copy\n");
+            EXPECT_EQ(ReadBytes(dfmCopy), "earlier form copy\n");
             EXPECT_EQ(left, QStringList({"Main.dfm", "Main.pas"}));
         } else {
             EXPECT_EQ(left, QStringList()) << "a unit copy without its form copy";
@@ -534,8 +534,8 @@ TEST_F(RewriteTest, APairThatCouldEndMixedIsNamedOrNotBegun) {
     const auto earlierPair = [&] {
         QDir(dir.filePath("de")).removeRecursively();
         ASSERT_TRUE(QDir(dir.path()).mkdir("de"));
-        WriteFile(pasCopy, "earlier unit copy\n");
-        WriteFile(dfmCopy, "earlier form copy\n");
+        WriteBytes(pasCopy, "earlier unit copy\n");
+        WriteBytes(dfmCopy, "earlier form copy\n");
     };
     const auto runMessage = [&] {
         try {
@@ -558,8 +558,8 @@ TEST_F(RewriteTest, APairThatCouldEndMixedIsNamedOrNotBegun) {
         EXPECT_TRUE(message.contains(dfmCopy)) << message.toStdString();
         EXPECT_TRUE(message.contains("\"" + pasCopy + "\" could not be put back"))
             << message.toStdString();
-        EXPECT_EQ(ReadFile(pasCopy), "_('Auf');\r\n");
-        EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
+        EXPECT_EQ(ReadBytes(pasCopy), "_('Auf');\r\n");
+        EXPECT_EQ(ReadBytes(dfmCopy), "earlier form copy\n");
     }
     {
         SCOPED_TRACE("the earlier unit copy cannot be read");
@@ -574,8 +574,8 @@ TEST_F(RewriteTest, APairThatCouldEndMixedIsNamedOrNotBegun) {
         EXPECT_TRUE(message.contains("\"" + pasCopy + "\" cannot be read"))
             << message.toStdString();
         ASSERT_TRUE(QFile::setPermissions(pasCopy, QFileDevice::ReadOwner));
-        EXPECT_EQ(ReadFile(pasCopy), "earlier unit copy\n");
-        EXPECT_EQ(ReadFile(dfmCopy), "earlier form copy\n");
+        EXPECT_EQ(ReadBytes(pasCopy), "earlier unit copy\n");
+        EXPECT_EQ(ReadBytes(dfmCopy), "earlier form copy\n");
     }
 }
 
@@ -620,22 +620,22 @@ TEST_F(RewriteTest, ACopyThatIsANamedPipeIsWrittenIntoIt) {
 
 // After a unit's byte-order mark, a U+FEFF is a character of the unit and stays in the copy.
 TEST_F(RewriteTest, OnlyTheFirstMarkOfAUnitIsAMark) {
-    WriteFile(unit, "\xEF\xBB\xBF\xEF\xBB\xBF_('Open');\n");
+    WriteBytes(unit, "\xEF\xBB\xBF\xEF\xBB\xBF_('Open');\n");
     Rows({{skSource, u"Open", u"Auf"}});
     Run();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "\xEF\xBB\xBF\xEF\xBB\xBF_('Auf');\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "\xEF\xBB\xBF\xEF\xBB\xBF_('Auf');\n");
 }
 
 // Mixed line ends and a lone CR stay as they were: the copy differs from the file only in
 // its replaced literals. The lone CR after a "#" was the fuzzer's case: normalised to LF,
 // the copy no longer scanned.
 TEST_F(RewriteTest, CopiesKeepEveryLineEndAsItWas) {
-    WriteFile(unit, "_('Open');\r\n_('Open');\n_('Keep')\r");
-    WriteFile(form, QByteArray("object F: TF\r\n  Caption = 'Save'\r  Hint = 'x'\nend\n\r"));
+    WriteBytes(unit, "_('Open');\r\n_('Open');\n_('Keep')\r");
+    WriteBytes(form, QByteArray("object F: TF\r\n  Caption = 'Save'\r  Hint = 'x'\nend\n\r"));
     Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Save", u"Sichern"}});
     Run();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), "_('Auf');\r\n_('Auf');\n_('Keep')\r");
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.dfm")),
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "_('Auf');\r\n_('Auf');\n_('Keep')\r");
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.dfm")),
               "object F: TF\r\n  Caption = 'Sichern'\r  Hint = 'x'\nend\n\r");
 }
 
@@ -655,31 +655,31 @@ TEST_F(RewriteTest, NothingCheckedStillWritesBothCopiesAndTwiceGivesTheSame) {
     Write(unit, "uses Quillet;\n_('Open');\n");
     Write(form, "object F: TF\n  Caption = 'Save'\nend\n");
     Rows({{skSource, u"Open", u"Auf", false}});
-    const QByteArray unitBefore = ReadFile(unit);
-    const QByteArray formBefore = ReadFile(form);
+    const QByteArray unitBefore = ReadBytes(unit);
+    const QByteArray formBefore = ReadBytes(form);
     EXPECT_EQ(Run().Replaced, 0u);
     EXPECT_EQ(Copy("Main.pas"), "uses QltDummy;\n_('Open');\n");
     EXPECT_EQ(Copy("Main.dfm"), "object F: TF\n  Caption = 'Save'\nend\n");
-    const QByteArray first = ReadFile(dir.filePath("de/Main.pas"));
+    const QByteArray first = ReadBytes(dir.filePath("de/Main.pas"));
     Run();
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), first);
-    EXPECT_EQ(ReadFile(unit), unitBefore);
-    EXPECT_EQ(ReadFile(form), formBefore);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), first);
+    EXPECT_EQ(ReadBytes(unit), unitBefore);
+    EXPECT_EQ(ReadBytes(form), formBefore);
 }
 
 TEST_F(RewriteTest, LanguagesThatLeadBackAreRefusedBeforeWriting) {
     Write(unit, "_('Open');\n");
     Write(form, "object F: TF\n  Caption = 'Open'\nend\n");
     Rows({{skSource, u"Open", u"Auf"}, {skForm, u"Open", u"Auf"}});
-    const QByteArray unitBefore = ReadFile(unit);
-    const QByteArray formBefore = ReadFile(form);
+    const QByteArray unitBefore = ReadBytes(unit);
+    const QByteArray formBefore = ReadBytes(form);
     const QString folderName = QFileInfo(dir.path()).fileName();
     ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("back")));
     for (const QString& lang : {QString(), QString("  "), QString("."), QString("de/.."),
                                 "../" + folderName, QString("back")}) {
         EXPECT_THROW(Run(lang), Exception) << lang.toStdString();
-        EXPECT_EQ(ReadFile(unit), unitBefore) << lang.toStdString();
-        EXPECT_EQ(ReadFile(form), formBefore) << lang.toStdString();
+        EXPECT_EQ(ReadBytes(unit), unitBefore) << lang.toStdString();
+        EXPECT_EQ(ReadBytes(form), formBefore) << lang.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Main.dfm", "Main.pas"}));
 }
@@ -740,10 +740,10 @@ class EncodingRewriteTest : public RewriteTest, public testing::WithParamInterfa
 // A unit read by its byte-order mark is written back in the same encoding, mark included,
 // and with the line ends it had.
 TEST_P(EncodingRewriteTest, KeepsTheUnitsEncoding) {
-    WriteFile(unit, GetParam().unit);
+    WriteBytes(unit, GetParam().unit);
     Rows({{skSource, u"Hello", u"Привет"}});
     Run("de", "windows-1251");
-    EXPECT_EQ(ReadFile(dir.filePath("de/Main.pas")), GetParam().copy);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), GetParam().copy);
 }
 
 QByteArray Utf16(const char16_t* text, bool bigEndian) {
@@ -779,7 +779,7 @@ TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
     Rows({{skForm, u"Clear Key", u"Taste löschen"}, {skForm, u"Cancel", u"Abbrechen"}});
     const TReplaceResult result = Run();
     EXPECT_EQ(result.Replaced, 2u);
-    const QByteArray copy = ReadFile(dir.filePath("de/Main.dfm"));
+    const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
     ASSERT_TRUE(copy.startsWith("object SynEditKeystrokeEditorForm: TSynEditKeystrokeEditorForm"));
     // Its lines end as its unit's do (CR LF here), not as the text form is made.
     EXPECT_EQ(copy.count("\r\n"), copy.count('\n'));

@@ -34,7 +34,7 @@ class TemplateTest : public testing::TestWithParam<TemplateCase> {};
 TEST_P(TemplateTest, OneEntryPerTextWithItsPlaces) {
     QTemporaryDir dir;
     for (const auto& [name, bytes] : GetParam().files)
-        WriteFile(dir.filePath(name), bytes);
+        WriteBytes(dir.filePath(name), bytes);
     const TFixedPoClock clock(Now);
     // Paths stay as given: the references name them relative to the current folder.
     const QString before = QDir::currentPath();
@@ -53,7 +53,7 @@ TEST_P(TemplateTest, OneEntryPerTextWithItsPlaces) {
 
     // Our own reader takes it as a catalog, every translation empty.
     const QString pot = dir.filePath("t.pot");
-    WriteFile(pot, result.Text);
+    WriteBytes(pot, result.Text);
     TPoCatalogIndex catalog;
     EXPECT_EQ(catalog.LoadFromFile(pot), 0) << catalog.LoadError().toStdString();
     EXPECT_EQ(catalog.TotalEntries(), result.Entries);
@@ -111,7 +111,7 @@ TEST_F(TemplateFilesTest, UnitBringsItsFormAndFoldersAreSearched) {
     QDir(dir.path()).mkpath("src/sub");
     for (const char* name : {"src/Main.pas", "src/Main.dfm", "src/sub/b.lfm", "src/sub/b.pas",
                              "src/sub/c.inc", "src/readme.txt", "src/app.lpr"})
-        WriteFile(dir.filePath(name), "");
+        WriteBytes(dir.filePath(name), "");
     EXPECT_EQ(TemplateSourceFiles({dir.filePath("src/Main.pas")}),
               QStringList({dir.filePath("src/Main.dfm"), dir.filePath("src/Main.pas")}));
     EXPECT_EQ(TemplateSourceFiles({dir.filePath("src"), dir.filePath("src/Main.pas")}),
@@ -124,10 +124,10 @@ TEST_F(TemplateFilesTest, UnitBringsItsFormAndFoldersAreSearched) {
 // A file the scanner cannot read is an error with its file and line, and nothing is made;
 // with KeepGoing it is reported and left out.
 TEST_F(TemplateFilesTest, UnreadableFilesStopUnlessKeepGoing) {
-    WriteFile(dir.filePath("a.pas"), "begin\n  _('ok');\n  _('x'#);\nend.\n");
-    WriteFile(dir.filePath("b.lfm"), "object F: TF\n  Caption = 'Gr\xF6\xDF"
-                                     "e'\nend\n");
-    WriteFile(dir.filePath("c.pas"), "begin\n  _('fine');\nend.\n");
+    WriteBytes(dir.filePath("a.pas"), "begin\n  _('ok');\n  _('x'#);\nend.\n");
+    WriteBytes(dir.filePath("b.lfm"), "object F: TF\n  Caption = 'Gr\xF6\xDF"
+                                      "e'\nend\n");
+    WriteBytes(dir.filePath("c.pas"), "begin\n  _('fine');\nend.\n");
     try {
         MakeTemplate({dir.path()}, {});
         ADD_FAILURE() << "no error";

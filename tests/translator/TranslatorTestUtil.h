@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the unit translator's tests: files in a temporary folder, rows as pairs.
+// Shared by the unit translator's tests: fixture files, rows as pairs.
 
+#include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 #include "translator/FoundStrings.h"
 
@@ -15,17 +16,6 @@
 
 inline QString Fixture(const QString& name) {
     return FixtureDir() + u'/' + name;
-}
-
-inline void WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(data), data.size());
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A text of a test table; "␀" stands for NUL, which would end the literal.

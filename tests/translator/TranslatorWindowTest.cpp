@@ -73,14 +73,8 @@ protected:
     QString Write(const QString& name, const QByteArray& text) {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        WriteBytes(path, text);
         return path;
-    }
-    QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     TMainForm& F() { return *form_; }
 
@@ -135,27 +129,7 @@ protected:
         }
         return rows;
     }
-    QStringList History() {
-        QStringList items;
-        for (int i = 0; i < W<QComboBox>("edPoFile")->count(); ++i)
-            items << W<QComboBox>("edPoFile")->itemText(i);
-        return items;
-    }
-
-    template <typename Action> QString MessageOf(Action action) {
-        SetNextDialogAnswer(mrOk);
-        action();
-        EXPECT_FALSE(HasNextDialogAnswer()) << "no message shown";
-        const bool shown = !HasNextDialogAnswer();
-        ClearNextDialogAnswer();
-        return shown ? LastShownMessage().Message : QString();
-    }
-    template <typename Action> void ExpectNoMessage(Action action) {
-        SetNextDialogAnswer(mrOk);
-        action();
-        EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
-        ClearNextDialogAnswer();
-    }
+    QStringList History() const { return Items(W<QComboBox>("edPoFile")); }
 
     QString catalog, unit, form;
     std::unique_ptr<TMainForm>& form_ = window;
@@ -251,11 +225,11 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
                   Qt::CheckStateRole);
     ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
     EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "1 string replaced by translation");
-    EXPECT_EQ(Read(dir.filePath("src/de/Main.dfm")),
+    EXPECT_EQ(ReadBytes(dir.filePath("src/de/Main.dfm")),
               "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
-    EXPECT_TRUE(Read(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
-    EXPECT_EQ(Read(unit), UnitText);
+    EXPECT_TRUE(ReadBytes(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
+    EXPECT_EQ(ReadBytes(unit), UnitText);
 
     // Without its form file the copy of the source is made and the status line says so.
     QFile::remove(form);
@@ -287,7 +261,7 @@ TEST_F(TranslatorWindowTest, CreateTemplateWritesTheUnitsTemplate) {
     EXPECT_TRUE(asked);
     EXPECT_TRUE(HasNextDialogAnswer()) << LastShownMessage().Message.toStdString();
     ClearNextDialogAnswer();
-    const QByteArray text = Read(pot);
+    const QByteArray text = ReadBytes(pot);
     EXPECT_TRUE(text.contains("\"Project-Id-Version: Main\\n\"\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("#. TMain.Caption\n#: " + form.toUtf8() + ":2\nmsgid \"Open\"\n"))
         << text.toStdString();
