@@ -984,13 +984,7 @@ TEST_F(CatalogTest, ASaveCopiesTheFileAsItWasLoaded) {
          },
          true},
         {"Removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, true},
-        {"WrittenInPlace",
-         [&](const QString& path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             ASSERT_EQ(file.write(other), other.size());
-         },
-         false},
+        {"WrittenInPlace", [&](const QString& path) { WriteBytes(path, other); }, false},
         {"WrittenInPlaceToTheSameSize",
          [&](const QString& path) {
              QFile file(path);

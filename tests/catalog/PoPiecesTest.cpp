@@ -137,11 +137,8 @@ TEST_P(PoPiecesTest, ReadsAsTheWholeFileReads) {
     const PiecesCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("case.po");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray bytes = QByteArray(Header) + QByteArray::fromStdString(c.body);
-    file.write(bytes);
-    file.close();
+    WriteBytes(path, bytes);
 
     const Outcome whole = Load(path, TPoSplit{.Pieces = 1, .HeldBytes = 0});
     if (c.line < 0) {

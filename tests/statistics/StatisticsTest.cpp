@@ -163,10 +163,7 @@ TEST(CountCatalogFile, CountsAsTheLoadedCatalogCounts) {
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".po");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.text.data(), qint64(c.text.size()));
-        file.close();
+        WriteBytes(path, QByteArray::fromStdString(c.text));
         TPoEntryList list;
         const QString loadError = LoadCatalogFile(path, list);
         EXPECT_EQ(!loadError.isEmpty(), c.fails) << c.name << ": " << loadError.toStdString();
