@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -392,6 +393,15 @@ QStringView TPoLineReader::ReadLine() {
     return line;
 }
 
+QString TPoLineReader::TakeLastLine(QStringView line) {
+    const QChar* begin = FBuffer.constData();
+    if (FPos < FBuffer.size() || line.data() < begin ||
+        line.data() + line.size() > begin + FBuffer.size() || !FBuffer.isDetached())
+        return QString();
+    FPos = 0;
+    return std::exchange(FBuffer, QString());
+}
+
 // ---------------------------------------------------------------- TPoParser
 
 // Clear, but the texts keep their buffers: the parser builds one entry after another in
@@ -460,6 +470,9 @@ bool IsWordChar(QChar c) {
 bool KeywordIs(QStringView word, QLatin1StringView keyword) {
     return word.size() == keyword.size() && StartsWithKeyword(word, keyword);
 }
+
+// From this length on, a string that ends its line is unescaped where it was decoded.
+constexpr qsizetype LongStringInPlace = qsizetype(1) << 20;
 
 qsizetype SkipBlanks(QStringView line, qsizetype pos) {
     while (pos < line.size() && line[pos].unicode() <= 32)
@@ -780,6 +793,39 @@ qsizetype TPoParser::String(QStringView line, qsizetype open) {
     if (FState == psNone || (FState == psDomain && !FNeedString))
         Fail(Format(Translate("Illegal line: %s"), line.sliced(open)));
     const QStringView inner = line.sliced(open + 1, end - open - 2);
+    // A very long string that ends its line is unescaped in the reader's buffer, which becomes
+    // the text: one long line costs its text once, not twice.
+    QString* target = nullptr;
+    switch (FState) {
+    case psCtxt:
+        target = &*entry.MsgCtxt;
+        break;
+    case psId:
+        target = &entry.MsgId;
+        break;
+    case psPlural:
+        target = &*entry.MsgIdPlural;
+        break;
+    case psStr:
+    case psStrN:
+        target = &entry.Translations.last();
+        break;
+    default:
+        break;
+    }
+    if (target && target->isEmpty() && FReader && inner.size() >= LongStringInPlace &&
+        SkipBlanks(line, end) == line.size()) {
+        const qsizetype from = inner.data() - line.data();
+        const QChar* lineData = line.data();
+        QString buffer = FReader->TakeLastLine(line);
+        if (!buffer.isNull()) {
+            const qsizetype at = (lineData - buffer.constData()) + from;
+            UnescapeInPlace(buffer, at, inner.size());
+            *target = std::move(buffer);
+            FNeedString = false;
+            return line.size();
+        }
+    }
     switch (FState) {
     case psCtxt:
         AppendUnescaped(*entry.MsgCtxt, inner);
@@ -805,6 +851,11 @@ qsizetype TPoParser::String(QStringView line, qsizetype open) {
 
 TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& file, bool finishAtEnd) {
     FCharset = file.CharsetName();
+    struct TReaderInHand {
+        TPoLineReader*& reader;
+        ~TReaderInHand() { reader = nullptr; }
+    } inHand{FReader};
+    FReader = &file;
     if (FPendingError) {
         FErrorLine = FPendingErrorLine;
         const Exception e(*FPendingError);

@@ -251,6 +251,9 @@ public:
     QString CharsetName() const { return FCharsetName; }
     // The line end of the first line read: "\n" or "\r\n" ("\r\n" until one was read).
     QString LineBreak() const { return FLineBreak; }
+    // The buffer that holds line when line is the last of it, taken from the reader; null
+    // otherwise. A very long line is then read without a copy.
+    QString TakeLastLine(QStringView line);
 
 private:
     bool Fill();
@@ -354,4 +357,5 @@ private:
     std::optional<QString> FPendingError;
     qint32 FPendingErrorLine = 0;
     QStringList FInterned;
+    TPoLineReader* FReader = nullptr; // the reader of the line in hand, in ReadNextEntry
 };

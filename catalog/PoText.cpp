@@ -7,6 +7,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -101,17 +103,22 @@ QString EscapeText(QStringView text, bool quoted) {
     return out;
 }
 
-void AppendUnescaped(QString& out, QStringView inner) {
+namespace {
+// The unescaping of a string's inner text, for any sink of text: put(QStringView) for what
+// stands as written, put(QChar) for what an escape stands for. What is put never runs ahead of
+// what is read, so a sink may write into the text it reads.
+template <typename Put>
+void Unescape(QStringView inner, Put&& put) {
     const qsizetype n = inner.size();
     qsizetype i = 0;
     while (i < n) {
         qsizetype plain = inner.indexOf(QChar(u'\\'), i);
         // A backslash that is the last character is not an escape and stays.
         if (plain < 0 || plain == n - 1) {
-            out += inner.sliced(i);
+            put(inner.sliced(i));
             return;
         }
-        out += inner.sliced(i, plain - i);
+        put(inner.sliced(i, plain - i));
         const QChar c = inner[plain + 1];
         i = plain + 2;
         switch (c.unicode()) {
@@ -128,29 +135,29 @@ void AppendUnescaped(QString& out, QStringView inner) {
             for (int digits = 1; digits < 3 && i < n && inner[i] >= u'0' && inner[i] <= u'7';
                  ++digits)
                 value = value * 8 + (inner[i++].unicode() - u'0');
-            out += QChar(char16_t(value));
+            put(QChar(char16_t(value)));
             break;
         }
         case u'a':
-            out += QChar(7);
+            put(QChar(7));
             break;
         case u'b':
-            out += QChar(8);
+            put(QChar(8));
             break;
         case u'f':
-            out += QChar(12);
+            put(QChar(12));
             break;
         case u'v':
-            out += QChar(11);
+            put(QChar(11));
             break;
         case u'r':
-            out += QChar(13);
+            put(QChar(13));
             break;
         case u'n':
-            out += QChar(10);
+            put(QChar(10));
             break;
         case u't':
-            out += QChar(9);
+            put(QChar(9));
             break;
         case u'x': {
             // As many hex digits as follow, of which the last two make the byte, as gettext
@@ -164,19 +171,39 @@ void AppendUnescaped(QString& out, QStringView inner) {
                     Format(Translate("'%s' is not a valid hexadecimal number"),
                            QStringLiteral("$") +
                                inner.sliced(i, std::min<qsizetype>(2, n - i)).toString()));
-            out += QChar(char16_t(value));
+            put(QChar(char16_t(value)));
             i = end;
             break;
         }
         case u'\\':
         case u'"':
-            out += c;
+            put(c);
             break;
         default:
             throw EConvertError(
                 Format(Translate("\\%s is not an escape sequence of a catalog."), QString(c)));
         }
     }
+}
+} // namespace
+
+void AppendUnescaped(QString& out, QStringView inner) {
+    Unescape(inner, [&out](auto text) { out += text; });
+}
+
+void UnescapeInPlace(QString& text, qsizetype from, qsizetype length) {
+    QChar* data = text.data();
+    qsizetype written = 0;
+    const QStringView inner(data + from, length);
+    Unescape(inner, [&](auto part) {
+        if constexpr (std::is_same_v<decltype(part), QChar>) {
+            data[written++] = part;
+        } else {
+            std::memmove(data + written, part.data(), part.size() * sizeof(QChar));
+            written += part.size();
+        }
+    });
+    text.truncate(written);
 }
 
 QString UnescapeText(QStringView inner) {

@@ -33,6 +33,9 @@ QString EscapeText(QStringView text, bool quoted);
 void AppendEscaped(QString& out, QStringView text, bool quoted);
 QString UnescapeText(QStringView inner); // throws EConvertError on a bad "\x" escape
 void AppendUnescaped(QString& out, QStringView inner);
+// Makes text the unescaped inner text it holds at [from, from + length), in its own buffer: a
+// string of a hundred megabytes is not held twice.
+void UnescapeInPlace(QString& text, qsizetype from, qsizetype length);
 
 // Byte output of PO text: encodes into the catalog's charset and writes in large blocks.
 // A character the charset cannot hold and a write the device does not take are errors.

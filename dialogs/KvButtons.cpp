@@ -116,42 +116,14 @@ TKvButton::TKvButton(const QString& caption, QWidget* parent) : QPushButton(capt
     });
 }
 
-void TKvButton::SetImages(SvgImageList* images) {
-    if (FDraw.FImages == images) return;
-    if (FDraw.FImages) disconnect(FDraw.FImages, nullptr, this, nullptr);
-    FDraw.FImages = images;
-    if (images) connect(images, &SvgImageList::Changed, this, &TKvButton::ImagesChanged);
-    ImagesChanged();
-}
-
-void TKvButton::SetImageIndex(int index) {
-    FDraw.FImageIndex = index;
-    ImagesChanged();
-}
-
-void TKvButton::ImagesChanged() {
+void TKvButton::GlyphChanged() {
     updateGeometry();
     update();
 }
 
-void TKvButton::SetLayout(TButtonLayout layout) {
-    FLayout = layout;
-    ImagesChanged();
-}
-
-void TKvButton::SetMargin(int margin) {
-    FMargin = margin;
-    update();
-}
-
-void TKvButton::SetSpacing(int spacing) {
-    FSpacing = spacing;
-    ImagesChanged();
-}
-
 void TKvButton::SetWordWrap(bool wrap) {
     FWordWrap = wrap;
-    ImagesChanged();
+    GlyphChanged();
 }
 
 int TKvButton::TextFlags() const {
@@ -240,30 +212,8 @@ void TKvSpeedButton::UpdateShortcut() {
     if (!mnemonic.isEmpty()) FShortcutId = grabShortcut(mnemonic);
 }
 
-void TKvSpeedButton::SetImages(SvgImageList* images) {
-    if (FDraw.FImages) disconnect(FDraw.FImages, nullptr, this, nullptr);
-    FDraw.FImages = images;
-    if (images) connect(images, &SvgImageList::Changed, this, [this] { update(); });
-    update();
-}
-
-void TKvSpeedButton::SetImageIndex(int index) {
-    FDraw.FImageIndex = index;
-    update();
-}
-
-void TKvSpeedButton::SetLayout(TButtonLayout layout) {
-    FLayout = layout;
-    update();
-}
-
-void TKvSpeedButton::SetMargin(int margin) {
-    FMargin = margin;
-    update();
-}
-
-void TKvSpeedButton::SetSpacing(int spacing) {
-    FSpacing = spacing;
+void TKvSpeedButton::GlyphChanged() {
+    updateGeometry();
     update();
 }
 

@@ -61,22 +61,53 @@ public:
                TButtonState state, int textFlags);
 };
 
-class TKvButton : public QPushButton {
+// The glyph and where it stands beside the caption, as both buttons offer them. TButton is the
+// widget: it repaints, and asks for a new size with GlyphChanged() where the size may change.
+template <typename TButton>
+class TGlyphPlacement {
+public:
+    SvgImageList* Images() const { return FDraw.FImages; }
+    void SetImages(SvgImageList* images) {
+        if (FDraw.FImages == images) return;
+        TButton* self = static_cast<TButton*>(this);
+        if (FDraw.FImages) QObject::disconnect(FDraw.FImages, nullptr, self, nullptr);
+        FDraw.FImages = images;
+        if (images)
+            QObject::connect(images, &SvgImageList::Changed, self, [self] { self->GlyphChanged(); });
+        self->GlyphChanged();
+    }
+    int ImageIndex() const { return FDraw.FImageIndex; }
+    void SetImageIndex(int index) { Set(FDraw.FImageIndex, index); }
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout layout) { Set(FLayout, layout); }
+    // The margin moves glyph and caption inside the button, which keeps its size.
+    int Margin() const { return FMargin; }
+    void SetMargin(int margin) {
+        FMargin = margin;
+        static_cast<TButton*>(this)->update();
+    }
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int spacing) { Set(FSpacing, spacing); }
+
+protected:
+    template <typename T>
+    void Set(T& field, T value) {
+        field = value;
+        static_cast<TButton*>(this)->GlyphChanged();
+    }
+
+    TButtonDraw FDraw;
+    TButtonLayout FLayout = blGlyphTop;
+    int FMargin = -1;
+    int FSpacing = 4;
+};
+
+class TKvButton : public QPushButton, public TGlyphPlacement<TKvButton> {
     Q_OBJECT
 public:
     explicit TKvButton(QWidget* parent = nullptr);
     TKvButton(const QString& caption, QWidget* parent = nullptr);
 
-    SvgImageList* Images() const { return FDraw.FImages; }
-    void SetImages(SvgImageList* images);
-    int ImageIndex() const { return FDraw.FImageIndex; }
-    void SetImageIndex(int index);
-    TButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TButtonLayout layout);
-    int Margin() const { return FMargin; }
-    void SetMargin(int margin);
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int spacing);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool wrap);
     // Closes the dialog the button is in with this result when clicked (mrNone: does not).
@@ -93,36 +124,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ImagesChanged();
+    friend class TGlyphPlacement<TKvButton>;
+    void GlyphChanged();
     int TextFlags() const;
     QRect ContentRect() const;
 
-    TButtonDraw FDraw;
-    TButtonLayout FLayout = blGlyphTop;
-    int FMargin = -1;
-    int FSpacing = 4;
     bool FWordWrap = false;
     int FModalResult = mrNone;
     QRect FLastCaptionRect;
 };
 
-class TKvSpeedButton : public QWidget {
+class TKvSpeedButton : public QWidget, public TGlyphPlacement<TKvSpeedButton> {
     Q_OBJECT
 public:
     explicit TKvSpeedButton(QWidget* parent = nullptr);
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
-    SvgImageList* Images() const { return FDraw.FImages; }
-    void SetImages(SvgImageList* images);
-    int ImageIndex() const { return FDraw.FImageIndex; }
-    void SetImageIndex(int index);
-    TButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TButtonLayout layout);
-    int Margin() const { return FMargin; }
-    void SetMargin(int margin);
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int spacing);
     bool Flat() const { return FFlat; }
     void SetFlat(bool flat);
     bool Transparent() const { return FTransparent; }
@@ -155,6 +173,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    friend class TGlyphPlacement<TKvSpeedButton>;
+    void GlyphChanged();
     bool Inside(QPoint pos) const;
     // Releases a latched sibling of the group and shares AllowAllUp with the group.
     void UpdateExclusive();
@@ -162,11 +182,7 @@ private:
     void UpdateShortcut();
     void Click();
 
-    TButtonDraw FDraw;
     QString FCaption;
-    TButtonLayout FLayout = blGlyphTop;
-    int FMargin = -1;
-    int FSpacing = 4;
     bool FFlat = false;
     bool FTransparent = true;
     int FGroupIndex = 0;

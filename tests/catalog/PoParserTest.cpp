@@ -228,6 +228,52 @@ TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
     }
 }
 
+// A string of more than a megabyte is unescaped where it was decoded when it ends its line;
+// wherever it stands, it must read as any other string does.
+TEST(TPoParser, VeryLongStringsReadAsShortOnes) {
+    const std::vector<std::pair<QString, QString>> pieces = {
+        {"plain words ", "plain words "}, {"\\n", "\n"},          {"\u00e9", "\u00e9"},
+        {"\\\"", "\""},                   {"\\x41", "A"},          {"\\101", "A"},
+        {"\u65e5\u672c", "\u65e5\u672c"}, {"\U0001F600", "\U0001F600"}, {"\\\\", "\\"}};
+    QString escaped, value;
+    while (escaped.size() < 1200000)
+        for (const auto& [written, meant] : pieces) {
+            escaped += written;
+            value += meant;
+        }
+    const QString header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QString after = "\nmsgid \"after\"\nmsgstr \"A\"\n";
+    struct TCase {
+        const char* name;
+        QString entry;
+        QString id;
+        QString translation;
+    };
+    const TCase cases[] = {
+        {"translation alone", "msgid \"k\"\nmsgstr \"" + escaped + "\"\n", "k", value},
+        {"translation then a string", "msgid \"k\"\nmsgstr \"" + escaped + "\" \"end\"\n", "k",
+         value + "end"},
+        {"translation after a string", "msgid \"k\"\nmsgstr \"x\"\n\"" + escaped + "\"  \n", "k",
+         "x" + value},
+        {"id", "msgid \"" + escaped + "\"\nmsgstr \"k\"\n", value, "k"},
+        {"id and its next string", "msgid \"" + escaped + "\"\n\"more\"\nmsgstr \"k\"\n",
+         value + "more", "k"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TPoEntry> entries = Parse(header + c.entry + after);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_TRUE(entries[1].MsgId == c.id);
+        EXPECT_TRUE(entries[1].Translation() == c.translation);
+        EXPECT_EQ(entries[2].MsgId, "after");
+        EXPECT_EQ(entries[2].IdLine, c.entry.count(u'\n') + 5);
+    }
+    // An escape that does not exist, at the end of the long string, still names its line.
+    TPoParser parser;
+    EXPECT_THROW(Parse(header + "msgid \"k\"\nmsgstr \"" + escaped + "\\q\"\n", parser), Exception);
+    EXPECT_EQ(parser.ErrorLine(), 5);
+}
+
 TEST(TPoParser, ByteOrderMarkAndMissingFinalEmptyLine) {
     const QString body = "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"";
     const auto plain = Parse(body);
