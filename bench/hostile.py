@@ -13,7 +13,9 @@ stated memory bound, or refuses without naming the file. The script exits 1 when
 The cases and their memory bounds (peak resident memory, as a multiple of the input):
   catalog-500mb    a 500 MB catalog built by make-huge.py; kelvry --stats          6x
   diff-500mb       the same catalog against itself; tessaly --diff                 3x the pair
-  line-100mb       one translation of 100 MB on a single line; kelvry --stats      8x
+  line-100mb       one translation of 100 MB on a single line; kelvry --stats      4x
+                   (the line's bytes and its text, two bytes a character, once each)
+  line-diff        the same against a copy whose line differs; tessaly --diff      4x the pair
   shared-key       a million entries whose ids share their first line; kelvry     8x
   shared-key-diff  the same catalog against itself; tessaly --diff                 8x the pair
                    (entries of 70 bytes: the entry records outweigh the text)
@@ -53,6 +55,15 @@ def write_line_100mb(path):
         for _ in range(100_000_000 // len(chunk)):
             f.write(chunk)
         f.write('"\n')
+    return True
+
+
+def write_changed_copy(source, path):
+    """A copy of source whose last translation ends in another letter."""
+    shutil.copyfile(source, path)
+    with open(path, "r+b") as f:
+        f.seek(-3, os.SEEK_END)
+        f.write(b'X"\n')
     return True
 
 
@@ -143,6 +154,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     big = os.path.join(work, "huge-500.po")
     line = os.path.join(work, "line-100mb.po")
+    line_changed = os.path.join(work, "line-100mb-changed.po")
     shared = os.path.join(work, "shared-key.po")
     small = os.path.join(work, "small.po")
     # name: (make input, program, args, input files for the multiple, memory bound, limit s,
@@ -152,8 +164,11 @@ def main():
                           [big], 6, 1800, {0}),
         "diff-500mb": (lambda: os.path.exists(big) or write_catalog_500mb(big), "tessaly",
                        ["--diff", big, big], [big, big], 3, 3600, {0}),
-        "line-100mb": (lambda: write_line_100mb(line), "kelvry", ["--stats", line], [line], 8,
+        "line-100mb": (lambda: write_line_100mb(line), "kelvry", ["--stats", line], [line], 4,
                        600, {0}),
+        "line-diff": (lambda: (os.path.exists(line) or write_line_100mb(line)) and
+                      write_changed_copy(line, line_changed), "tessaly",
+                      ["--diff", line, line_changed], [line, line_changed], 4, 600, {0}),
         "shared-key": (lambda: write_shared_key(shared), "kelvry", ["--stats", shared],
                        [shared], 8, 600, {0}),
         "shared-key-diff": (lambda: os.path.exists(shared) or write_shared_key(shared),

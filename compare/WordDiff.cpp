@@ -9,13 +9,16 @@ bool IsWordChar(QChar c) {
     return c.isLetterOrNumber() || c.isMark() || c == u'_';
 }
 
-std::vector<TTextSpan> Words(const QString& text) {
+bool IsBlank(QChar c) {
+    return c.isSpace() || c.unicode() == 0;
+}
+
+std::vector<TTextSpan> Words(const QString& text, qsizetype from, qsizetype n) {
     std::vector<TTextSpan> words;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < n) {
         const QChar c = text[i];
-        if (c.isSpace() || c.unicode() == 0) {
+        if (IsBlank(c)) {
             ++i;
             continue;
         }
@@ -53,7 +56,22 @@ constexpr size_t MaxCells = 4'000'000;
 } // namespace
 
 TWordDiff DifferingWords(const QString& left, const QString& right) {
-    const std::vector<TTextSpan> a = Words(left), b = Words(right);
+    // The same characters at both ends, up to a blank, split into the same words: only the
+    // middle is split, so that two long texts that differ in one word cost little.
+    const qsizetype shorter = std::min(left.size(), right.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && left[prefix] == right[prefix])
+        ++prefix;
+    while (prefix > 0 && !IsBlank(left[prefix - 1]))
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           left[left.size() - 1 - suffix] == right[right.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && !IsBlank(left[left.size() - suffix]))
+        --suffix;
+    const std::vector<TTextSpan> a = Words(left, prefix, left.size() - suffix),
+                                 b = Words(right, prefix, right.size() - suffix);
     auto same = [&](size_t i, size_t j) {
         return QStringView(left).sliced(a[i].Start, a[i].Length) ==
                QStringView(right).sliced(b[j].Start, b[j].Length);

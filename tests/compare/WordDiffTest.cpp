@@ -48,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"WhiteSpaceNeverDiffers", "zwei  Wörter", "zwei Wörter\t", "", ""},
         WordCase{"UmlautsAndMarksStayInsideWords", "Größe ändern", "Grösse ändern", "Größe",
                  "Grösse"},
-        WordCase{"MovedWordIsMarkedOnce", "rot grün blau", "blau rot grün", "blau", "blau"}),
+        WordCase{"MovedWordIsMarkedOnce", "rot grün blau", "blau rot grün", "blau", "blau"},
+        WordCase{"CommonStartInsideAWord", "Datei sichern", "Dateien sichern", "Datei",
+                 "Dateien"},
+        WordCase{"CommonEndInsideAWord", "Text ungespeichert", "Text gespeichert",
+                 "ungespeichert", "gespeichert"},
+        WordCase{"CommonStartEndsAtPunctuation", "Hallo, Welt", "Hallo; Welt", ",", ";"},
+        WordCase{"CommonEndAcrossTheSplit", "Ordner\nneu an", "Ordner neu an", "", ""}),
     [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
 
 TEST(WordDiff, PluralFormsAreComparedAcrossTheirSeparator) {
@@ -74,6 +80,20 @@ TEST(WordDiff, LongTextsMarkOnlyTheMiddleBetweenCommonStartAndEnd) {
     EXPECT_EQ(diff.Left[0].Start + diff.Left[0].Length, left.size() - 4);
     ASSERT_EQ(diff.Right.size(), 1);
     EXPECT_EQ(diff.Right[0].Start + diff.Right[0].Length, right.size() - 4);
+}
+
+TEST(WordDiff, OneChangedWordInAHugeTextIsFoundWhereItStands) {
+    QString left, right;
+    for (int i = 0; i < 200000; ++i) {
+        const QString word = QStringLiteral("w%1 ").arg(i);
+        left += i == 123456 ? QStringLiteral("alt ") : word;
+        right += i == 123456 ? QStringLiteral("neu ") : word;
+    }
+    const TWordDiff diff = DifferingWords(left, right);
+    EXPECT_EQ(Marked(left, diff.Left), "alt");
+    EXPECT_EQ(Marked(right, diff.Right), "neu");
+    ASSERT_EQ(diff.Left.size(), 1);
+    EXPECT_EQ(diff.Left[0].Start, left.indexOf(QStringLiteral(" alt ")) + 1);
 }
 
 } // namespace
