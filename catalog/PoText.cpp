@@ -107,8 +107,7 @@ namespace {
 // The unescaping of a string's inner text, for any sink of text: put(QStringView) for what
 // stands as written, put(QChar) for what an escape stands for. What is put never runs ahead of
 // what is read, so a sink may write into the text it reads.
-template <typename Put>
-void Unescape(QStringView inner, Put&& put) {
+template <typename Put> void Unescape(QStringView inner, Put&& put) {
     const qsizetype n = inner.size();
     qsizetype i = 0;
     while (i < n) {

@@ -123,7 +123,7 @@ QString TfrmMain::ContactMail() {
     return QStringLiteral("tessaly@qltsuite.example");
 }
 
-TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : TProgramWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tessaly"));
     setFixedSize(DesignWidth, DesignHeight);
@@ -358,21 +358,12 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate(const QStringList& files) {
-    PrepareWindow(this, {&imlGlyphs});
-    // The captions are translated now; the labels take the width of their new texts.
-    for (QLabel* label : {laEditFile, Label5, Label1, Label3, Label4})
-        label->adjustSize();
-    FDensity.TakeScreen(this);
+    StartWindow(AppTitle, QStringLiteral(" - Vers. 3.2"),
+                {laEditFile, Label5, Label1, Label3, Label4});
     PixelsPerInchOnCreate = FDensity.Dpi();
-    const QString title = Translate(AppTitle);
-    InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.2"), SuiteCopyright(), 3, ProgVersName,
-                ProgVersDate);
-    setWindowTitle(ProgVersName);
 
     EditFile.clear();
     CompFile.clear();
-    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     ReadSettings();
 
     QString compArg;
@@ -430,13 +421,6 @@ void TfrmMain::FormAfterMonitorDpiChanged(int oldDpi, int newDpi) {
     // The menu keeps the sizes it measured; a style change makes it measure them again.
     QEvent styleChange(QEvent::StyleChange);
     QApplication::sendEvent(pmFileList, &styleChange);
-}
-
-void TfrmMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (FDensity.FirstShow(
-            this, [this](int oldDpi, int newDpi) { FormAfterMonitorDpiChanged(oldDpi, newDpi); }))
-        FormShow();
 }
 
 void TfrmMain::FormShow() {
@@ -890,18 +874,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+bool TfrmMain::CanClose() {
     if (FLoad.Running()) {
         FCloseAfterLoad = true;
-        event->ignore();
-        return;
+        return false;
     }
-    if (!Engine.AskForSaving()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QWidget::closeEvent(event);
+    return Engine.AskForSaving();
 }
 
 void TfrmMain::FormClose() {

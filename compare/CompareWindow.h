@@ -5,6 +5,7 @@
 
 #include "compare/CompareEngine.h"
 #include "dialogs/KvButtons.h"
+#include "dialogs/ProgramWindow.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
@@ -45,7 +46,7 @@ private:
 // another density.
 QSize ScaleMenuItem(QSize proposed, int dpiNow, int dpiOnCreate);
 
-class TfrmMain : public QWidget, private TCompareDialogs {
+class TfrmMain : public TProgramWindow, private TCompareDialogs {
     Q_OBJECT
 public:
     // files are the files of the command line: the first two name the file to be edited and
@@ -53,7 +54,6 @@ public:
     explicit TfrmMain(const QStringList& files, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
     QString EditFile, CompFile;
     int PixelsPerInchOnCreate = 96;
     TCompareEngine Engine{*this};
@@ -76,8 +76,6 @@ public:
     bool Loading() const { return FLoad.Running(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -96,7 +94,6 @@ private:
         *bbEditPo, *bbSave, *btnHelp, *bbInfo, *bbExit;
     QMenu* pmFileList;
     QAction *pmiEdit, *pmiClear, *pmiCancel;
-    SvgImageList imlGlyphs{24};
 
     // TCompareDialogs
     bool ConfirmDialog(const QString& message) override;
@@ -105,8 +102,12 @@ private:
     void OpenDocument(const QString& path) override;
 
     void FormCreate(const QStringList& files);
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
+    bool CanClose() override;
+    void DensityChanged(int oldDpi, int newDpi) override {
+        FormAfterMonitorDpiChanged(oldDpi, newDpi);
+    }
     void ReadSettings();
     // The keys of the window's own commands, pressed in target: the moves through the list
     // (with Alt, or Up, Down, PageUp and PageDown alone where target has no use for them), the
@@ -150,7 +151,6 @@ private:
     bool FEditFileAlone = false; // the command line named the edited file and no other
     bool FCloseAfterLoad = false;
     bool FShowing = false; // the memos are filled by the window, not typed in
-    TDensityWatch FDensity{imlGlyphs};
     // The load's work fills the engine, so the window waits for it before it goes.
     TBackgroundTask FLoad{this, TBackgroundTask::OneAfterAnother};
     QComboBox* FMenuList = nullptr; // the list the pop-up menu was opened on

@@ -63,8 +63,7 @@ public:
 
 // The glyph and where it stands beside the caption, as both buttons offer them. TButton is the
 // widget: it repaints, and asks for a new size with GlyphChanged() where the size may change.
-template <typename TButton>
-class TGlyphPlacement {
+template <typename TButton> class TGlyphPlacement {
 public:
     SvgImageList* Images() const { return FDraw.FImages; }
     void SetImages(SvgImageList* images) {
@@ -73,7 +72,8 @@ public:
         if (FDraw.FImages) QObject::disconnect(FDraw.FImages, nullptr, self, nullptr);
         FDraw.FImages = images;
         if (images)
-            QObject::connect(images, &SvgImageList::Changed, self, [self] { self->GlyphChanged(); });
+            QObject::connect(images, &SvgImageList::Changed, self,
+                             [self] { self->GlyphChanged(); });
         self->GlyphChanged();
     }
     int ImageIndex() const { return FDraw.FImageIndex; }
@@ -90,8 +90,7 @@ public:
     void SetSpacing(int spacing) { Set(FSpacing, spacing); }
 
 protected:
-    template <typename T>
-    void Set(T& field, T value) {
+    template <typename T> void Set(T& field, T value) {
         field = value;
         static_cast<TButton*>(this)->GlyphChanged();
     }

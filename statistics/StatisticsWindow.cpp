@@ -59,7 +59,7 @@ QString TfrmMain::ContactMail() {
     return QStringLiteral("kelvry@qltsuite.example");
 }
 
-TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) {
+TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : TProgramWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Statistics"));
     resize(DesignWidth, DesignHeight);
@@ -179,18 +179,11 @@ TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : QWidget(parent) 
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate(const QStringList& files) {
-    PrepareWindow(this, {&imlGlyphs});
-    FDensity.TakeScreen(this);
+    StartWindow(AppTitle, QStringLiteral(" - Vers. 3.3"));
     setAcceptDrops(true);
-    const QString title = Translate(AppTitle);
-    InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.3"), SuiteCopyright(), 3, ProgVersName,
-                ProgVersDate);
-    setWindowTitle(ProgVersName);
 
     PoFile = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
 
-    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
     const IniFile ini(IniName);
     if (PoFile.isEmpty())
         PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastPo"));
@@ -210,11 +203,6 @@ void TfrmMain::ShowIcons() {
           static_cast<QWidget*>(btnReload), static_cast<QWidget*>(btnHelp),
           static_cast<QWidget*>(bbInfo), static_cast<QWidget*>(bbExit)})
         button->update();
-}
-
-void TfrmMain::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (FDensity.FirstShow(this)) FormShow();
 }
 
 void TfrmMain::FormShow() {
@@ -511,11 +499,6 @@ void TfrmMain::FormResize() {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lvHeader->viewport() && event->type() == QEvent::Resize) FormResize();
     return QWidget::eventFilter(watched, event);
-}
-
-void TfrmMain::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void TfrmMain::FormClose() {

@@ -4,6 +4,7 @@
 // window only loads, shows and remembers.
 
 #include "dialogs/KvButtons.h"
+#include "dialogs/ProgramWindow.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
@@ -24,7 +25,7 @@ class TCatalogTable;
 
 namespace Kelvry {
 
-class TfrmMain : public QWidget {
+class TfrmMain : public TProgramWindow {
     Q_OBJECT
 public:
     // files are the files of the command line; the first names the catalog to show.
@@ -38,13 +39,11 @@ public:
     // True while a folder's table is shown instead of one catalog.
     bool ShowingFolder() const;
 
-    QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath, PoFile;
+    QString PoFile;
 
     static QString ContactMail();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -67,11 +66,10 @@ private:
     TKvButton* btnHelp;
     TKvButton* bbInfo;
     TKvButton* bbExit;
-    SvgImageList imlGlyphs{24};
 
     void FormCreate(const QStringList& files);
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void FormResize();
     void edTranslationCloseUp(int index);
     void bbOpenPoFileClick();
@@ -102,7 +100,6 @@ private:
 
     // A count's work shares only its own result, so that the window need not wait for it.
     TBackgroundTask FCount{this};
-    TDensityWatch FDensity{imlGlyphs};
 };
 
 } // namespace Kelvry

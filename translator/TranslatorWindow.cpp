@@ -66,7 +66,7 @@ QString TMainForm::ContactMail() {
 }
 
 TMainForm::TMainForm(const QStringList& files, QWidget* parent)
-    : QWidget(parent), Core(AnsiCodePage()) {
+    : TProgramWindow(parent), Core(AnsiCodePage()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvane"));
     resize(DesignWidth, DesignHeight);
@@ -164,17 +164,7 @@ TMainForm::TMainForm(const QStringList& files, QWidget* parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate(const QStringList& files) {
-    PrepareWindow(this, {&imlGlyphs});
-    FDensity.TakeScreen(this);
-    for (QLabel* label : {Label1, Label2, Label3, Label4})
-        label->adjustSize();
-    const QString title = Translate(AppTitle);
-    InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(title, QStringLiteral(" - Vers. 3.1"), SuiteCopyright(), 3, ProgVersName,
-                ProgVersDate);
-    setWindowTitle(ProgVersName);
-
-    IniName = MakeFileName(AppPath, ProgramName(), QStringLiteral("ini"));
+    StartWindow(AppTitle, QStringLiteral(" - Vers. 3.1"), {Label1, Label2, Label3, Label4});
     const IniFile ini(IniName);
     RestoreWindowPosition(this, ini);
     PoFile = ini.ReadString(QStringLiteral("Config"), QStringLiteral("PoFile"));
@@ -195,11 +185,6 @@ void TMainForm::FormCreate(const QStringList& files) {
     FormResize();
 
     ShellFileDialog = std::make_unique<TShellFileDialog>(this);
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (FDensity.FirstShow(this)) FormShow();
 }
 
 void TMainForm::FormShow() {
@@ -408,11 +393,6 @@ void TMainForm::FormResize() {
     bbExit->setGeometry(550 + dw, 340 + dh, 76, 36);
     const int statusHeight = qMax(19, StatusBar->sizeHint().height());
     StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void TMainForm::FormClose() {

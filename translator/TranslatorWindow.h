@@ -5,6 +5,7 @@
 // and forwards the user's choices.
 
 #include "dialogs/KvButtons.h"
+#include "dialogs/ProgramWindow.h"
 #include "dialogs/ShellFileDlg.h"
 #include "dialogs/WindowParts.h"
 #include "frame/BackgroundTask.h"
@@ -21,7 +22,7 @@ class QLineEdit;
 class QStatusBar;
 class QTreeView;
 
-class TMainForm : public QWidget {
+class TMainForm : public TProgramWindow {
     Q_OBJECT
 public:
     // files are the files of the command line: one ending in ".po" names the catalog, another
@@ -31,7 +32,6 @@ public:
 
     static QString ContactMail();
 
-    QString ProgVersName, ProgVersDate, AppPath, UserPath, ProgPath, IniName;
     // The catalog, the unit and its form file, the found strings and the language.
     TUnitTranslator Core;
     QString& PoFile = Core.PoFile;
@@ -44,8 +44,6 @@ public:
     void ScanUnit();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -66,13 +64,12 @@ private:
     TKvButton* bbInfo;
     TKvButton* bbExit;
     QStatusBar* StatusBar;
-    SvgImageList imlGlyphs{24};
     // Created after the window and kept until the program ends.
     std::unique_ptr<TShellFileDialog> ShellFileDialog;
 
     void FormCreate(const QStringList& files);
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void FormResize();
     void bbPoFileClick();
     void edPoFileCloseUp(int index);
@@ -86,7 +83,6 @@ private:
 
     bool FPoFileGiven = false; // named on the command line
     bool FPasFileGiven = false;
-    TDensityWatch FDensity{imlGlyphs};
     // The catalog's reading shares only its own result, so that the window need not wait.
     TBackgroundTask FLoad{this};
     // A unit scanned while a catalog was read takes its translations from that catalog.

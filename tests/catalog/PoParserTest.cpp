@@ -231,10 +231,15 @@ TEST(TPoParser, AnEntryEndedByAFailingLineIsReadFirst) {
 // A string of more than a megabyte is unescaped where it was decoded when it ends its line;
 // wherever it stands, it must read as any other string does.
 TEST(TPoParser, VeryLongStringsReadAsShortOnes) {
-    const std::vector<std::pair<QString, QString>> pieces = {
-        {"plain words ", "plain words "}, {"\\n", "\n"},          {"\u00e9", "\u00e9"},
-        {"\\\"", "\""},                   {"\\x41", "A"},          {"\\101", "A"},
-        {"\u65e5\u672c", "\u65e5\u672c"}, {"\U0001F600", "\U0001F600"}, {"\\\\", "\\"}};
+    const std::vector<std::pair<QString, QString>> pieces = {{"plain words ", "plain words "},
+                                                             {"\\n", "\n"},
+                                                             {"\u00e9", "\u00e9"},
+                                                             {"\\\"", "\""},
+                                                             {"\\x41", "A"},
+                                                             {"\\101", "A"},
+                                                             {"\u65e5\u672c", "\u65e5\u672c"},
+                                                             {"\U0001F600", "\U0001F600"},
+                                                             {"\\\\", "\\"}};
     QString escaped, value;
     while (escaped.size() < 1200000)
         for (const auto& [written, meant] : pieces) {

@@ -49,10 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"UmlautsAndMarksStayInsideWords", "Größe ändern", "Grösse ändern", "Größe",
                  "Grösse"},
         WordCase{"MovedWordIsMarkedOnce", "rot grün blau", "blau rot grün", "blau", "blau"},
-        WordCase{"CommonStartInsideAWord", "Datei sichern", "Dateien sichern", "Datei",
-                 "Dateien"},
-        WordCase{"CommonEndInsideAWord", "Text ungespeichert", "Text gespeichert",
-                 "ungespeichert", "gespeichert"},
+        WordCase{"CommonStartInsideAWord", "Datei sichern", "Dateien sichern", "Datei", "Dateien"},
+        WordCase{"CommonEndInsideAWord", "Text ungespeichert", "Text gespeichert", "ungespeichert",
+                 "gespeichert"},
         WordCase{"CommonStartEndsAtPunctuation", "Hallo, Welt", "Hallo; Welt", ",", ";"},
         WordCase{"CommonEndAcrossTheSplit", "Ordner\nneu an", "Ordner neu an", "", ""}),
     [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
