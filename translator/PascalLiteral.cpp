@@ -60,7 +60,6 @@ bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, TLit
         if (code == 13 && p + 2 < n && text[p] == u'#' && text[p + 1] == u'1' &&
             text[p + 2] == u'0')
             expr.CrLf = true;
-        if (code >= 128 && code <= 255) expr.HighByteCodes = true;
         expr.Value += QChar(code);
         i = p;
         return true;
@@ -201,13 +200,8 @@ QString FormLiteral(QStringView text, TFormCharStyle style, bool crLf) {
         } else {
             const qsizetype width =
                 c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-            const QStringView ch = text.mid(i, width);
+            b.Char(text.mid(i, width));
             i += width - 1;
-            if (style == fcRawText)
-                b.Char(ch);
-            else
-                for (char byte : ch.toUtf8())
-                    b.Code(uchar(byte));
         }
     }
     return b.Take();

@@ -11,12 +11,11 @@ class TCodePage;
 
 // One string expression in a unit or form text.
 struct TLiteralExpr {
-    bool Ok = false;            // a whole expression starts there
-    qsizetype End = 0;          // the offset after its last piece
-    qsizetype FirstEnd = 0;     // the offset after its first piece
-    QString Value;              // as the codes give it: no code page, no line-break folding
-    bool CrLf = false;          // it writes a line break as #13#10
-    bool HighByteCodes = false; // it holds a code from #128 to #255
+    bool Ok = false;        // a whole expression starts there
+    qsizetype End = 0;      // the offset after its last piece
+    qsizetype FirstEnd = 0; // the offset after its first piece
+    QString Value;          // as the codes give it: no code page, no line-break folding
+    bool CrLf = false;      // it writes a line break as #13#10
 };
 
 // Reads the expression that starts at i with an apostrophe or a "#": pieces that follow each
@@ -36,8 +35,7 @@ QString PasCopyLiteral(QStringView text, const TCodePage* codePage);
 // How a form file writes characters outside ASCII.
 enum TFormCharStyle {
     fcUtf16Codes, // #n with the UTF-16 code (Delphi)
-    fcRawText,    // the characters themselves (Lazarus forms in UTF-8)
-    fcUtf8Codes,  // #n for each UTF-8 byte (older Lazarus forms)
+    fcRawText,    // the characters themselves (Lazarus forms, UTF-8)
 };
 
 // The literal of a translation in a form file's copy. Control characters are always codes;

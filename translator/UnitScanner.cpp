@@ -341,7 +341,8 @@ void TUnitScanner::ScanPasData(const QByteArray& data, const QString& fileName) 
     FStringsFound = false;
     FUnitName = QFileInfo(fileName).completeBaseName();
     const qsizetype rowsBefore = FStrings.Count();
-    const TUnitText unit = DecodeUnitText(data, fileName, FCodePage, DetectUtf8);
+    const bool lazarus = LazarusUnit ? *LazarusUnit : IsLazarusUnit(fileName, data);
+    const TUnitText unit = DecodeUnitText(data, fileName, FCodePage, DetectUtf8, lazarus);
     FReDecode = unit.Encoding == ueCodePage;
     GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
@@ -449,7 +450,6 @@ void TUnitScanner::ScanDfmData(const QByteArray& data, const QString& fileName) 
     if (data.isEmpty()) return;
     const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
     const TFormText form = ParseFormFile(text, fileName);
-    const bool lazarus = IsLazarusForm(fileName);
     for (const TFormString& s : form.Strings)
-        FStrings.AddString(FormStringText(s, lazarus), skForm, std::nullopt, s.Place, s.Line);
+        FStrings.AddString(FormStringText(s), skForm, std::nullopt, s.Place, s.Line);
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A string constant declared in the unit: later literals may refer to it by name.
 struct TConst {
     QString name;  // as written
@@ -88,6 +90,8 @@ public:
 
     // Units without a byte-order mark that are valid UTF-8 are read as UTF-8.
     bool DetectUtf8 = true;
+    // Whether the units scanned are Lazarus ones (DecodeUnitText); unset, IsLazarusUnit tells.
+    std::optional<bool> LazarusUnit;
 
 private:
     void ScanLines();

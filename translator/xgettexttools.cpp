@@ -7,7 +7,13 @@
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -250,12 +256,64 @@ void FindLineEnd(TUnitText& r) {
 
 } // namespace
 
+namespace {
+
+// Whether a folder holds a Lazarus project or package file. A tree of units shares a few
+// folders: each is listed again only when it has changed since.
+bool HoldsLazarusProject(const QString& folder) {
+    struct TKnown {
+        QDateTime Changed;
+        bool Holds = false;
+    };
+    static QMutex mutex;
+    static QHash<QString, TKnown> known;
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = known.constFind(folder);
+            found != known.cend() && found->Changed == changed)
+            return found->Holds;
+    }
+    const bool holds =
+        !QDir(folder)
+             .entryList({QStringLiteral("*.lpi"), QStringLiteral("*.lpr"), QStringLiteral("*.lpk")},
+                        QDir::Files)
+             .isEmpty();
+    const QMutexLocker lock(&mutex);
+    known.insert(folder, {changed, holds});
+    return holds;
+}
+
+} // namespace
+
+bool IsLazarusUnit(const QString& fileName, QByteArrayView data) {
+    const QFileInfo info(fileName);
+    if (info.suffix().compare(u"lpr", Qt::CaseInsensitive) == 0) return true;
+    // Directives are ASCII: the bytes read as Latin-1 find them in any encoding but UTF-16.
+    const QString text = QString::fromLatin1(data);
+    static const QRegularExpression codePageUtf8(QStringLiteral("\\{\\$codepage\\s+utf-?8\\s*\\}"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (codePageUtf8.match(text).hasMatch()) return true;
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    if (QFileInfo::exists(base + QStringLiteral(".lfm"))) return true;
+    static const QRegularExpression mode(QStringLiteral("\\{\\$mode\\s+[a-z]+\\s*\\}"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!mode.match(text).hasMatch()) return false;
+    QDir folder(info.absolutePath());
+    for (int up = 0; up <= 3; ++up) {
+        if (HoldsLazarusProject(folder.absolutePath())) return true;
+        if (!folder.cdUp()) break;
+    }
+    return false;
+}
+
 TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
-                         bool detectUtf8) {
+                         bool detectUtf8, bool lazarus) {
     TUnitText r;
     int mark = 0;
     DetectByteOrderMark(data, &mark);
     r.Encoding = DetectUnitEncoding(data, detectUtf8);
+    if (lazarus && mark == 0 && IsValidUtf8(data)) r.Encoding = ueUtf8;
     const QByteArrayView body = QByteArrayView(data).sliced(mark);
     switch (r.Encoding) {
     case ueCodePage:

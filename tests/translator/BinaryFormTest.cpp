@@ -1,11 +1,14 @@
 #include "translator/BinaryForm.h"
 #include "platform/Exception.h"
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 #include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace {
 
@@ -326,6 +329,55 @@ TEST(BinaryForm, ScanOfADamagedFormNamesTheFile) {
         FAIL() << "no error";
     } catch (const EReadError& e) {
         EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+}
+
+// A binary form's copy is binary again: each translated value is written where it stood (wide
+// where it needs to be, a UTF-8 value as UTF-8), the resource header's size follows, and the
+// copy reads as the original with only those values changed.
+TEST(BinaryForm, CopyIsBinaryWithItsValuesReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("Main.pas");
+    WriteBytes(unit, "unit Main;\nend.\n");
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header);
+        const QByteArray original = header ? WithHeader(EveryValueKind()) : EveryValueKind();
+        WriteBytes(dir.filePath("Main.dfm"), original);
+        const std::map<QString, QString> translations = {
+            {"Short", U(u"Kurz")},
+            {U(u"Café"), U(u"Кава")},
+            {U(u"Größe"), U(u"Розмір")},
+            {"two", QString(300, u'z')},
+            {"OK", "Gut"},
+        };
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        scanner.ScanDfmFile(dir.filePath("Main.dfm"));
+        std::vector<QString> expected;
+        for (qsizetype i = 0; i < list.Count(); ++i) {
+            const auto found = translations.find(list.Row(i).Template);
+            expected.push_back(found == translations.end() ? list.Row(i).Template : found->second);
+            if (found == translations.end()) continue;
+            list.SetTranslation(i, found->second);
+            list.SetChecked(i, true);
+        }
+        TCodePage codePage;
+        const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
+        EXPECT_EQ(result.Replaced, 5u);
+        const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
+        ASSERT_TRUE(IsBinaryForm(copy));
+        EXPECT_TRUE(copy.contains(QByteArray("\x07"
+                                             "Caption\x06\x04Kurz")));
+        EXPECT_TRUE(copy.contains(QByteArray("\x04"
+                                             "Hint\x12\x04\0\0\0\x1A\x04\x30\x04\x32\x04\x30\x04",
+                                             18)));
+        EXPECT_TRUE(
+            copy.contains(QByteArray("\x04Utf8\x14\x0C\0\0\0", 10) + U(u"Розмір").toUtf8()));
+        TFoundStringList again;
+        TUnitScanner rescan(again);
+        rescan.ScanDfmFile(dir.filePath("de/Main.dfm"));
+        EXPECT_EQ(Templates(again), expected);
     }
 }
 
