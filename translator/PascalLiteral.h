@@ -21,7 +21,16 @@ struct TLiteralExpr {
 // Reads the expression that starts at i with an apostrophe or a "#": pieces that follow each
 // other directly on one line, or are joined by "+" (over lines too). In a unit (source) the
 // names sLineBreak, LineEnding, CRLF and EOL are line breaks.
-TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source);
+// byteCodes: a code from #128 to #255 is a byte (ByteCodeChar), as in a Lazarus unit.
+TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source, bool byteCodes = false);
+
+// Free Pascal keeps a code from #128 to #255 in a unit as that byte, so that in a Lazarus unit
+// 'Gr'#195#182'e' is "Größe" in UTF-8. While a value is read, such a code stands as the
+// character U+DC00 + byte, a half of a pair no text of a UTF-8 unit holds.
+QChar ByteCodeChar(uint byte);
+// The value with its bytes in place: read as UTF-8 when the whole is UTF-8, else each byte as
+// the character of that code.
+QString ByteCodesText(QStringView value);
 
 // A text as the scanners list it: CR LF, and a CR alone, as one line feed, so that
 // 'a'#13#10'b', 'a'#13'b' and 'a'+sLineBreak+'b' are one message, as Lazarus catalogs

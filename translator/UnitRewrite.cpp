@@ -258,7 +258,7 @@ QString DeclaredName(const QString& text, qsizetype i) {
 // of its own row or none, never that of another place with the same text. Comments are copied
 // as they stand. Marks the rows written.
 void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCodePage* codePage,
-                       bool codePageCodes, std::vector<bool>& written) {
+                       bool codePageCodes, bool byteCodes, std::vector<bool>& written) {
     const QHash<QString, QList<qsizetype>> rows = RowsByText(strings, skSource);
     bool anyToWrite = false;
     for (const QList<qsizetype>& list : rows)
@@ -273,6 +273,8 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
             } catch (const Exception&) {
                 // A byte the code page does not hold: the scanner stopped there too.
             }
+        } else if (byteCodes) {
+            value = ByteCodesText(raw);
         }
         return MaskNulChars(FoldLineBreaks(value));
     };
@@ -284,10 +286,10 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
         const bool startsLiteral = end == i && (text[i] == u'\'' || text[i] == u'#') &&
                                    (i == 0 || !IsIdentChar(text[i - 1]));
         if (startsLiteral) {
-            TLiteralExpr expr = ReadLiteralExpr(text, i, true);
+            TLiteralExpr expr = ReadLiteralExpr(text, i, true, byteCodes);
             auto found = expr.Ok ? rows.constFind(valueOf(expr.Value)) : rows.cend();
             if (expr.Ok && found == rows.cend() && expr.FirstEnd != expr.End) {
-                expr = ReadLiteralExpr(QStringView(text).first(expr.FirstEnd), i, true);
+                expr = ReadLiteralExpr(QStringView(text).first(expr.FirstEnd), i, true, byteCodes);
                 found = rows.constFind(valueOf(expr.Value));
             }
             // A declaration takes the row of its own name; any other literal (a call's, a
@@ -481,7 +483,8 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
     std::vector<bool> written(size_t(strings.Count()), false);
     ReplaceSourceRows(text, strings, encoding == ueCodePage ? &codePage : nullptr,
-                      encoding == ueCodePage, written);
+                      encoding == ueCodePage,
+                      source.Lazarus && (encoding == ueUtf8 || encoding == ueUtf8Bom), written);
     const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
     const QByteArray pasBytes = EncodeUnitText(text, encoding, codePage, pasCopy);
 

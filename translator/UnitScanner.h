@@ -116,7 +116,8 @@ private:
 
     // State of the source scan in progress.
     TPasSourceReader FReader;
-    bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
+    bool FReDecode = true;   // the unit has no byte-order mark: literals are code page text
+    bool FByteCodes = false; // a Lazarus unit in UTF-8: codes #128 to #255 are bytes
     bool FHeadingFound = false;
     QString FUnitName;
     int FErrorLine = 0;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -332,41 +333,58 @@ TEST(BinaryForm, ScanOfADamagedFormNamesTheFile) {
     }
 }
 
-// A binary form's copy is binary again: each translated value is written where it stood (wide
-// where it needs to be, a UTF-8 value as UTF-8), the resource header's size follows, and the
-// copy reads as the original with only those values changed.
-TEST(BinaryForm, CopyIsBinaryWithItsValuesReplaced) {
+// Translates the rows of a binary form by translate (an empty text: none) and checks the copy:
+// binary again, reading as the original with only those values changed. Returns the copy.
+QByteArray ExpectBinaryCopy(const QByteArray& original,
+                            const std::function<QString(const QString&)>& translate) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(dir.isValid());
     const QString unit = dir.filePath("Main.pas");
     WriteBytes(unit, "unit Main;\nend.\n");
+    WriteBytes(dir.filePath("Main.dfm"), original);
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanDfmFile(dir.filePath("Main.dfm"));
+    std::vector<QString> expected;
+    unsigned translated = 0;
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const QString translation = translate(list.Row(i).Template);
+        expected.push_back(translation.isEmpty() ? list.Row(i).Template : translation);
+        if (translation.isEmpty()) continue;
+        list.SetTranslation(i, translation);
+        list.SetChecked(i, true);
+        ++translated;
+    }
+    TCodePage codePage;
+    const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
+    EXPECT_EQ(result.Replaced, translated);
+    const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
+    EXPECT_TRUE(IsBinaryForm(copy));
+    TFoundStringList again;
+    TUnitScanner rescan(again);
+    rescan.ScanDfmFile(dir.filePath("de/Main.dfm"));
+    EXPECT_EQ(Templates(again), expected);
+    return copy;
+}
+
+// A binary form's copy is binary again: each translated value is written where it stood (wide
+// where it needs to be, a UTF-8 value as UTF-8), and the resource header's size follows.
+TEST(BinaryForm, CopyIsBinaryWithItsValuesReplaced) {
+    const std::map<QString, QString> translations = {
+        {"Short", U(u"Kurz")},
+        {U(u"Café"), U(u"Кава")},
+        {U(u"Größe"), U(u"Розмір")},
+        {"two", QString(300, u'z')},
+        {"OK", "Gut"},
+    };
+    const auto translate = [&](const QString& text) {
+        const auto found = translations.find(text);
+        return found == translations.end() ? QString() : found->second;
+    };
     for (const bool header : {false, true}) {
         SCOPED_TRACE(header);
-        const QByteArray original = header ? WithHeader(EveryValueKind()) : EveryValueKind();
-        WriteBytes(dir.filePath("Main.dfm"), original);
-        const std::map<QString, QString> translations = {
-            {"Short", U(u"Kurz")},
-            {U(u"Café"), U(u"Кава")},
-            {U(u"Größe"), U(u"Розмір")},
-            {"two", QString(300, u'z')},
-            {"OK", "Gut"},
-        };
-        TFoundStringList list;
-        TUnitScanner scanner(list);
-        scanner.ScanDfmFile(dir.filePath("Main.dfm"));
-        std::vector<QString> expected;
-        for (qsizetype i = 0; i < list.Count(); ++i) {
-            const auto found = translations.find(list.Row(i).Template);
-            expected.push_back(found == translations.end() ? list.Row(i).Template : found->second);
-            if (found == translations.end()) continue;
-            list.SetTranslation(i, found->second);
-            list.SetChecked(i, true);
-        }
-        TCodePage codePage;
-        const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
-        EXPECT_EQ(result.Replaced, 5u);
-        const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
-        ASSERT_TRUE(IsBinaryForm(copy));
+        const QByteArray copy =
+            ExpectBinaryCopy(header ? WithHeader(EveryValueKind()) : EveryValueKind(), translate);
         EXPECT_TRUE(copy.contains(QByteArray("\x07"
                                              "Caption\x06\x04Kurz")));
         EXPECT_TRUE(copy.contains(QByteArray("\x04"
@@ -374,10 +392,18 @@ TEST(BinaryForm, CopyIsBinaryWithItsValuesReplaced) {
                                              18)));
         EXPECT_TRUE(
             copy.contains(QByteArray("\x04Utf8\x14\x0C\0\0\0", 10) + U(u"Розмір").toUtf8()));
-        TFoundStringList again;
-        TUnitScanner rescan(again);
-        rescan.ScanDfmFile(dir.filePath("de/Main.dfm"));
-        EXPECT_EQ(Templates(again), expected);
+        EXPECT_TRUE(copy.contains(QByteArray("\x0C\x2C\x01\0\0", 5) + QByteArray(300, 'z')));
+    }
+}
+
+// Real binary forms: every string translated, with text no code page holds.
+TEST(BinaryForm, CorpusCopiesAreBinaryWithEveryValueReplaced) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QDir forms(CorpusDir() + "/pascal/binary-forms");
+    for (const QString& name : forms.entryList({"*.dfm"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        ExpectBinaryCopy(ReadBytes(forms.filePath(name)),
+                         [](const QString& text) { return U(u"«") + text + U(u"» Привет"); });
     }
 }
 

@@ -3,6 +3,7 @@
 // program prints its strings, which must be the catalog's translations (the texts Orvane
 // lists, where a string has none). Each test skips where its compiler is absent.
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,19 +93,28 @@ std::vector<QByteArray> Utf8(const std::vector<QString>& texts) {
     return r;
 }
 
-// The resourcestrings of the units and the translations the catalogs give them; rsLeft has
-// none and keeps its text.
+// The resourcestrings of the units and the translations the catalogs give them; rsLeft and
+// rsCoded have none and keep their text, which for rsCoded is as the unit's kind reads codes.
 const char* const StringsBlock = "resourcestring\n"
                                  "  rsSize = 'Size';\n"
                                  "  rsName = 'Name';\n"
                                  "  rsQuit = 'Quit now?';\n"
-                                 "  rsLeft = 'Left as it is';\n";
-const char* const Names[] = {"rsSize", "rsName", "rsQuit", "rsLeft"};
+                                 "  rsLeft = 'Left as it is';\n"
+                                 "  rsCoded = 'Gr'#195#182'e';\n";
+const char* const Names[] = {"rsSize", "rsName", "rsQuit", "rsLeft", "rsCoded"};
 const char* const Ids[] = {"Size", "Name", "Quit now?", "Left as it is"};
 const std::map<QString, std::vector<QString>> Translations = {
     {"de", {U(u"Größe"), U(u"Name „Ä“"), U(u"Jetzt\nbeenden?"), U(u"Left as it is")}},
     {"uk", {U(u"Розмір"), U(u"Ім'я 😀"), U(u"Вийти\nзараз?"), U(u"Left as it is")}},
 };
+
+// The text Orvane lists for the row'th string of a unit.
+QString ListedText(const QString& unit, qsizetype row) {
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanPasFile(unit);
+    return row < list.Count() ? list.Row(row).Template : QString();
+}
 
 void WriteCatalogOf(const QString& path, const QString& lang) {
     std::vector<TEntry> entries;
@@ -161,10 +171,14 @@ TEST(FreePascalBuild, CopiesOfLazarusUnitsPrintTheCatalogsTranslations) {
         ASSERT_EQ(build.Code, 0) << build.Out.toStdString() << build.Err.toStdString();
         const TRun run = RunIn(copies, copies + "/app", {});
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        // A Lazarus unit's codes #128 to #255 are bytes: here the UTF-8 of "ö".
         std::vector<QString> expected;
-        for (int unit = 0; unit < 3; ++unit)
+        for (int unit = 0; unit < 3; ++unit) {
             for (const QString& t : Translations.at(lang))
                 expected.push_back(t);
+            expected.push_back(ListedText(project + u'/' + names[unit] + ".pas", 4));
+            EXPECT_EQ(expected.back(), U(u"Gröe"));
+        }
         EXPECT_EQ(Printed(run.Out), Utf8(expected));
     }
 }
@@ -197,7 +211,11 @@ TEST(FreePascalBuild, CopyOfADelphiUnitKeepsItsCodePage) {
     ASSERT_EQ(build.Code, 0) << build.Out.toStdString() << build.Err.toStdString();
     const TRun run = RunIn(copies, copies + "/app", {});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
-    EXPECT_EQ(Printed(run.Out), Utf8(Translations.at("de")));
+    // A Delphi unit's codes are characters of its code page.
+    std::vector<QString> expected = Translations.at("de");
+    expected.push_back(ListedText(project + "/strs.pas", 4));
+    EXPECT_EQ(expected.back(), U(u"GrÃ¶e"));
+    EXPECT_EQ(Printed(run.Out), Utf8(expected));
 }
 
 // A Lazarus project with a form, built by lazbuild and shown on a virtual display: the original

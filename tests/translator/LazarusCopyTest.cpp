@@ -163,4 +163,36 @@ TEST(OneTextInSeveralPlaces, EachPlaceTakesItsOwnRowOrNone) {
     EXPECT_EQ(ReplaceStatusText(result), "3 strings replaced by translation");
 }
 
+// Free Pascal keeps a code from #128 to #255 in a Lazarus unit as a byte: codes that spell
+// UTF-8 are that text, others the character of their code; a code above 255 is a character.
+// The copy finds the literal by that text and writes its translation as UTF-8 text.
+TEST(LazarusUnitCodes, AreBytesThatSpellUtf8) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("strs.pas");
+    WriteBytes(unit, "unit strs;\n{$codepage utf8}\ninterface\nresourcestring\n"
+                     "  rsA = 'Gr'#195#182#195#159'e';\n  rsB = 'Caf'#233;\n  rsC = #1056#1086;\n"
+                     "  rsD = 'f'#$C3#$BC'r '#55357#56832;\nend.\n");
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanPasFile(unit);
+    EXPECT_EQ(Templates(list),
+              (std::vector<QString>{U(u"Größe"), U(u"Café"), U(u"Ро"), U(u"für \U0001F600")}));
+    WriteBytes(dir.filePath("de.po"),
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgid \"Größe\"\nmsgstr \"Maß\"\n\nmsgid \"für 😀\"\nmsgstr \"для 😀\"\n");
+    TUnitTranslator t;
+    ASSERT_EQ(t.LoadPoFile(dir.filePath("de.po")), "");
+    t.ScanUnit(unit);
+    t.FindTranslations();
+    t.Lang = "de";
+    const TReplaceResult result = t.ReplaceStrings();
+    EXPECT_EQ(result.Replaced, 2u);
+    EXPECT_EQ(result.NotFound, 0u);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/strs.pas")),
+              "unit strs;\n{$codepage utf8}\ninterface\nresourcestring\n"
+              "  rsA = 'Ma\xC3\x9F';\n  rsB = 'Caf'#233;\n  rsC = #1056#1086;\n"
+              "  rsD = '\xD0\xB4\xD0\xBB\xD1\x8F \xF0\x9F\x98\x80';\nend.\n");
+}
+
 } // namespace
