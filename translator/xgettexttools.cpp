@@ -258,30 +258,42 @@ void FindLineEnd(TUnitText& r) {
 
 namespace {
 
-// Whether a folder holds a Lazarus project or package file. A tree of units shares a few
-// folders: each is listed again only when it has changed since.
-bool HoldsLazarusProject(const QString& folder) {
+enum TFolderFiles { ffLazarusProject, ffLazarusForm };
+
+// Whether a folder holds a Lazarus project or package file, or a Lazarus form. A tree of units
+// shares a few folders: each is listed again only when it has changed since.
+bool FolderHolds(const QString& folder, TFolderFiles kind) {
     struct TKnown {
         QDateTime Changed;
         bool Holds = false;
     };
     static QMutex mutex;
     static QHash<QString, TKnown> known;
+    const QString key = QString::number(kind) + folder;
     const QDateTime changed = QFileInfo(folder).lastModified();
     {
         const QMutexLocker lock(&mutex);
-        if (const auto found = known.constFind(folder);
+        if (const auto found = known.constFind(key);
             found != known.cend() && found->Changed == changed)
             return found->Holds;
     }
-    const bool holds =
-        !QDir(folder)
-             .entryList({QStringLiteral("*.lpi"), QStringLiteral("*.lpr"), QStringLiteral("*.lpk")},
-                        QDir::Files)
-             .isEmpty();
+    const QStringList patterns = kind == ffLazarusForm
+                                     ? QStringList{QStringLiteral("*.lfm")}
+                                     : QStringList{QStringLiteral("*.lpi"), QStringLiteral("*.lpr"),
+                                                   QStringLiteral("*.lpk")};
+    const bool holds = !QDir(folder).entryList(patterns, QDir::Files).isEmpty();
     const QMutexLocker lock(&mutex);
-    known.insert(folder, {changed, holds});
+    known.insert(key, {changed, holds});
     return holds;
+}
+
+bool InLazarusProject(const QFileInfo& unit) {
+    QDir folder(unit.absolutePath());
+    for (int up = 0; up <= 3; ++up) {
+        if (FolderHolds(folder.absolutePath(), ffLazarusProject)) return true;
+        if (!folder.cdUp()) break;
+    }
+    return false;
 }
 
 } // namespace
@@ -298,13 +310,10 @@ bool IsLazarusUnit(const QString& fileName, QByteArrayView data) {
     if (QFileInfo::exists(base + QStringLiteral(".lfm"))) return true;
     static const QRegularExpression mode(QStringLiteral("\\{\\$mode\\s+[a-z]+\\s*\\}"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!mode.match(text).hasMatch()) return false;
-    QDir folder(info.absolutePath());
-    for (int up = 0; up <= 3; ++up) {
-        if (HoldsLazarusProject(folder.absolutePath())) return true;
-        if (!folder.cdUp()) break;
-    }
-    return false;
+    // A unit without a mode of its own among the forms of a project takes the project's.
+    if (!mode.match(text).hasMatch() && !FolderHolds(info.absolutePath(), ffLazarusForm))
+        return false;
+    return InLazarusProject(info);
 }
 
 TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,

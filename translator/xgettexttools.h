@@ -80,8 +80,8 @@ struct TUnitText {
 };
 
 // Whether a unit belongs to a Lazarus project, whose sources are UTF-8: a program file (.lpr),
-// a {$codepage utf8} directive, a form (.lfm) beside it, or a {$mode} directive with a project
-// file (.lpi, .lpr, .lpk) in its folder or up to three folders above it.
+// a {$codepage utf8} directive, a form (.lfm) beside it, or a {$mode} directive or forms in its
+// folder, with a project file (.lpi, .lpr, .lpk) in its folder or up to three folders above it.
 bool IsLazarusUnit(const QString& fileName, QByteArrayView data);
 
 // Decodes a file's bytes by DetectUnitEncoding; a Lazarus unit (lazarus) without a byte-order

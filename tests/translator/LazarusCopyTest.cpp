@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"pkg.lpk", "<?xml version=\"1.0\"?>\n<CONFIG/>\n"}},
                      true},
         EncodingCase{"ProgramFile", "strs.lpr", "program strs;\n", {}, true},
+        // Without a mode of its own, among the project's forms.
+        EncodingCase{"AmongTheFormsOfAProject",
+                     "src/strs.pas",
+                     "unit strs;\ninterface\n",
+                     {{"src/main.lfm", "object F: TF\nend\n"}, {"app.lpi", "<CONFIG/>\n"}},
+                     true},
+        EncodingCase{"AmongFormsWithoutAProject",
+                     "a/b/c/d/strs.pas",
+                     "unit strs;\ninterface\n",
+                     {{"a/b/c/d/main.lfm", "object F: TF\nend\n"}},
+                     false},
         // UTF-8 text already in the unit.
         EncodingCase{"Utf8TextInIt", "strs.pas", "unit strs; // f\xC3\xBCr\ninterface\n", {}, true},
         // Without a project, a mode alone is no Lazarus project; a Delphi project neither.
