@@ -25,8 +25,9 @@ struct TLiteralExpr {
 TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source, bool byteCodes = false);
 
 // Free Pascal keeps a code from #128 to #255 in a unit as that byte, so that in a Lazarus unit
-// 'Gr'#195#182'e' is "Größe" in UTF-8. While a value is read, such a code stands as the
-// character U+DC00 + byte, a half of a pair no text of a UTF-8 unit holds.
+// 'Gr'#195#182'e' is "Gröe" in UTF-8. While a value is read, such a code stands as the
+// character U+DC00 + byte, half of a pair, which UTF-8 text never holds (a lone code from
+// #56448 to #56575, which stands for no character either, reads as that byte too).
 QChar ByteCodeChar(uint byte);
 // The value with its bytes in place: read as UTF-8 when the whole is UTF-8, else each byte as
 // the character of that code.
