@@ -1,6 +1,7 @@
 // The binary form reader on arbitrary bytes. A stream it accepts becomes a text form in
 // which the form scanner finds exactly the stream's string values that hold a printable
-// character, in order, shown as rows show them.
+// character, in order, shown as rows show them. Its copy with every string value replaced
+// reads again, with exactly the new values.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/Exception.h"
@@ -42,5 +43,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rows != expected)
         FuzzFailure("the text form's rows differ from the stream's strings",
                     rows.join(u'|') + QStringLiteral(" <> ") + expected.join(u'|'));
+
+    static const char16_t* const texts[] = {u"", u"OK", u"Gr\u00F6\u00DFe", u"\u0416\U0001F600",
+                                            u"a\r\nb'c"};
+    const TBinaryFormStrings found = FindBinaryFormStrings(bytes, codePage);
+    if (found.Spans.size() != strings.size())
+        FuzzFailure("the binary form's strings are not where the text form has them",
+                    QString::number(found.Spans.size()));
+    QMap<qsizetype, QString> replaced;
+    QStringList written;
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const QString t = i % 7 == 3 ? QString(300, u'x')
+                                     : QString::fromUtf16(texts[size_t(i) % std::size(texts)]);
+        replaced.insert(i, t);
+        written.append(t);
+    }
+    QStringList again;
+    try {
+        BinaryFormToText(ReplaceBinaryFormStrings(bytes, found, replaced), codePage, &again);
+    } catch (const EReadError& e) {
+        FuzzFailure("the binary copy does not read", e.Message());
+    }
+    if (again != written)
+        FuzzFailure("the binary copy's strings differ from the ones written",
+                    again.join(u'|') + QStringLiteral(" <> ") + written.join(u'|'));
     return 0;
 }

@@ -97,8 +97,9 @@ QString FloatText(long double v, int digits) {
 
 class TBinaryFormReader {
 public:
-    TBinaryFormReader(QByteArrayView data, TCodePage& codePage, QStringList* strings)
-        : FData(data), FCodePage(codePage), FStrings(strings) {}
+    TBinaryFormReader(QByteArrayView data, TCodePage& codePage, QStringList* strings,
+                      TBinaryFormStrings* spans = nullptr)
+        : FData(data), FCodePage(codePage), FStrings(strings), FSpans(spans) {}
 
     QString Convert() {
         SkipResourceHeader();
@@ -186,6 +187,7 @@ private:
             }
         }
         ReadLittleEndian(2); // memory flags
+        if (FSpans) FSpans->SizeField = FPos;
         const quint64 size = ReadLittleEndian(4);
         if (size > quint64(FData.size() - FPos))
             Fail(Translate("the resource is larger than the file"));
@@ -261,6 +263,10 @@ private:
 
     void WriteString(const QString& s, int indent) {
         if (FStrings) FStrings->append(s);
+        if (FSpans) {
+            FSpans->Spans.append({FTagPos, FPos});
+            FSpans->Utf8.append(quint8(FData[FTagPos]) == vaUTF8String);
+        }
         if (s.size() <= LineLength) {
             FOut += StringLiteral(s);
             return;
@@ -275,6 +281,7 @@ private:
     void ReadValue(int indent, int depth) {
         Enter(depth);
         const qsizetype tagPos = FPos;
+        FTagPos = tagPos;
         const quint8 type = ReadByte();
         switch (type) {
         case vaNull:
@@ -416,10 +423,70 @@ private:
     qsizetype FPos = 0;
     TCodePage& FCodePage;
     QStringList* FStrings;
+    TBinaryFormStrings* FSpans;
+    qsizetype FTagPos = 0; // where the value read last begins
     QString FOut;
 };
 
+void AppendLittleEndian(QByteArray& out, quint64 v, int n) {
+    for (int i = 0; i < n; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+QByteArray StringValue(const QString& text, bool utf8) {
+    QByteArray out;
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    if (utf8 || !ascii) {
+        const QByteArray bytes = utf8 ? text.toUtf8() : QByteArray();
+        out += char(utf8 ? vaUTF8String : vaWString);
+        AppendLittleEndian(out, quint64(utf8 ? bytes.size() : text.size()), 4);
+        if (utf8) return out + bytes;
+        for (QChar c : text)
+            AppendLittleEndian(out, c.unicode(), 2);
+        return out;
+    }
+    if (text.size() <= 255) {
+        out += char(vaString);
+        out += char(text.size());
+    } else {
+        out += char(vaLString);
+        AppendLittleEndian(out, quint64(text.size()), 4);
+    }
+    return out + text.toLatin1();
+}
+
 } // namespace
+
+TBinaryFormStrings FindBinaryFormStrings(QByteArrayView data, TCodePage& codePage) {
+    TBinaryFormStrings spans;
+    TBinaryFormReader(data, codePage, nullptr, &spans).Convert();
+    return spans;
+}
+
+QByteArray ReplaceBinaryFormStrings(QByteArrayView data, const TBinaryFormStrings& strings,
+                                    const QMap<qsizetype, QString>& texts) {
+    QByteArray out;
+    qsizetype last = 0;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const auto [start, end] = strings.Spans[it.key()];
+        out.append(data.sliced(last, start - last));
+        out += StringValue(*it, strings.Utf8[it.key()]);
+        last = end;
+    }
+    out.append(data.sliced(last));
+    if (strings.SizeField >= 0) {
+        const qsizetype field = strings.SizeField;
+        quint64 size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = (size << 8) | quint8(data[field + i]);
+        size += quint64(out.size() - data.size());
+        QByteArray bytes;
+        AppendLittleEndian(bytes, size, 4);
+        out.replace(field, 4, bytes);
+    }
+    return out;
+}
 
 bool IsBinaryForm(QByteArrayView data) {
     return (!data.isEmpty() && quint8(data[0]) == 0xFF) || data.startsWith("TPF0");

@@ -6,9 +6,14 @@
 
 #include "platform/Exception.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class TCodePage;
 
@@ -27,3 +32,18 @@ bool IsBinaryForm(QByteArrayView data);
 // so the text is pure ASCII apart from names. When strings is given, every string value
 // is appended to it in the order written. Throws EReadError on a damaged stream.
 QString BinaryFormToText(QByteArrayView data, TCodePage& codePage, QStringList* strings = nullptr);
+
+// Where a binary form holds its string values: the bytes of each (its value type included), in
+// the order the text form lists them, and the resource header's size field.
+struct TBinaryFormStrings {
+    QList<std::pair<qsizetype, qsizetype>> Spans; // start, end
+    QList<bool> Utf8;                             // the value is a UTF-8 string (Lazarus)
+    qsizetype SizeField = -1;                     // -1: no resource header
+};
+// Reads the form as BinaryFormToText does and tells where its strings are.
+TBinaryFormStrings FindBinaryFormStrings(QByteArrayView data, TCodePage& codePage);
+// The binary form with the string values of texts (by their index in strings) replaced, each
+// written as Delphi writes one: ASCII as a short or long string, any other text as a wide
+// string (a UTF-8 value stays UTF-8); the resource header's size follows.
+QByteArray ReplaceBinaryFormStrings(QByteArrayView data, const TBinaryFormStrings& strings,
+                                    const QMap<qsizetype, QString>& texts);

@@ -138,9 +138,7 @@ private:
             MoveTo(start);
             Fail(Translate("a string that is not closed on its line"));
         }
-        FResult.Strings.append(
-            {expr.Value, place, line, start, expr.End, expr.CrLf, expr.HighByteCodes});
-        FResult.HighByteCodes = FResult.HighByteCodes || expr.HighByteCodes;
+        FResult.Strings.append({expr.Value, place, line, start, expr.End, expr.CrLf});
         FLastEnd = expr.End;
     }
 
@@ -253,21 +251,8 @@ TFormText ParseFormFile(QStringView text, const QString& fileName) {
     }
 }
 
-QString FormStringText(const TFormString& s, bool lazarus) {
-    QString text = s.Value;
-    if (lazarus && s.HighByteCodes) {
-        QByteArray bytes;
-        bool fits = true;
-        for (QChar c : text) {
-            if (c.unicode() > 255) {
-                fits = false;
-                break;
-            }
-            bytes += char(c.unicode());
-        }
-        QString decoded;
-        if (fits && Utf8Decodes(bytes, decoded)) text = decoded;
-    }
+QString FormStringText(const TFormString& s) {
+    const QString& text = s.Value;
     bool printable = false;
     for (QChar c : text)
         printable = printable || c.unicode() >= 32;

@@ -16,12 +16,10 @@ struct TFormString {
     qsizetype Start = 0; // the span of the value's expression in the text
     qsizetype End = 0;
     bool CrLf = false;
-    bool HighByteCodes = false;
 };
 
 struct TFormText {
     QList<TFormString> Strings;
-    bool HighByteCodes = false; // some string writes a code from #128 to #255
 };
 
 // Parses the text form. Throws EReadError naming the line and what is wrong there when the
@@ -32,9 +30,10 @@ TFormText ParseFormText(QStringView text);
 TFormText ParseFormFile(QStringView text, const QString& fileName);
 
 // The text a form string is listed and looked up with, empty when it is none to translate
-// (no printable character, as PasswordChar = #0). Codes fold as the unit's do; in a Lazarus
-// form, #n codes from 128 to 255 that spell UTF-8 are read as UTF-8, as Lazarus reads them.
-QString FormStringText(const TFormString& s, bool lazarus);
+// (no printable character, as PasswordChar = #0). Codes fold as the unit's do. Each #n code
+// is the UTF-16 code unit n, in a Lazarus form as in a Delphi one: Lazarus reads
+// 'Gr'#195#182'e' as "GrÃ¶e", never as UTF-8 bytes.
+QString FormStringText(const TFormString& s);
 // Whether a form file is a Lazarus one (.lfm): UTF-8 text.
 bool IsLazarusForm(const QString& fileName);
 

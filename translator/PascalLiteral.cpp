@@ -22,7 +22,8 @@ bool IsLineSpace(QChar c) {
 }
 
 // Reads one piece at i into expr; false when none starts there.
-bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, TLiteralExpr& expr) {
+bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, bool byteCodes,
+               TLiteralExpr& expr) {
     const qsizetype n = text.size();
     if (i >= n) return false;
     if (text[i] == u'\'') {
@@ -60,8 +61,7 @@ bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, TLit
         if (code == 13 && p + 2 < n && text[p] == u'#' && text[p + 1] == u'1' &&
             text[p + 2] == u'0')
             expr.CrLf = true;
-        if (code >= 128 && code <= 255) expr.HighByteCodes = true;
-        expr.Value += QChar(code);
+        expr.Value += byteCodes && code >= 128 && code <= 255 ? ByteCodeChar(code) : QChar(code);
         i = p;
         return true;
     }
@@ -81,10 +81,10 @@ bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, TLit
 
 } // namespace
 
-TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source) {
+TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source, bool byteCodes) {
     TLiteralExpr expr;
     qsizetype p = i;
-    if (!ReadPiece(text, p, source, false, expr)) return expr;
+    if (!ReadPiece(text, p, source, false, byteCodes, expr)) return expr;
     expr.Ok = true;
     expr.FirstEnd = p;
     expr.End = p;
@@ -97,7 +97,7 @@ TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source) {
         if (q < n && (text[q] == u'\'' || text[q] == u'#')) {
             TLiteralExpr more = expr;
             qsizetype r = q;
-            if (ReadPiece(text, r, source, false, more)) {
+            if (ReadPiece(text, r, source, false, byteCodes, more)) {
                 expr = more;
                 p = expr.End = r;
                 continue;
@@ -111,11 +111,43 @@ TLiteralExpr ReadLiteralExpr(QStringView text, qsizetype i, bool source) {
         while (q < n && IsLineSpace(text[q]))
             ++q;
         TLiteralExpr more = expr;
-        if (!ReadPiece(text, q, source, true, more)) break;
+        if (!ReadPiece(text, q, source, true, byteCodes, more)) break;
         expr = more;
         p = expr.End = q;
     }
     return expr;
+}
+
+QChar ByteCodeChar(uint byte) {
+    return QChar(char16_t(0xDC00 + byte));
+}
+
+QString ByteCodesText(QStringView value) {
+    const auto isByte = [&](qsizetype i) {
+        const char16_t u = value[i].unicode();
+        return u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !value[i - 1].isHighSurrogate());
+    };
+    bool any = false;
+    for (qsizetype i = 0; i < value.size() && !any; ++i)
+        any = isByte(i);
+    if (!any) return value.toString();
+    QByteArray bytes;
+    QString latin1;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (isByte(i)) {
+            bytes += char(value[i].unicode() - 0xDC00);
+            latin1 += QChar(value[i].unicode() - 0xDC00);
+            continue;
+        }
+        const qsizetype width =
+            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2
+                                                                                                : 1;
+        bytes += value.mid(i, width).toUtf8();
+        latin1 += value.mid(i, width);
+        i += width - 1;
+    }
+    QString decoded;
+    return Utf8Decodes(bytes, decoded) ? decoded : latin1;
 }
 
 QString FoldLineBreaks(QString text) {
@@ -201,13 +233,8 @@ QString FormLiteral(QStringView text, TFormCharStyle style, bool crLf) {
         } else {
             const qsizetype width =
                 c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-            const QStringView ch = text.mid(i, width);
+            b.Char(text.mid(i, width));
             i += width - 1;
-            if (style == fcRawText)
-                b.Char(ch);
-            else
-                for (char byte : ch.toUtf8())
-                    b.Code(uchar(byte));
         }
     }
     return b.Take();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -115,17 +116,20 @@ struct TUnitLines {
     QStringList Lines;
     QStringList Ends;
     TUnitText Unit;
+    bool Lazarus = false; // a unit of a Lazarus project (IsLazarusUnit)
 };
 
 TUnitLines LoadLines(const QString& fileName, TCodePage& codePage, bool detectUtf8, bool form,
                      bool* binary = nullptr) {
     const QByteArray data = ReadWholeFile(fileName);
     TUnitLines r;
-    if (form)
-        // A binary form's copy is written in the text form.
+    if (form) {
+        // A binary form is read as its text form; its copy is binary again.
         r.Unit.Text = FormFileText(data, fileName, codePage, detectUtf8, &r.Unit.Encoding, binary);
-    else
-        r.Unit = DecodeUnitText(data, fileName, codePage, detectUtf8);
+    } else {
+        r.Lazarus = IsLazarusUnit(fileName, data);
+        r.Unit = DecodeUnitText(data, fileName, codePage, detectUtf8, r.Lazarus);
+    }
     const QString& text = r.Unit.Text;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -217,20 +221,18 @@ void JoinLineBreakLiterals(TUnitLines& unit) {
     }
 }
 
-bool IsAscii(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() >= 128) return false;
-    return true;
+bool IsToWrite(const TFoundString& row) {
+    return row.Checked && row.Translation;
 }
 
-// Rows by the text they stand for: the checked rows of one kind with a translation to write.
+// Rows by the text they stand for: every row of one kind, checked or not, so that a text
+// whose own row is left unchecked is known as such and not taken for another row's.
 QHash<QString, QList<qsizetype>> RowsByText(const TFoundStringList& strings, int kind) {
     QHash<QString, QList<qsizetype>> rows;
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
         // A plural call's literals are the call's, not the translation's one form.
-        if (row.Checked && row.Kind == kind && !row.Plural && row.Translation)
-            rows[row.Template].append(i);
+        if (row.Kind == kind && !row.Plural) rows[row.Template].append(i);
     }
     return rows;
 }
@@ -252,13 +254,17 @@ QString DeclaredName(const QString& text, qsizetype i) {
 
 // Replaces in a unit every string expression whose value is the text of a checked row, however
 // it is written ('a' + 'b' over lines, codes, sLineBreak); an expression that is no row's
-// text as a whole is tried by its first literal alone. Among rows of one text but different
-// translations, a resourcestring takes the row of its own place. Comments are copied as they
-// stand. Marks the rows written.
+// text as a whole is tried by its first literal alone. A resourcestring takes the translation
+// of its own row or none, never that of another place with the same text. Comments are copied
+// as they stand. Marks the rows written.
 void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCodePage* codePage,
-                       bool codePageCodes, std::vector<bool>& written) {
+                       bool codePageCodes, bool byteCodes, std::vector<bool>& written) {
     const QHash<QString, QList<qsizetype>> rows = RowsByText(strings, skSource);
-    if (rows.isEmpty()) return;
+    bool anyToWrite = false;
+    for (const QList<qsizetype>& list : rows)
+        for (qsizetype r : list)
+            anyToWrite = anyToWrite || IsToWrite(strings.Row(r));
+    if (!anyToWrite) return;
     const auto valueOf = [&](const QString& raw) {
         QString value = raw;
         if (codePageCodes) {
@@ -267,6 +273,8 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
             } catch (const Exception&) {
                 // A byte the code page does not hold: the scanner stopped there too.
             }
+        } else if (byteCodes) {
+            value = ByteCodesText(raw);
         }
         return MaskNulChars(FoldLineBreaks(value));
     };
@@ -278,30 +286,42 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
         const bool startsLiteral = end == i && (text[i] == u'\'' || text[i] == u'#') &&
                                    (i == 0 || !IsIdentChar(text[i - 1]));
         if (startsLiteral) {
-            TLiteralExpr expr = ReadLiteralExpr(text, i, true);
+            TLiteralExpr expr = ReadLiteralExpr(text, i, true, byteCodes);
             auto found = expr.Ok ? rows.constFind(valueOf(expr.Value)) : rows.cend();
             if (expr.Ok && found == rows.cend() && expr.FirstEnd != expr.End) {
-                expr = ReadLiteralExpr(QStringView(text).first(expr.FirstEnd), i, true);
+                expr = ReadLiteralExpr(QStringView(text).first(expr.FirstEnd), i, true, byteCodes);
                 found = rows.constFind(valueOf(expr.Value));
             }
+            // A declaration takes the row of its own name; any other literal (a call's, a
+            // constant's) the rows of calls. A literal whose own row is not to be written, or
+            // that is only another place's text, stays as it is.
+            qsizetype chosen = -1;
             if (found != rows.cend()) {
-                qsizetype chosen = found->first();
-                if (found->size() > 1) {
-                    // A declaration takes the row of its name, anything else a row of a call.
-                    const QString name = DeclaredName(text, i);
-                    const QString suffix = name.isEmpty() ? QString() : u'.' + name;
-                    for (qsizetype r : *found) {
-                        const QString& place = strings.Row(r).Place;
-                        if (suffix.isEmpty() ? place.isEmpty()
-                                             : place.endsWith(suffix, Qt::CaseInsensitive)) {
+                const QString name = DeclaredName(text, i);
+                if (!name.isEmpty())
+                    for (qsizetype r : *found)
+                        if (strings.Row(r).Place.endsWith(u'.' + name, Qt::CaseInsensitive)) {
                             chosen = r;
                             break;
                         }
-                    }
-                }
-                const QString translation = *strings.Row(chosen).Translation;
-                for (qsizetype r : *found)
-                    if (*strings.Row(r).Translation == translation) written[size_t(r)] = true;
+                if (chosen < 0)
+                    for (qsizetype r : *found)
+                        if (strings.Row(r).Place.isEmpty() && IsToWrite(strings.Row(r))) {
+                            chosen = r;
+                            break;
+                        }
+                if (chosen >= 0 && !IsToWrite(strings.Row(chosen))) chosen = -1;
+            }
+            if (chosen >= 0) {
+                const TFoundString& row = strings.Row(chosen);
+                const QString translation = *row.Translation;
+                written[size_t(chosen)] = true;
+                // Calls of one text are one message: every checked one is written here.
+                if (row.Place.isEmpty())
+                    for (qsizetype r : *found)
+                        if (strings.Row(r).Place.isEmpty() && IsToWrite(strings.Row(r)) &&
+                            *strings.Row(r).Translation == translation)
+                            written[size_t(r)] = true;
                 const QString literal = PasCopyLiteral(translation, codePage);
                 out += literal;
                 i = expr.End;
@@ -325,8 +345,9 @@ void ReplaceSourceRows(QString& text, const TFoundStringList& strings, const TCo
 // Replaces in a form the very values of the checked rows, found by place and text (a row
 // without a place by its text), in the
 // way the file writes characters outside ASCII. Marks the rows written.
+// replaced, when given, gets the text written for each value by its index in the form.
 void ReplaceFormRows(QString& text, const QString& fileName, const TFoundStringList& strings,
-                     std::vector<bool>& written) {
+                     std::vector<bool>& written, QMap<qsizetype, QString>* replaced = nullptr) {
     QHash<QString, QList<qsizetype>> rows;
     for (qsizetype i = 0; i < strings.Count(); ++i) {
         const TFoundString& row = strings.Row(i);
@@ -335,20 +356,23 @@ void ReplaceFormRows(QString& text, const QString& fileName, const TFoundStringL
     }
     if (rows.isEmpty()) return;
     const TFormText form = ParseFormFile(text, fileName);
-    const bool lazarus = IsLazarusForm(fileName);
-    const TFormCharStyle style = !lazarus             ? fcUtf16Codes
-                                 : form.HighByteCodes ? fcUtf8Codes
-                                                      : fcRawText;
+    const TFormCharStyle style = IsLazarusForm(fileName) ? fcRawText : fcUtf16Codes;
     QString out;
     qsizetype last = 0;
-    for (const TFormString& s : form.Strings) {
-        const QString value = FormStringText(s, lazarus);
+    for (qsizetype index = 0; index < form.Strings.size(); ++index) {
+        const TFormString& s = form.Strings[index];
+        const QString value = FormStringText(s);
         auto found = rows.constFind(s.Place + QChar(0) + value);
         // A row made without a place stands for its text wherever it is.
         if (found == rows.cend()) found = rows.constFind(QChar(0) + value);
         if (found == rows.cend()) continue;
         out += QStringView(text).sliced(last, s.Start - last);
-        out += FormLiteral(*strings.Row(found->first()).Translation, style, s.CrLf);
+        const QString& translation = *strings.Row(found->first()).Translation;
+        out += FormLiteral(translation, style, s.CrLf);
+        if (replaced)
+            replaced->insert(index,
+                             s.CrLf ? QString(translation).replace(u'\n', QStringLiteral("\r\n"))
+                                    : translation);
         last = s.End;
         for (qsizetype r : *found)
             written[size_t(r)] = true;
@@ -370,10 +394,11 @@ void MakeOutputFolder(const QString& folder, const QString& PasFile, const QStri
 // Reads the copy's bytes as the scanner reads a unit or a form: a copy that would not read back
 // is refused before anything is written.
 void CheckCopyReadsBack(const QByteArray& bytes, const QString& copy, bool form,
-                        const TCodePage& codePage, bool detectUtf8) {
+                        const TCodePage& codePage, bool detectUtf8, bool lazarus = false) {
     TFoundStringList rows;
     TUnitScanner scanner(rows, codePage.Name());
     scanner.DetectUtf8 = detectUtf8;
+    scanner.LazarusUnit = lazarus;
     try {
         if (form)
             scanner.ScanDfmData(bytes, copy);
@@ -452,14 +477,14 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
     JoinLineBreakLiterals(source);
     QString text = JoinLines(source);
     const QString DfmFile = DfmFileOf(PasFile);
-    TUnitEncoding encoding = source.Unit.Encoding;
-    // Lazarus sources are UTF-8: one in plain ASCII takes its translations as UTF-8 too.
-    if (encoding == ueCodePage && IsLazarusForm(DfmFile) && IsAscii(text)) encoding = ueUtf8;
+    // A Lazarus unit in plain ASCII is read as UTF-8 and so takes its translations as UTF-8.
+    const TUnitEncoding encoding = source.Unit.Encoding;
     // The copy uses the dummy unit in place of the translation runtime.
     text.replace(QStringLiteral("Quillet"), QStringLiteral("QltDummy"), Qt::CaseInsensitive);
     std::vector<bool> written(size_t(strings.Count()), false);
     ReplaceSourceRows(text, strings, encoding == ueCodePage ? &codePage : nullptr,
-                      encoding == ueCodePage, written);
+                      encoding == ueCodePage,
+                      source.Lazarus && (encoding == ueUtf8 || encoding == ueUtf8Bom), written);
     const QString pasCopy = folder + u'/' + QFileInfo(PasFile).fileName();
     const QByteArray pasBytes = EncodeUnitText(text, encoding, codePage, pasCopy);
 
@@ -472,13 +497,23 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
         bool binary = false;
         const TUnitLines formLines = LoadLines(DfmFile, codePage, detectUtf8, true, &binary);
         QString form = JoinLines(formLines);
-        ReplaceFormRows(form, DfmFile, strings, written);
-        // A binary form's copy is text, with the line ends of its unit.
-        if (binary) form.replace(u'\n', source.Unit.LineEnd);
-        dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
+        QMap<qsizetype, QString> replaced;
+        ReplaceFormRows(form, DfmFile, strings, written, &replaced);
+        if (binary) {
+            // A binary form's copy is binary too: its values replaced where they stand.
+            const QByteArray data = ReadWholeFile(DfmFile);
+            const TBinaryFormStrings found = FindBinaryFormStrings(data, codePage);
+            if (!replaced.isEmpty() && replaced.lastKey() >= found.Spans.size())
+                throw EReadError(Format(Translate("Cannot find the strings of the binary form "
+                                                  "file \"%s\""),
+                                        DfmFile));
+            dfmBytes = ReplaceBinaryFormStrings(data, found, replaced);
+        } else {
+            dfmBytes = EncodeUnitText(form, formLines.Unit.Encoding, codePage, dfmCopy);
+        }
     }
 
-    CheckCopyReadsBack(pasBytes, pasCopy, false, codePage, detectUtf8);
+    CheckCopyReadsBack(pasBytes, pasCopy, false, codePage, detectUtf8, source.Lazarus);
     if (!result.FormMissing) CheckCopyReadsBack(dfmBytes, dfmCopy, true, codePage, detectUtf8);
 
     MakeOutputFolder(folder, PasFile, lang);

@@ -55,8 +55,9 @@ public:
 };
 
 // Writes the translated copy of the unit PasFile into OutputFolder(PasFile, lang).
-// Each file is written back in the encoding it was read in (DetectUnitEncoding; detectUtf8
-// off reads every file without a byte-order mark in codePage) and with its own line ends. Throws
+// Each file is written back in the encoding it was read in (DecodeUnitText; detectUtf8 off
+// reads every file without a byte-order mark in codePage, a Lazarus unit aside) and with its
+// own line ends; a binary form as a binary form. Throws
 // before anything is written when the language is refused or a checked row has no translation;
 // throws EInOutError when a file cannot be read or written (what was written before stays), and
 // EUnreadableCopy before anything is written when a copy would not scan.

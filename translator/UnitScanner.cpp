@@ -155,7 +155,9 @@ QString TUnitScanner::ParseStringExpr(QString& S) {
             const qsizetype start = p;
             while (p < n && (hex ? IsHexDigit(S[p]) : IsDecimalDigit(S[p])))
                 ++p;
-            value += CharFromCode(S.mid(start, p - start), hex);
+            const QChar code = CharFromCode(S.mid(start, p - start), hex);
+            const bool byte = FByteCodes && code.unicode() >= 128 && code.unicode() <= 255;
+            value += byte ? ByteCodeChar(code.unicode()) : code;
         } else if (c == u'\'') {
             ++p;
             for (;;) {
@@ -236,7 +238,9 @@ QString TUnitScanner::ReadStringExpr(QString& S) {
         break;
     }
     // A unit read by its byte-order mark already holds the real characters.
-    return FoldLineBreaks(FReDecode ? CodePageCodes(result, FCodePage) : result);
+    return FoldLineBreaks(FReDecode    ? CodePageCodes(result, FCodePage)
+                          : FByteCodes ? ByteCodesText(result)
+                                       : result);
 }
 
 void TUnitScanner::RecordConstant(const QString& name, const QString& value) {
@@ -341,8 +345,10 @@ void TUnitScanner::ScanPasData(const QByteArray& data, const QString& fileName) 
     FStringsFound = false;
     FUnitName = QFileInfo(fileName).completeBaseName();
     const qsizetype rowsBefore = FStrings.Count();
-    const TUnitText unit = DecodeUnitText(data, fileName, FCodePage, DetectUtf8);
+    const bool lazarus = LazarusUnit ? *LazarusUnit : IsLazarusUnit(fileName, data);
+    const TUnitText unit = DecodeUnitText(data, fileName, FCodePage, DetectUtf8, lazarus);
     FReDecode = unit.Encoding == ueCodePage;
+    FByteCodes = lazarus && (unit.Encoding == ueUtf8 || unit.Encoding == ueUtf8Bom);
     GrantExpansion(unit.Text.size());
     FReader = TPasSourceReader(SplitLines(unit.Text));
     struct ReleaseLines {
@@ -449,7 +455,6 @@ void TUnitScanner::ScanDfmData(const QByteArray& data, const QString& fileName) 
     if (data.isEmpty()) return;
     const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
     const TFormText form = ParseFormFile(text, fileName);
-    const bool lazarus = IsLazarusForm(fileName);
     for (const TFormString& s : form.Strings)
-        FStrings.AddString(FormStringText(s, lazarus), skForm, std::nullopt, s.Place, s.Line);
+        FStrings.AddString(FormStringText(s), skForm, std::nullopt, s.Place, s.Line);
 }

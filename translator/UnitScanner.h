@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A string constant declared in the unit: later literals may refer to it by name.
 struct TConst {
     QString name;  // as written
@@ -88,6 +90,8 @@ public:
 
     // Units without a byte-order mark that are valid UTF-8 are read as UTF-8.
     bool DetectUtf8 = true;
+    // Whether the units scanned are Lazarus ones (DecodeUnitText); unset, IsLazarusUnit tells.
+    std::optional<bool> LazarusUnit;
 
 private:
     void ScanLines();
@@ -112,7 +116,8 @@ private:
 
     // State of the source scan in progress.
     TPasSourceReader FReader;
-    bool FReDecode = true; // the unit has no byte-order mark: literals are code page text
+    bool FReDecode = true;   // the unit has no byte-order mark: literals are code page text
+    bool FByteCodes = false; // a Lazarus unit in UTF-8: codes #128 to #255 are bytes
     bool FHeadingFound = false;
     QString FUnitName;
     int FErrorLine = 0;

@@ -55,7 +55,7 @@ public:
 
     // Whether a unit without a byte-order mark whose bytes are valid UTF-8 is read as UTF-8:
     // the shared configuration file's [Config] DetectUtf8Units (default on); off reads every
-    // such unit in the code page.
+    // such unit in the code page, but for a Lazarus unit (IsLazarusUnit), which is UTF-8.
     static bool ReadDetectUtf8(const QString& configFileName);
     void SetDetectUtf8(bool detect) {
         DetectUtf8 = detect;

@@ -7,7 +7,13 @@
 #include "platform/Translate.h"
 #include "translator/BinaryForm.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -250,12 +256,73 @@ void FindLineEnd(TUnitText& r) {
 
 } // namespace
 
+namespace {
+
+enum TFolderFiles { ffLazarusProject, ffLazarusForm };
+
+// Whether a folder holds a Lazarus project or package file, or a Lazarus form. A tree of units
+// shares a few folders: each is listed again only when it has changed since.
+bool FolderHolds(const QString& folder, TFolderFiles kind) {
+    struct TKnown {
+        QDateTime Changed;
+        bool Holds = false;
+    };
+    static QMutex mutex;
+    static QHash<QString, TKnown> known;
+    const QString key = QString::number(kind) + folder;
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = known.constFind(key);
+            found != known.cend() && found->Changed == changed)
+            return found->Holds;
+    }
+    const QStringList patterns = kind == ffLazarusForm
+                                     ? QStringList{QStringLiteral("*.lfm")}
+                                     : QStringList{QStringLiteral("*.lpi"), QStringLiteral("*.lpr"),
+                                                   QStringLiteral("*.lpk")};
+    const bool holds = !QDir(folder).entryList(patterns, QDir::Files).isEmpty();
+    const QMutexLocker lock(&mutex);
+    known.insert(key, {changed, holds});
+    return holds;
+}
+
+bool InLazarusProject(const QFileInfo& unit) {
+    QDir folder(unit.absolutePath());
+    for (int up = 0; up <= 3; ++up) {
+        if (FolderHolds(folder.absolutePath(), ffLazarusProject)) return true;
+        if (!folder.cdUp()) break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsLazarusUnit(const QString& fileName, QByteArrayView data) {
+    const QFileInfo info(fileName);
+    if (info.suffix().compare(u"lpr", Qt::CaseInsensitive) == 0) return true;
+    // Directives are ASCII: the bytes read as Latin-1 find them in any encoding but UTF-16.
+    const QString text = QString::fromLatin1(data);
+    static const QRegularExpression codePageUtf8(QStringLiteral("\\{\\$codepage\\s+utf-?8\\s*\\}"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (codePageUtf8.match(text).hasMatch()) return true;
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    if (QFileInfo::exists(base + QStringLiteral(".lfm"))) return true;
+    static const QRegularExpression mode(QStringLiteral("\\{\\$mode\\s+[a-z]+\\s*\\}"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // A unit without a mode of its own among the forms of a project takes the project's.
+    if (!mode.match(text).hasMatch() && !FolderHolds(info.absolutePath(), ffLazarusForm))
+        return false;
+    return InLazarusProject(info);
+}
+
 TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
-                         bool detectUtf8) {
+                         bool detectUtf8, bool lazarus) {
     TUnitText r;
     int mark = 0;
     DetectByteOrderMark(data, &mark);
     r.Encoding = DetectUnitEncoding(data, detectUtf8);
+    if (lazarus && mark == 0 && IsValidUtf8(data)) r.Encoding = ueUtf8;
     const QByteArrayView body = QByteArrayView(data).sliced(mark);
     switch (r.Encoding) {
     case ueCodePage:

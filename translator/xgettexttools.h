@@ -79,10 +79,17 @@ struct TUnitText {
     bool EndsWithLineEnd = true;              // the last line is ended
 };
 
-// Decodes a file's bytes by DetectUnitEncoding. Throws EReadError naming the file and the
-// line when its bytes are not in the charset its byte-order mark names.
+// Whether a unit belongs to a Lazarus project, whose sources are UTF-8: a program file (.lpr),
+// a {$codepage utf8} directive, a form (.lfm) beside it, or a {$mode} directive or forms in its
+// folder, with a project file (.lpi, .lpr, .lpk) in its folder or up to three folders above it.
+bool IsLazarusUnit(const QString& fileName, QByteArrayView data);
+
+// Decodes a file's bytes by DetectUnitEncoding; a Lazarus unit (lazarus) without a byte-order
+// mark is UTF-8 whenever its bytes are, plain ASCII too and whatever detectUtf8 says. Throws
+// EReadError naming the file and the line when its bytes are not in the charset its
+// byte-order mark names.
 TUnitText DecodeUnitText(const QByteArray& data, const QString& fileName, TCodePage& codePage,
-                         bool detectUtf8 = true);
+                         bool detectUtf8 = true, bool lazarus = false);
 // Reads a whole file; throws EInOutError when it cannot be read.
 QByteArray ReadWholeFile(const QString& fileName);
 // Splits at CR LF, LF and CR; a line end at the very end starts no further line.

@@ -1,11 +1,15 @@
 #include "translator/BinaryForm.h"
 #include "platform/Exception.h"
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 #include "translator/xgettexttools.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -326,6 +330,80 @@ TEST(BinaryForm, ScanOfADamagedFormNamesTheFile) {
         FAIL() << "no error";
     } catch (const EReadError& e) {
         EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+}
+
+// Translates the rows of a binary form by translate (an empty text: none) and checks the copy:
+// binary again, reading as the original with only those values changed. Returns the copy.
+QByteArray ExpectBinaryCopy(const QByteArray& original,
+                            const std::function<QString(const QString&)>& translate) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString unit = dir.filePath("Main.pas");
+    WriteBytes(unit, "unit Main;\nend.\n");
+    WriteBytes(dir.filePath("Main.dfm"), original);
+    TFoundStringList list;
+    TUnitScanner scanner(list);
+    scanner.ScanDfmFile(dir.filePath("Main.dfm"));
+    std::vector<QString> expected;
+    unsigned translated = 0;
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const QString translation = translate(list.Row(i).Template);
+        expected.push_back(translation.isEmpty() ? list.Row(i).Template : translation);
+        if (translation.isEmpty()) continue;
+        list.SetTranslation(i, translation);
+        list.SetChecked(i, true);
+        ++translated;
+    }
+    TCodePage codePage;
+    const TReplaceResult result = ReplaceStrings(list, unit, "de", codePage);
+    EXPECT_EQ(result.Replaced, translated);
+    const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
+    EXPECT_TRUE(IsBinaryForm(copy));
+    TFoundStringList again;
+    TUnitScanner rescan(again);
+    rescan.ScanDfmFile(dir.filePath("de/Main.dfm"));
+    EXPECT_EQ(Templates(again), expected);
+    return copy;
+}
+
+// A binary form's copy is binary again: each translated value is written where it stood (wide
+// where it needs to be, a UTF-8 value as UTF-8), and the resource header's size follows.
+TEST(BinaryForm, CopyIsBinaryWithItsValuesReplaced) {
+    const std::map<QString, QString> translations = {
+        {"Short", U(u"Kurz")},
+        {U(u"Café"), U(u"Кава")},
+        {U(u"Größe"), U(u"Розмір")},
+        {"two", QString(300, u'z')},
+        {"OK", "Gut"},
+    };
+    const auto translate = [&](const QString& text) {
+        const auto found = translations.find(text);
+        return found == translations.end() ? QString() : found->second;
+    };
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header);
+        const QByteArray copy =
+            ExpectBinaryCopy(header ? WithHeader(EveryValueKind()) : EveryValueKind(), translate);
+        EXPECT_TRUE(copy.contains(QByteArray("\x07"
+                                             "Caption\x06\x04Kurz")));
+        EXPECT_TRUE(copy.contains(QByteArray("\x04"
+                                             "Hint\x12\x04\0\0\0\x1A\x04\x30\x04\x32\x04\x30\x04",
+                                             18)));
+        EXPECT_TRUE(
+            copy.contains(QByteArray("\x04Utf8\x14\x0C\0\0\0", 10) + U(u"Розмір").toUtf8()));
+        EXPECT_TRUE(copy.contains(QByteArray("\x0C\x2C\x01\0\0", 5) + QByteArray(300, 'z')));
+    }
+}
+
+// Real binary forms: every string translated, with text no code page holds.
+TEST(BinaryForm, CorpusCopiesAreBinaryWithEveryValueReplaced) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QDir forms(CorpusDir() + "/pascal/binary-forms");
+    for (const QString& name : forms.entryList({"*.dfm"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        ExpectBinaryCopy(ReadBytes(forms.filePath(name)),
+                         [](const QString& text) { return U(u"«") + text + U(u"» Привет"); });
     }
 }
 

@@ -64,11 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "object F: TF\n  Picture.Data = {\n    1754506F72'27'\n    0D0A\n  }\n"
                   "  Caption = 'After'\nend\n",
                   {{u"TF.Caption", u"After"}}},
-        // Lazarus writes non-ASCII text as UTF-8, older versions as the codes of its bytes.
-        PlaceCase{"Utf8TextAndUtf8ByteCodes",
+        // Lazarus writes non-ASCII text as UTF-8. A code is one UTF-16 unit, as a form built
+        // with Lazarus shows it: 'Gr'#195#182 is "GrÃ¶", never UTF-8 bytes.
+        PlaceCase{"Utf8TextAndCodesAsCharacters",
                   "object F: TF\n  Caption = 'Gr\xC3\xB6\xC3\x9F"
-                  "e'\n  Hint = 'Gr'#195#182#195#159'e'\n  Text = 'a'#10'b'\nend\n",
-                  {{u"TF.Caption", u"Größe"}, {u"TF.Hint", u"Größe"}, {u"TF.Text", u"a\nb"}}},
+                  "e'\n  Hint = 'Gr'#195#182#195#159'e'\n  Text = 'a'#10'b'\n"
+                  "  Title = #1056#1086'z'#246#55357#56832\nend\n",
+                  {{u"TF.Caption", u"Größe"},
+                   {u"TF.Hint", u"GrÃ¶Ã\u009Fe"},
+                   {u"TF.Text", u"a\nb"},
+                   {u"TF.Title", u"Роzö\U0001F600"}}},
         PlaceCase{"LongTextOverLines",
                   "object F: TF\n  Hint = \n    'This is a long ' +\n    'hint'#10 +\n"
                   "    'over lines'\nend\n",
@@ -169,17 +174,19 @@ TEST_F(LazarusUnitTest, LookUpByPlaceFirstThenWithoutContext) {
               "ffnen');\nend.\n");
 }
 
-// A form that writes its non-ASCII text as codes of UTF-8 bytes gets its translations in
-// the same way; one in UTF-8 text keeps UTF-8 text.
-TEST_F(LazarusUnitTest, CopyKeepsTheFormsWayOfWritingText) {
+// A form's copy takes its translations as UTF-8 text, whatever codes the form holds: the
+// codes are read as Lazarus reads them, and a code of UTF-8 bytes is no UTF-8.
+TEST_F(LazarusUnitTest, CopyWritesTranslationsAsUtf8Text) {
     WriteBytes(unit, "unit unit1;\nend.\n");
     const QString po = Catalog("msgid \"Size\"\nmsgstr \"Größe\"\n\nmsgid \"Ready\"\n"
-                               "msgstr \"Fertig\\nund bereit\"\n");
+                               "msgstr \"Fertig\\nund bereit\"\n\nmsgid \"Café\"\n"
+                               "msgstr \"Кава\"\n");
     struct {
         QByteArray form, copy;
     } cases[] = {
-        {"object F: TF\n  Caption = 'Size'\n  Hint = 'Caf'#195#169\nend\n",
-         "object F: TF\n  Caption = 'Gr'#195#182#195#159'e'\n  Hint = 'Caf'#195#169\nend\n"},
+        {"object F: TF\n  Caption = 'Size'\n  Hint = 'Caf'#195#169\n  Text = 'Caf'#233\nend\n",
+         "object F: TF\n  Caption = 'Gr\xC3\xB6\xC3\x9F"
+         "e'\n  Hint = 'Caf'#195#169\n  Text = '\xD0\x9A\xD0\xB0\xD0\xB2\xD0\xB0'\nend\n"},
         {"object F: TF\n  Caption = 'Size'\n  Hint = 'Ready'\nend\n",
          "object F: TF\n  Caption = 'Gr\xC3\xB6\xC3\x9F"
          "e'\n  Hint = 'Fertig'#10'und bereit'\nend\n"},

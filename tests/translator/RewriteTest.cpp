@@ -4,6 +4,7 @@
 #include "tests/common/NamedPipe.h"
 #include "tests/common/Unprivileged.h"
 #include "tests/translator/TranslatorTestUtil.h"
+#include "translator/BinaryForm.h"
 #include "translator/PascalLiteral.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
@@ -62,10 +63,10 @@ TEST(LiteralForms, FormLiterals) {
         {u"Zeile 1\r\nZeile 2", fcUtf16Codes, false, u"'Zeile 1'#13#10'Zeile 2'"},
         {u"Zeile 1\nZeile 2", fcUtf16Codes, true, u"'Zeile 1'#13#10'Zeile 2'"},
         {u"При", fcUtf16Codes, false, u"#1055#1088#1080"},
-        // Lazarus forms: the characters themselves, or their UTF-8 bytes as codes.
+        // Lazarus forms: the characters themselves, control characters as codes.
         {u"Größe", fcRawText, false, u"'Größe'"},
         {u"a\nb", fcRawText, false, u"'a'#10'b'"},
-        {u"Grö", fcUtf8Codes, false, u"'Gr'#195#182"},
+        {u"Розмір \U0001F600", fcRawText, false, u"'Розмір \U0001F600'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormLiteral(U(c.translation), c.style, c.crLf), U(c.literal))
@@ -768,7 +769,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "_('\xCF\xF0\xE8\xE2\xE5\xF2'); // \xFF\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
+TEST_F(RewriteTest, BinaryFormCopyIsBinary) {
     if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
     Write(unit, "begin\nend.\n");
     QFile::copy(
@@ -779,11 +780,7 @@ TEST_F(RewriteTest, BinaryFormCopyIsWrittenAsText) {
     Rows({{skForm, u"Clear Key", u"Taste löschen"}, {skForm, u"Cancel", u"Abbrechen"}});
     const TReplaceResult result = Run();
     EXPECT_EQ(result.Replaced, 2u);
-    const QByteArray copy = ReadBytes(dir.filePath("de/Main.dfm"));
-    ASSERT_TRUE(copy.startsWith("object SynEditKeystrokeEditorForm: TSynEditKeystrokeEditorForm"));
-    // Its lines end as its unit's do (CR LF here), not as the text form is made.
-    EXPECT_EQ(copy.count("\r\n"), copy.count('\n'));
-    EXPECT_GT(copy.count("\r\n"), 10);
+    EXPECT_TRUE(IsBinaryForm(ReadBytes(dir.filePath("de/Main.dfm"))));
     TFoundStringList again;
     TUnitScanner scanner(again);
     scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));

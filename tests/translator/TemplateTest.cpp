@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"g.lfm", "object FormG: TFormG\n  Caption = 'Open'\n"
                                 "  object cb: TComboBox\n    Items.Strings = (\n"
                                 "      'Gr\xC3\xB6\xC3\x9F"
-                                "e'\n      'Gr'#195#182#195#159'e'\n      'small'\n    )\n  end\n"
+                                "e'\n      'Gr'#246#223'e'\n      'small'\n    )\n  end\n"
                                 "end\n"}},
                      "\n#. TMain.Caption\n#. TFormG.cb.Items.Strings[0]\n"
                      "#. TFormG.cb.Items.Strings[1]\n#: f.dfm:2\n#: g.lfm:5\n#: g.lfm:6\n"
