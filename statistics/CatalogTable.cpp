@@ -262,19 +262,20 @@ void TCatalogTable::FitColumns() {
         if (!topLevelItem(i)->text(ccEntries).isEmpty())
             nameWidth = std::max(
                 nameWidth, metrics.horizontalAdvance(topLevelItem(i)->text(ccName)) + padding);
-    setColumnWidth(ccName, nameWidth);
+    FFittedWidths[ccName] = nameWidth;
     // The totals are bold and the largest figures: they too set the width of a column.
     const QTreeWidgetItem* total = FTotals->topLevelItem(0);
     for (int column = ccEntries; column < ccColumnCount; ++column) {
-        resizeColumnToContents(column);
+        int width = std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
         if (total)
-            setColumnWidth(column,
-                           std::max(columnWidth(column),
-                                    boldMetrics.horizontalAdvance(total->text(column)) + padding));
+            width = std::max(width, boldMetrics.horizontalAdvance(total->text(column)) + padding);
+        FFittedWidths[size_t(column)] = width;
     }
-    setColumnWidth(BarColumn, 140);
-    for (int column = 0; column < ColumnCount; ++column)
+    FFittedWidths[BarColumn] = 140;
+    for (int column = 0; column < ColumnCount; ++column) {
+        setColumnWidth(column, FFittedWidths[size_t(column)]);
         FTotals->setColumnWidth(column, columnWidth(column));
+    }
 }
 
 void TCatalogTable::FitTotalsRow() {
@@ -296,12 +297,17 @@ bool TCatalogTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int TCatalogTable::NeededWidth() const {
-    // The last column stretches to the edge, so its own content says what it needs.
-    const int last = header()->logicalIndex(ColumnCount - 1);
-    int columns = std::max(sizeHintForColumn(last), header()->sectionSizeHint(last));
-    for (int column = 0; column < ColumnCount; ++column)
-        if (column != last) columns += columnWidth(column);
+    // The widths the columns were fitted to: the last one stretches to the edge since.
+    int columns = 0;
+    for (const int width : FFittedWidths)
+        columns += width;
     // Room for the vertical scroll bar whether or not it shows now, so that it never hides
-    // the end of the last column.
-    return columns + 2 * FPanel->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // the end of the last column; where it shows, as wide as the style makes it beside the rows.
+    const int chrome =
+        std::max(width() - viewport()->width(),
+                 2 * frameWidth() + verticalScrollBar()->sizeHint().width() +
+                     std::max(0, style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing,
+                                                      nullptr, this)));
+    // And the panel's own margins round the table, as its layout set them.
+    return columns + std::max(FPanel->width() - width(), 2 * FPanel->frameWidth()) + chrome;
 }

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <array>
 #include <map>
 
 class TCatalogTable : public QTreeWidget {
@@ -47,6 +48,7 @@ private:
     QFrame* FPanel;
     QTreeWidget* FTotals;
     QWidget* FScrollBarRoom; // beside the totals row, as wide as the table's vertical scroll bar
+    std::array<int, ColumnCount> FFittedWidths{};
 
     void Show(const QString& nameCaption, const TCatalogTotals& totals);
     void FitColumns();
