@@ -526,6 +526,8 @@ void TfrmMain::FormResize() {
     bbOpenPoFile->move(405 + dw, 18);
     lvHeader->setGeometry(5, 70, 431 + dw, 181 + dh);
     gbStat->setGeometry(5, 255 + dh, 431 + dw, 176);
+    // Sized for its text as translated, which comes after the window is made.
+    cbByLanguage->adjustSize();
     cbByLanguage->move(436 + dw - cbByLanguage->width(), 50);
     laCatalogs->resize(cbByLanguage->x() - 10, laCatalogs->height());
     lvCatalogs->Panel()->setGeometry(5, 70, 431 + dw, 361 + dh);

@@ -654,6 +654,13 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
     EXPECT_EQ(W<QLabel>("Label2")->text(),
               QString::fromUtf8("Zu untersuchender Ordner mit PO-Dateien:"));
     EXPECT_EQ(W<QCheckBox>("cbByLanguage")->text(), "Nach Sprache");
+    // Whole, at the right edge, beside the count.
+    EXPECT_GE(W<QCheckBox>("cbByLanguage")->width(),
+              W<QCheckBox>("cbByLanguage")->sizeHint().width());
+    EXPECT_LE(W<QCheckBox>("cbByLanguage")->geometry().right(),
+              W<TCatalogTable>("lvCatalogs")->Panel()->geometry().right());
+    EXPECT_LE(W<QLabel>("laCatalogs")->geometry().right(),
+              W<QCheckBox>("cbByLanguage")->geometry().left());
     EXPECT_EQ(W<QLabel>("laCatalogs")->text(),
               QString::fromUtf8("Kataloge in diesem Ordner und seinen Unterordnern: 4"));
     EXPECT_EQ(W<TKvSpeedButton>("bbOpenFolder")->toolTip(), QString::fromUtf8("Ordner öffnen"));
@@ -866,6 +873,7 @@ TEST_F(StatisticsWindowTest, TheFolderTableByLanguage) {
     EXPECT_EQ(TableColumn(table, 5), QStringList({"0", "71", "25"}));
     EXPECT_EQ(table->topLevelItem(1)->toolTip(0), "2 catalogs");
     EXPECT_EQ(TotalsCells(*form).mid(0, 3), QStringList({"Total", "23", "11"}));
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-languages").isEmpty());
     const TBarPixels de = BarPixels(table, table->topLevelItem(1));
     EXPECT_NEAR(double(de.Translated) / (de.Translated + de.Fuzzy + de.Untranslated), 10.0 / 14,
                 0.03);
