@@ -348,6 +348,8 @@ void TfrmMain::LoadPoFile() {
 
 void TfrmMain::LoadFolder() {
     ShowFolderView(true);
+    // Nothing of the folder before is shown, in either view, while this one is counted.
+    FFolderRows.clear();
     lvCatalogs->clear();
     lvCatalogs->TotalsRow()->clear();
     // The bytes of the catalogs found, once they are found, and how many of them are read.

@@ -885,6 +885,16 @@ TEST_F(StatisticsWindowTest, TheFolderTableByLanguage) {
     EXPECT_EQ(TableColumn(table, 0),
               QStringList({"help/de/manual.po", "misc/notes.po", "po/de.po", "po/fr.po"}));
     EXPECT_EQ(TotalsCells(*form).mid(0, 3), QStringList({"Total", "23", "11"}));
+    // While another folder is counted, neither view shows the one before.
+    ExpectNoMessage([&] {
+        form->FilesDropped({root + "/po"});
+        EXPECT_TRUE(form->Counting());
+        byLanguage->click();
+        EXPECT_EQ(table->topLevelItemCount(), 0);
+        EXPECT_EQ(TotalsCells(*form).value(1), "0");
+    });
+    EXPECT_EQ(TableColumn(table, 0), QStringList({"de", "fr"}));
+    EXPECT_EQ(TotalsCells(*form).mid(0, 2), QStringList({"Total", "14"}));
 }
 
 // A folder without catalogs says so instead of showing a table of zeros as a count.
