@@ -161,6 +161,7 @@ QJsonObject CountsJson(const TPoStatistics& s) {
         {"untranslated", qint64(s.NotTranslated)},
         {"untranslatedPercent", PercentJson(s.NotTranslated, s.Entries)},
         {"fuzzy", qint64(s.Fuzzy)},
+        {"fuzzyPercent", PercentJson(s.Fuzzy, s.Entries)},
         // The same as translated, for the scripts that read it before translated meant so.
         {"translatedNotFuzzy", qint64(s.Translated)},
         {"templateChars", qint64(s.TemplateChars)},

@@ -193,6 +193,8 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
     EXPECT_EQ(ten["translatedNotFuzzy"].toInt(), 5);
     EXPECT_EQ(ten["translatedWithFuzzy"].toInt(), 7);
     EXPECT_EQ(ten["translatedWithFuzzyPercent"].toInt(), 70);
+    EXPECT_EQ(ten["fuzzyPercent"].toInt(), 20);
+    EXPECT_EQ(ten["untranslatedPercent"].toInt(), 30);
 }
 
 // Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
