@@ -54,6 +54,7 @@ public:
                 int right = bar.left() + int(before * bar.width() / total);
                 if (shares[part] > 0) right = std::max(right, left + 1);
                 if (part == 2) right = bar.right() + 1;
+                right = std::min(right, bar.right() + 1);
                 if (right > left && shares[part] > 0)
                     painter->fillRect(QRect(left, bar.top(), right - left, bar.height()),
                                       colours[size_t(part)]);
@@ -131,8 +132,8 @@ TCatalogTable::TCatalogTable(QWidget* parent) : QTreeWidget(nullptr) {
     panel->setFrameShadow(QFrame::Sunken);
     FPanel = panel;
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(panel->frameWidth(), panel->frameWidth(), panel->frameWidth(),
-                               panel->frameWidth());
+    // A frame's layout is placed inside the frame already.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setParent(panel);
     setFrameShape(QFrame::NoFrame);

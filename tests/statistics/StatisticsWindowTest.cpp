@@ -803,6 +803,11 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     }
     for (int column = 0; column < TCatalogTable::ColumnCount; ++column)
         EXPECT_EQ(totals->columnWidth(column), table->columnWidth(column)) << column;
+    // The rows and the totals fill the frame, with no gap inside it.
+    const QFrame* panel = W<TCatalogTable>("lvCatalogs")->Panel();
+    EXPECT_EQ(table->geometry().topLeft(), QPoint(panel->frameWidth(), panel->frameWidth()));
+    EXPECT_EQ(table->geometry().right(), panel->width() - 1 - panel->frameWidth());
+    EXPECT_EQ(totals->geometry().bottom(), panel->height() - 1 - panel->frameWidth());
     // Scrolled sideways, the totals follow.
     form->resize(form->minimumWidth(), form->height());
     QApplication::processEvents();
