@@ -39,30 +39,31 @@ public:
         const int height = std::min(option.rect.height() - 6, option.fontMetrics.height() - 2);
         const QRect bar(option.rect.left() + 4, option.rect.center().y() - height / 2 + 1,
                         option.rect.width() - 8, height);
-        if (bar.width() < 4 || bar.height() < 2) return;
+        if (bar.width() < 4 || bar.height() < 4) return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->fillRect(bar, option.palette.color(QPalette::Base));
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->setBrush(option.palette.color(QPalette::Base));
+        painter->drawRect(bar.adjusted(0, 0, -1, -1));
+        // The parts inside the border, which would hide a part of a pixel at either end.
+        const QRect inside = bar.adjusted(1, 1, -1, -1);
         if (total > 0) {
             // Each part from where the ones before it end, so that rounding leaves no gap and a
             // part that is there is at least a pixel wide.
             qint64 before = 0;
-            int left = bar.left();
+            int left = inside.left();
             const std::array<QColor, 3> colours{TranslatedColour, FuzzyColour, UntranslatedColour};
             for (int part = 0; part < 3; ++part) {
                 before += shares[part];
-                int right = bar.left() + int(before * bar.width() / total);
+                int right = inside.left() + int(before * inside.width() / total);
                 if (shares[part] > 0) right = std::max(right, left + 1);
-                if (part == 2) right = bar.right() + 1;
-                right = std::min(right, bar.right() + 1);
+                right = std::min(right, inside.right() + 1);
                 if (right > left && shares[part] > 0)
-                    painter->fillRect(QRect(left, bar.top(), right - left, bar.height()),
+                    painter->fillRect(QRect(left, inside.top(), right - left, inside.height()),
                                       colours[size_t(part)]);
                 left = std::max(left, right);
             }
         }
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawRect(bar.adjusted(0, 0, -1, -1));
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

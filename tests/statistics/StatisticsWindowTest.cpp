@@ -760,6 +760,8 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     const QString root = dir.filePath("tree");
     // A large catalog: 1,200 of 1,500 translated, 150 fuzzy.
     WriteParts(root + "/big/de.po", 1200, 150, 150);
+    // One fuzzy entry in a thousand: less than a pixel of its bar, drawn as one all the same.
+    WriteParts(root + "/tiny/de.po", 999, 1, 0);
     for (int i = 0; i < 40; ++i)
         WriteParts(root + QString("/app%1/fr.po").arg(i, 2, 10, QChar('0')), i, 40 - i, 0);
     Start({root});
@@ -767,17 +769,17 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     ASSERT_TRUE(form->ShowingFolder());
     QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
     QTreeWidget* totals = W<QTreeWidget>("lvCatalogTotals");
-    ASSERT_EQ(table->topLevelItemCount(), 41);
+    ASSERT_EQ(table->topLevelItemCount(), 42);
     QTreeWidgetItem* big = table->findItems("big/de.po", Qt::MatchExactly).value(0);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->text(1), "1.500");
     EXPECT_EQ(big->text(2), "1.200");
     EXPECT_EQ(big->text(5), "80");
-    // 1,200 + 780 of 3,100 translated: 63.9%.
+    // 1,200 + 999 + 780 of 4,100 translated: 72.7%.
     EXPECT_EQ(TotalsCells(*form).mid(0, 6),
-              QStringList({"Total", "3.100", "1.980", "970", "150", "63"}));
+              QStringList({"Total", "4.100", "2.979", "971", "150", "72"}));
     // Two words an entry ("text 12").
-    EXPECT_EQ(TotalsCells(*form).value(6), "3.960 / 6.200");
+    EXPECT_EQ(TotalsCells(*form).value(6), "5.958 / 8.200");
 
     // The rows scroll; the totals row is below them, in the same frame, whole and in sight,
     // at either end, its columns those of the table.
@@ -830,7 +832,7 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     EXPECT_NEAR(double(bigBar.Translated) / width, 0.8, 0.03);
     EXPECT_NEAR(double(bigBar.Fuzzy) / width, 0.1, 0.03);
     EXPECT_NEAR(double(bigBar.Untranslated) / width, 0.1, 0.03);
-    // All translated: all green; nothing translated: all amber here (fuzzy).
+    // 39 of 40 translated: a sliver of amber; none translated, all fuzzy: no green at all.
     QTreeWidgetItem* done = table->findItems("app39/fr.po", Qt::MatchExactly).value(0);
     QTreeWidgetItem* none = table->findItems("app00/fr.po", Qt::MatchExactly).value(0);
     ASSERT_TRUE(done && none);
@@ -842,10 +844,15 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     const TBarPixels noneBar = BarPixels(table, none);
     EXPECT_EQ(noneBar.Translated, 0);
     EXPECT_GT(noneBar.Fuzzy, 50);
+    QTreeWidgetItem* tiny = table->findItems("tiny/de.po", Qt::MatchExactly).value(0);
+    ASSERT_NE(tiny, nullptr);
+    table->scrollToItem(tiny);
+    EXPECT_EQ(BarPixels(table, tiny).Fuzzy, 1);
+    EXPECT_EQ(tiny->text(ccPercent), "99,9");
     const TBarPixels totalBar = BarPixels(totals, totals->topLevelItem(0));
     EXPECT_NEAR(double(totalBar.Translated) /
                     (totalBar.Translated + totalBar.Fuzzy + totalBar.Untranslated),
-                1980.0 / 3100, 0.03);
+                2979.0 / 4100, 0.03);
     EXPECT_EQ(big->toolTip(TCatalogTable::BarColumn),
               "translated 80%, fuzzy 10%, untranslated 10%");
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-long").isEmpty());
