@@ -51,8 +51,8 @@ inline qsizetype TranslatedWithFuzzy(const TPoStatistics& stats) {
 }
 
 // count x 100 / total rounded down, so that a share short of the whole is never 100 and a
-// gate of P percent passes exactly when the figure is P or more; none when there is nothing
-// to divide by.
+// gate of a whole P percent passes exactly when the figure is P or more; none when there is
+// nothing to divide by.
 std::optional<int> Percentage(qsizetype count, qsizetype total);
 // The share as a person reads it, in locale's digits: whole percents rounded down, and one
 // decimal where the whole number would hide a part, between 0 and 1 and between 99 and 100

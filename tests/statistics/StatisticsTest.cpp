@@ -59,6 +59,38 @@ TEST(Percentage, RoundsDownAndShowsADecimalWhereTheWholeNumberHidesAPart) {
     EXPECT_EQ(PercentText(1, 10000, QLocale(QLocale::German)), QString("<0,1"));
 }
 
+// The figure shown and the gate agree for every share: --min-translated of the shown figure
+// passes, of the next figure up it fails, and only a whole catalog shows 100.
+TEST(Percentage, TheShownFigureIsWhatTheGatePasses) {
+    const auto passes = [](qsizetype translated, qsizetype total, double percent) {
+        TPoStatistics s;
+        s.Entries = total;
+        s.Translated = translated;
+        s.NotTranslated = total - translated;
+        TGates gates;
+        gates.MinTranslated = percent;
+        return CheckGates(s, gates).empty();
+    };
+    for (qsizetype total : {1, 3, 7, 99, 100, 101, 869, 1000, 1117, 20001}) {
+        std::vector<qsizetype> counts{total - 1, total};
+        for (qsizetype n = 0; n < total; n += std::max<qsizetype>(1, total / 150))
+            counts.push_back(n);
+        for (qsizetype translated : counts) {
+            SCOPED_TRACE(std::to_string(translated) + "/" + std::to_string(total));
+            const QString shown = *PercentText(translated, total);
+            EXPECT_EQ(shown == "100", translated == total);
+            EXPECT_EQ(QString::number(*Percentage(translated, total)) == "100",
+                      translated == total);
+            if (shown.startsWith('<')) continue;
+            EXPECT_TRUE(passes(translated, total, shown.toDouble()));
+            const double step = shown.contains('.') ? 0.1 : 1.0;
+            if (shown != "100") {
+                EXPECT_FALSE(passes(translated, total, shown.toDouble() + step));
+            }
+        }
+    }
+}
+
 // The window groups digits as its locale does; the command mode's outputs, which scripts read,
 // never do.
 TEST(FormatStatistics, GroupsDigitsOnlyInTheLocaleAskedFor) {
