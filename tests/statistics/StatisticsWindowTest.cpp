@@ -793,16 +793,13 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
         const QRect rows = QRect(table->mapTo(form.get(), QPoint(0, 0)), table->size());
         EXPECT_GE(shown.top(), rows.bottom()) << "the totals overlap the rows";
         EXPECT_TRUE(form->rect().contains(shown));
-        EXPECT_TRUE(W<QWidget>("lvCatalogs")
-                        ->parentWidget()
-                        ->geometry()
-                        .contains(QRect(
-                            totals->mapTo(W<QWidget>("lvCatalogs")->parentWidget()->parentWidget(),
-                                          QPoint(0, 0)),
-                            totals->size())));
         EXPECT_GE(totals->viewport()->height(),
                   totals->visualItemRect(totals->topLevelItem(0)).bottom());
     }
+    // Scrolled to the end, the last catalog is whole above the totals, not behind them.
+    const QRect last = table->visualItemRect(table->topLevelItem(table->topLevelItemCount() - 1));
+    EXPECT_LE(last.bottom(), table->viewport()->height() - 1);
+    EXPECT_GE(last.top(), 0);
     for (int column = 0; column < TCatalogTable::ColumnCount; ++column)
         EXPECT_EQ(totals->columnWidth(column), table->columnWidth(column)) << column;
     // The rows and the totals fill the frame, with no gap inside it.
