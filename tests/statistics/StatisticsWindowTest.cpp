@@ -755,7 +755,11 @@ TBarPixels BarPixels(QTreeWidget* table, QTreeWidgetItem* item) {
 // A tree too long for the table: the totals stay in sight however it is scrolled, the
 // figures are grouped as the locale groups them, and each row's bar shows its shares.
 TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits) {
-    const QLocale before;
+    // The locale of a German user for the whole test, the one before it back afterwards.
+    const struct TLocaleGuard {
+        QLocale Saved;
+        ~TLocaleGuard() { QLocale::setDefault(Saved); }
+    } guard;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString root = dir.filePath("tree");
     // A large catalog: 1,200 of 1,500 translated, 150 fuzzy.
@@ -765,7 +769,6 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
     for (int i = 0; i < 40; ++i)
         WriteParts(root + QString("/app%1/fr.po").arg(i, 2, 10, QChar('0')), i, 40 - i, 0);
     Start({root});
-    QLocale::setDefault(before);
     ASSERT_TRUE(form->ShowingFolder());
     QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
     QTreeWidget* totals = W<QTreeWidget>("lvCatalogTotals");
@@ -854,9 +857,17 @@ TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits)
               "translated 80%, fuzzy 10%, untranslated 10%");
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-long").isEmpty());
 
+    // The catalog alone is grouped as well.
+    ExpectNoMessage([&] { emit table->itemDoubleClicked(big, 0); });
+    EXPECT_EQ(Counts(), QStringList({"1.500", "1.200 (80%)", "150 (10%)", "150 (10%)"}));
+    EXPECT_EQ(W<QLabel>("laNumWords")->text().section(u' ', 0, 3), "Template = 3.000 (translated");
+
     // The command mode's outputs are never grouped, whatever the locale.
     EXPECT_EQ(CatalogCells(*CountCatalogFile(root + "/big/de.po").Stats).mid(0, 2),
               QStringList({"1500", "1200"}));
+    const TStatisticsTexts texts =
+        FormatStatistics(*CountCatalogFile(root + "/big/de.po").Stats, ", ");
+    EXPECT_EQ(texts.Entries, "1500");
 }
 
 // The table by language, as --by-language gives it: a row and a bar per language.
