@@ -6,7 +6,8 @@
 
 namespace {
 
-QString PercentCell(qsizetype count, qsizetype total) {
+// The machine formats' percentage: whole, rounded down.
+QString PercentField(qsizetype count, qsizetype total) {
     const std::optional<int> percent = Percentage(count, total);
     return percent ? QString::number(*percent) : QString();
 }
@@ -42,14 +43,14 @@ QStringList CatalogCaptions(const QString& nameCaption) {
             Translate("Words translated / total")};
 }
 
-QStringList CatalogCells(const TPoStatistics& s) {
-    return {QString::number(s.Entries),
-            QString::number(ShippedTranslations(s)),
-            QString::number(s.Fuzzy),
-            QString::number(s.NotTranslated),
-            PercentCell(ShippedTranslations(s), s.Entries),
-            QString::number(s.Words.Translated) + QStringLiteral(" / ") +
-                QString::number(s.Words.Source)};
+QStringList CatalogCells(const TPoStatistics& s, const QLocale& locale) {
+    const auto number = [&](qint64 n) { return NumberText(n, locale); };
+    return {number(s.Entries),
+            number(s.Translated),
+            number(s.Fuzzy),
+            number(s.NotTranslated),
+            PercentText(s.Translated, s.Entries, locale).value_or(QString()),
+            number(s.Words.Translated) + QStringLiteral(" / ") + number(s.Words.Source)};
 }
 
 qint64 CatalogFigure(const TPoStatistics& s, TCatalogColumn column) {
@@ -57,13 +58,14 @@ qint64 CatalogFigure(const TPoStatistics& s, TCatalogColumn column) {
     case ccEntries:
         return s.Entries;
     case ccTranslated:
-        return ShippedTranslations(s);
+        return s.Translated;
     case ccFuzzy:
         return s.Fuzzy;
     case ccUntranslated:
         return s.NotTranslated;
     case ccPercent:
-        return Percentage(ShippedTranslations(s), s.Entries).value_or(-1);
+        // Finer than the shown figure, so that 99.4 sorts below 99.6.
+        return s.Entries > 0 ? qint64(s.Translated) * 1000000 / s.Entries : -1;
     case ccWords:
         return s.Words.Translated;
     case ccName:
@@ -91,8 +93,7 @@ QString TextTable(const QString& nameCaption, const QList<TReportRow>& rows) {
         }
         QString line = cells[0].leftJustified(widths[0]);
         for (qsizetype i = 1; i < cells.size(); ++i)
-            line += QStringLiteral("  ") + (i == ccWords ? cells[i].leftJustified(widths[i])
-                                                         : cells[i].rightJustified(widths[i]));
+            line += QStringLiteral("  ") + cells[i].rightJustified(widths[i]);
         text += QStringView(line).trimmed().toString();
         text += u'\n';
     }
@@ -108,10 +109,10 @@ QString CsvTable(const QString& nameField, const QList<TReportRow>& rows) {
         QStringList fields{CsvField(row.Name)};
         if (row.Stats) {
             const TPoStatistics& s = *row.Stats;
-            for (qint64 n : {qint64(s.Entries), qint64(ShippedTranslations(s)), qint64(s.Fuzzy),
+            for (qint64 n : {qint64(s.Entries), qint64(s.Translated), qint64(s.Fuzzy),
                              qint64(s.NotTranslated)})
                 fields << QString::number(n);
-            fields << PercentCell(ShippedTranslations(s), s.Entries);
+            fields << PercentField(s.Translated, s.Entries);
             for (qint64 n :
                  {qint64(s.Words.Source), qint64(s.Words.Translated), qint64(s.Words.Fuzzy),
                   qint64(s.Words.Untranslated), qint64(s.Words.Target)})
@@ -134,7 +135,7 @@ QString MarkdownTable(const QString& nameCaption, const QList<TReportRow>& rows)
         text += MarkdownCell(caption) + QStringLiteral(" | ");
     text = text.trimmed() + QStringLiteral("\n|---|");
     for (qsizetype i = 1; i < captions.size(); ++i)
-        text += i == ccWords ? QStringLiteral("---|") : QStringLiteral("---:|");
+        text += QStringLiteral("---:|");
     text += u'\n';
     for (const TReportRow& row : rows) {
         QStringList cells{MarkdownCell(row.Name)};
@@ -155,10 +156,14 @@ QJsonObject CountsJson(const TPoStatistics& s) {
         {"entries", qint64(s.Entries)},
         {"translated", qint64(s.Translated)},
         {"translatedPercent", PercentJson(s.Translated, s.Entries)},
+        {"translatedWithFuzzy", qint64(TranslatedWithFuzzy(s))},
+        {"translatedWithFuzzyPercent", PercentJson(TranslatedWithFuzzy(s), s.Entries)},
         {"untranslated", qint64(s.NotTranslated)},
         {"untranslatedPercent", PercentJson(s.NotTranslated, s.Entries)},
         {"fuzzy", qint64(s.Fuzzy)},
-        {"translatedNotFuzzy", qint64(ShippedTranslations(s))},
+        {"fuzzyPercent", PercentJson(s.Fuzzy, s.Entries)},
+        // The same as translated, for the scripts that read it before translated meant so.
+        {"translatedNotFuzzy", qint64(s.Translated)},
         {"templateChars", qint64(s.TemplateChars)},
         {"translationChars", qint64(s.TranslationChars)},
         {"words", QJsonObject{{"source", qint64(s.Words.Source)},

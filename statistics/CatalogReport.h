@@ -3,8 +3,9 @@
 // and as the window's folder table shows it: the same columns and figures everywhere.
 //
 // Columns: entries, then the three parts they fall in (translated and not fuzzy, fuzzy with a
-// translation, untranslated), the percentage translated and not fuzzy, and the source words of
-// the translated part beside all source words.
+// translation, untranslated), the percentage translated, and the source words of the
+// translated part beside all source words. The tables people read give a percentage with one
+// decimal where it matters (PercentText), CSV and JSON a whole one rounded down (Percentage).
 
 #include "statistics/CatalogTree.h"
 
@@ -25,9 +26,11 @@ enum TCatalogColumn {
 
 // The captions, translated; the first names what the rows are ("Catalog" or "Language").
 QStringList CatalogCaptions(const QString& nameCaption);
-// The cells of one row after its name; the percentage is empty without entries.
-QStringList CatalogCells(const TPoStatistics& stats);
-// The figure of a column as a number, for sorting: -1 for an empty percentage.
+// The cells of one row after its name, numbers in locale's digits (the window's are grouped);
+// the percentage is empty without entries.
+QStringList CatalogCells(const TPoStatistics& stats, const QLocale& locale = QLocale::c());
+// The figure of a column as a number, for sorting: -1 for an empty percentage, which is in
+// millionths.
 qint64 CatalogFigure(const TPoStatistics& stats, TCatalogColumn column);
 
 // One row of a report: a catalog, a language or the totals; Stats is empty for a catalog that

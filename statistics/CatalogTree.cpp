@@ -21,21 +21,36 @@ QRegularExpression GlobExpression(const QString& glob) {
     return QRegularExpression::fromWildcard(glob, Qt::CaseSensitive);
 }
 
+// Each glob with whether a file it matched was kept, so that a pattern that finds nothing can
+// be named.
 struct TGlobs {
-    QList<QRegularExpression> Names, Paths; // without "/", with "/"
+    struct TGlob {
+        QString Text;
+        QRegularExpression Expression;
+        bool Path = false; // holds "/": matched against the path below the folder searched
+        bool Used = false;
+    };
+    QList<TGlob> Globs;
     explicit TGlobs(const QStringList& globs) {
         for (const QString& glob : globs)
-            (glob.contains(u'/') ? Paths : Names).append(GlobExpression(glob));
+            Globs.append({glob, GlobExpression(glob), glob.contains(u'/')});
     }
-    bool Empty() const { return Names.isEmpty() && Paths.isEmpty(); }
-    bool MatchesName(const QString& name) const {
-        return std::any_of(Names.cbegin(), Names.cend(),
-                           [&](const QRegularExpression& e) { return e.match(name).hasMatch(); });
+    static bool Matches(const TGlob& glob, const QString& name, const QString& relative) {
+        return glob.Expression.match(glob.Path ? relative : name).hasMatch();
     }
-    bool MatchesPath(const QString& relative) const {
-        return std::any_of(Paths.cbegin(), Paths.cend(), [&](const QRegularExpression& e) {
-            return e.match(relative).hasMatch();
-        });
+    bool MatchesAny(const QString& name, const QString& relative) const {
+        return std::any_of(Globs.cbegin(), Globs.cend(),
+                           [&](const TGlob& g) { return Matches(g, name, relative); });
+    }
+    void MarkUsed(const QString& name, const QString& relative) {
+        for (TGlob& glob : Globs)
+            if (Matches(glob, name, relative)) glob.Used = true;
+    }
+    QStringList Unused() const {
+        QStringList unused;
+        for (const TGlob& glob : Globs)
+            if (!glob.Used) unused << glob.Text;
+        return unused;
     }
 };
 
@@ -63,18 +78,21 @@ public:
         const QString prefix = folder == root ? QString() : dir.path().mid(root.size() + 1) + u'/';
         for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
             const QString relative = prefix + file.fileName();
-            if (!FInclude.MatchesName(file.fileName()) && !FInclude.MatchesPath(relative)) continue;
-            if (FExclude.MatchesName(file.fileName()) || FExclude.MatchesPath(relative)) continue;
+            if (!FInclude.MatchesAny(file.fileName(), relative)) continue;
+            if (FExclude.MatchesAny(file.fileName(), relative)) continue;
+            FInclude.MarkUsed(file.fileName(), relative);
             FFound.append(file.filePath());
         }
         for (const QFileInfo& sub :
              dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-            if (IsSkippedFolder(sub.fileName()) || FExclude.MatchesName(sub.fileName()) ||
-                FExclude.MatchesPath(prefix + sub.fileName()))
+            if (IsSkippedFolder(sub.fileName()) ||
+                FExclude.MatchesAny(sub.fileName(), prefix + sub.fileName()))
                 continue;
             Search(root, sub.filePath());
         }
     }
+
+    QStringList UnusedIncludes() const { return FInclude.Unused(); }
 
 private:
     TGlobs FInclude, FExclude;
@@ -117,18 +135,26 @@ bool IsLanguageCode(const QString& text, bool anyLanguage) {
 
 } // namespace
 
-QStringList FindCatalogs(const QStringList& paths, const TTreeOptions& options) {
+QStringList FindCatalogs(const QStringList& paths, const TTreeOptions& options,
+                         TSearchMisses* misses) {
     QStringList found;
     TFinder finder(options, found);
+    bool searched = false;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
             const QString root = QDir(path).path();
+            const qsizetype before = found.size();
             finder.Search(root, root);
+            searched = true;
+            if (misses && found.size() == before) misses->Folders.append(path);
         } else {
             found.append(path);
         }
     }
+    if (misses && searched) misses->Includes = finder.UnusedIncludes();
+    // The default pattern is no pattern the user gave.
+    if (misses && options.Include.isEmpty()) misses->Includes.clear();
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -218,12 +244,11 @@ bool Below(qsizetype count, qsizetype total, double percent) {
 
 std::vector<TGateFailure> CheckGates(const TPoStatistics& s, const TGates& gates) {
     std::vector<TGateFailure> failures;
-    if (gates.MinTranslated && Below(ShippedTranslations(s), s.Entries, *gates.MinTranslated))
+    if (gates.MinTranslated && Below(s.Translated, s.Entries, *gates.MinTranslated))
         failures.push_back(
             {QStringLiteral("--min-translated=") + GateNumber(*gates.MinTranslated),
              Format(Translate("%s%% of the entries are translated (not fuzzy): %u of %u"),
-                    PercentFigure(ShippedTranslations(s), s.Entries), ShippedTranslations(s),
-                    s.Entries)});
+                    PercentFigure(s.Translated, s.Entries), s.Translated, s.Entries)});
     if (gates.MinWordsTranslated &&
         Below(s.Words.Translated, s.Words.Source, *gates.MinWordsTranslated))
         failures.push_back(

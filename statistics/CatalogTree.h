@@ -20,10 +20,19 @@ struct TTreeOptions {
     QStringList Exclude;
 };
 
+// What a search found nothing for, so that a path or a pattern that points at the wrong
+// place is an error rather than a pass on nothing: the folders given that hold no catalog,
+// and the Include globs that matched no file kept in any folder searched.
+struct TSearchMisses {
+    QStringList Folders;
+    QStringList Includes;
+};
+
 // The catalogs the paths name: a path that is not a folder as it is given (a missing file
 // included, so that it is reported), a folder searched to any depth, its hidden folders and
 // the folders of version control left out. Sorted by path, each once.
-QStringList FindCatalogs(const QStringList& paths, const TTreeOptions& options = {});
+QStringList FindCatalogs(const QStringList& paths, const TTreeOptions& options = {},
+                         TSearchMisses* misses = nullptr);
 
 // One catalog of a tree: its counts or why it could not be counted, and its language.
 struct TCatalogRow {

@@ -16,8 +16,7 @@ void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po) {
     if (po.IsHeader() || po.IsObsolete()) return;
     const bool translated = HasCountedTranslation(po);
     ++stats.Entries;
-    ++(translated ? stats.Translated : stats.NotTranslated);
-    if (translated && po.Fuzzy) ++stats.Fuzzy;
+    ++(!translated ? stats.NotTranslated : po.Fuzzy ? stats.Fuzzy : stats.Translated);
     stats.TemplateChars += po.MsgId.size() + (po.MsgIdPlural ? po.MsgIdPlural->size() : 0);
     for (const QString& form : po.Translations)
         stats.TranslationChars += form.size();
@@ -52,35 +51,47 @@ void AddCounts(TPoStatistics& sum, const TPoStatistics& part) {
 
 std::optional<int> Percentage(qsizetype count, qsizetype total) {
     if (total <= 0) return std::nullopt;
-    const qint64 scaled = qint64(count) * 100;
-    qint64 quotient = scaled / total;
-    const qint64 twiceRest = 2 * (scaled % total);
-    if (twiceRest > total || (twiceRest == total && quotient % 2 != 0)) ++quotient;
-    return int(quotient);
+    return int(qint64(count) * 100 / total);
+}
+
+std::optional<QString> PercentText(qsizetype count, qsizetype total, const QLocale& locale) {
+    const std::optional<int> whole = Percentage(count, total);
+    if (!whole) return std::nullopt;
+    const bool exact = qint64(count) * 100 % total == 0;
+    if (exact || (*whole != 0 && *whole != 99)) return locale.toString(*whole);
+    const qint64 tenths = qint64(count) * 1000 / total;
+    if (tenths == 0) return u'<' + locale.toString(0.1, 'f', 1);
+    return locale.toString(double(tenths) / 10.0, 'f', 1);
+}
+
+QString NumberText(qint64 number, const QLocale& locale) {
+    return locale.toString(number);
 }
 
 namespace {
-QString WithPercentage(qsizetype count, qsizetype total) {
-    const std::optional<int> percent = Percentage(count, total);
-    QString text = QString::number(count);
-    if (percent) text += QStringLiteral(" (%1%)").arg(*percent);
+QString WithPercentage(qsizetype count, qsizetype total, const QLocale& locale) {
+    QString text = NumberText(count, locale);
+    if (const std::optional<QString> percent = PercentText(count, total, locale))
+        text += QStringLiteral(" (%1%)").arg(*percent);
     return text;
 }
 } // namespace
 
-TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak) {
+TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak,
+                                  const QLocale& locale) {
+    const auto number = [&](qint64 n) { return NumberText(n, locale); };
     TStatisticsTexts texts;
-    texts.Entries = QString::number(stats.Entries);
-    texts.Translated = WithPercentage(stats.Translated, stats.Entries);
-    texts.NotTranslated = WithPercentage(stats.NotTranslated, stats.Entries);
-    texts.Fuzzy = QString::number(stats.Fuzzy);
-    texts.Chars = Translate("Template = ") + QString::number(stats.TemplateChars) + lineBreak +
-                  Translate("Translation = ") + QString::number(stats.TranslationChars);
+    texts.Entries = number(stats.Entries);
+    texts.Translated = WithPercentage(stats.Translated, stats.Entries, locale);
+    texts.Fuzzy = WithPercentage(stats.Fuzzy, stats.Entries, locale);
+    texts.NotTranslated = WithPercentage(stats.NotTranslated, stats.Entries, locale);
+    texts.Chars = Translate("Template = ") + number(stats.TemplateChars) + lineBreak +
+                  Translate("Translation = ") + number(stats.TranslationChars);
     const TWordCounts& w = stats.Words;
-    texts.Words = Translate("Template = ") + QString::number(w.Source) + QStringLiteral(" (") +
-                  Format(Translate("translated %u, fuzzy %u, untranslated %u"), w.Translated,
-                         w.Fuzzy, w.Untranslated) +
-                  u')' + lineBreak + Translate("Translation = ") + QString::number(w.Target);
+    texts.Words = Translate("Template = ") + number(w.Source) + QStringLiteral(" (") +
+                  Format(Translate("translated %s, fuzzy %s, untranslated %s"),
+                         number(w.Translated), number(w.Fuzzy), number(w.Untranslated)) +
+                  u')' + lineBreak + Translate("Translation = ") + number(w.Target);
     return texts;
 }
 

@@ -3,6 +3,7 @@
 
 #include "catalog/PoEntryList.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -24,11 +25,13 @@ struct TWordCounts {
     bool operator==(const TWordCounts&) const = default;
 };
 
+// Translated means one thing everywhere: a translation that is not fuzzy, what a compiled
+// catalog ships and what the gates count. A figure that holds the fuzzy ones says so.
 struct TPoStatistics {
     qsizetype Entries = 0;
-    qsizetype Translated = 0;       // with a translation, fuzzy or not
-    qsizetype NotTranslated = 0;    // without one
-    qsizetype Fuzzy = 0;            // translated entries needing revision, which do not ship
+    qsizetype Translated = 0;       // a translation, not fuzzy
+    qsizetype Fuzzy = 0;            // a translation needing revision, which does not ship
+    qsizetype NotTranslated = 0;    // no translation, fuzzy or not
     qsizetype TemplateChars = 0;    // UTF-16 code units of the message ids
     qsizetype TranslationChars = 0; // and of the translations, plural separators included
     TWordCounts Words;
@@ -42,20 +45,31 @@ void AddEntryCounts(TPoStatistics& stats, const TPoEntry& po);
 // Adds the counts of part (not its header) to sum.
 void AddCounts(TPoStatistics& sum, const TPoStatistics& part);
 
-// Translated entries that are not fuzzy: the translations a compiled catalog ships.
-inline qsizetype ShippedTranslations(const TPoStatistics& stats) {
-    return stats.Translated - stats.Fuzzy;
+// The entries with a translation, fuzzy or not.
+inline qsizetype TranslatedWithFuzzy(const TPoStatistics& stats) {
+    return stats.Translated + stats.Fuzzy;
 }
 
-// count x 100 / total, halves to the even neighbour; none when there is nothing to divide by.
+// count x 100 / total rounded down, so that a share short of the whole is never 100 and a
+// gate of a whole P percent passes exactly when the figure is P or more; none when there is
+// nothing to divide by.
 std::optional<int> Percentage(qsizetype count, qsizetype total);
+// The share as a person reads it, in locale's digits: whole percents rounded down, and one
+// decimal where the whole number would hide a part, between 0 and 1 and between 99 and 100
+// ("0.3", "99.6"; "<0.1" below that).
+std::optional<QString> PercentText(qsizetype count, qsizetype total,
+                                   const QLocale& locale = QLocale::c());
+// A number in locale's digits: the window groups them as the locale does, the command mode's
+// outputs (QLocale::c()) do not.
+QString NumberText(qint64 number, const QLocale& locale = QLocale::c());
 
-// The values of the rows, as the window's labels show them ("7 (70%)"); the characters and
+// The values of the rows, as the window's labels show them ("5 (50%)"); the characters and
 // the words rows have their two parts joined by lineBreak.
 struct TStatisticsTexts {
     QString Entries, Translated, NotTranslated, Fuzzy, Chars, Words;
 };
-TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak);
+TStatisticsTexts FormatStatistics(const TPoStatistics& stats, const QString& lineBreak,
+                                  const QLocale& locale = QLocale::c());
 
 // The captions of the rows and of the header list.
 struct TStatisticsCaptions {

@@ -19,6 +19,7 @@
 #include "statistics/Statistics.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -110,7 +111,9 @@ TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : TProgramWindow(p
     QLabel** titleLabels[] = {&Label1, &Label3, &Label4, &Label5, &Label7, &Label8};
     QLabel** valueLabels[] = {&laEntries,  &laNumTrans, &laNumNoTrans,
                               &laNumFuzzy, &laNumChars, &laNumWords};
-    const int rows[] = {20, 40, 60, 80, 100, 135};
+    // The three parts in the order of the folder table and its bars: translated, needing
+    // revision, not translated.
+    const int rows[] = {20, 40, 80, 60, 100, 135};
     for (int i = 0; i < 6; ++i) {
         *titleLabels[i] = MakeLabel(titles[i], captions[i], gbStat, 15, rows[i]);
         *valueLabels[i] = MakeLabel(values[i], "xxx", gbStat, 160, rows[i]);
@@ -124,13 +127,19 @@ TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : TProgramWindow(p
     // The folder view, in the place of the header list and the counts.
     laCatalogs = MakeLabel("laCatalogs", "", this, 5, 55);
     laCatalogs->resize(431, laCatalogs->sizeHint().height());
+    cbByLanguage = new QCheckBox(QStringLiteral("By language"), this);
+    cbByLanguage->setObjectName(QStringLiteral("cbByLanguage"));
+    cbByLanguage->adjustSize();
+    cbByLanguage->move(436 - cbByLanguage->width(), 50);
+    connect(cbByLanguage, &QCheckBox::toggled, this, &TfrmMain::ShowFolderTable);
     lvCatalogs = new TCatalogTable(this);
     lvCatalogs->setObjectName(QStringLiteral("lvCatalogs"));
-    lvCatalogs->setGeometry(5, 70, 431, 361);
+    lvCatalogs->Panel()->setGeometry(5, 70, 431, 361);
     connect(lvCatalogs, &TCatalogTable::CatalogActivated, this, &TfrmMain::lvCatalogsActivated);
     // Hidden only: showing the others now would fix their sizes before they are translated.
     laCatalogs->hide();
-    lvCatalogs->hide();
+    cbByLanguage->hide();
+    lvCatalogs->Panel()->hide();
 
     const struct {
         TKvButton** button;
@@ -250,15 +259,28 @@ void TfrmMain::ClearCounts() {
 }
 
 bool TfrmMain::ShowingFolder() const {
-    return !lvCatalogs->isHidden();
+    return !lvCatalogs->Panel()->isHidden();
 }
 
 void TfrmMain::ShowFolderView(bool folder) {
     for (QWidget* widget : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(lvHeader),
                             static_cast<QWidget*>(gbStat)})
         widget->setVisible(!folder);
+    Label2->setText(folder ? Translate("Folder of po files to be examined:")
+                           : Translate("po file to be examined:"));
+    Label2->adjustSize();
     laCatalogs->setVisible(folder);
-    lvCatalogs->setVisible(folder);
+    cbByLanguage->setVisible(folder);
+    lvCatalogs->Panel()->setVisible(folder);
+}
+
+void TfrmMain::ShowFolderTable() {
+    const TCatalogTotals totals = SumCatalogs(FFolderRows);
+    if (cbByLanguage->isChecked())
+        lvCatalogs->ShowLanguages(SumByLanguage(FFolderRows), totals);
+    else
+        lvCatalogs->ShowCatalogs(FFolderRows, totals, FFolder);
+    FitCatalogTable();
 }
 
 void TfrmMain::StartCount(TBackgroundTask::Work work, std::function<int()> percent,
@@ -314,7 +336,10 @@ void TfrmMain::LoadPoFile() {
 
 void TfrmMain::LoadFolder() {
     ShowFolderView(true);
+    // Nothing of the folder before is shown, in either view, while this one is counted.
+    FFolderRows.clear();
     lvCatalogs->clear();
+    lvCatalogs->TotalsRow()->clear();
     // The bytes of the catalogs found, once they are found, and how many of them are read.
     struct TFolderCount {
         std::vector<TCatalogRow> Rows;
@@ -337,16 +362,20 @@ void TfrmMain::LoadFolder() {
         },
         laCatalogs,
         [this, count, folder] {
-            lvCatalogs->ShowCatalogs(count->Rows, SumCatalogs(count->Rows), folder);
-            FitCatalogTable();
-            laCatalogs->setText(Format(Translate("Catalogs in this folder and its subfolders: %u"),
-                                       qsizetype(count->Rows.size())));
+            FFolderRows = std::move(count->Rows);
+            FFolder = folder;
+            ShowFolderTable();
+            laCatalogs->setText(
+                FFolderRows.empty()
+                    ? Translate("No catalog (*.po) in this folder or its subfolders")
+                    : Format(Translate("Catalogs in this folder and its subfolders: %u"),
+                             qsizetype(FFolderRows.size())));
         });
 }
 
 void TfrmMain::ShowStatistics(const TPoStatistics& stats) {
     // A catalog with nothing to count shows its counts as 0, without percentages.
-    const TStatisticsTexts texts = FormatStatistics(stats, QStringLiteral("\n"));
+    const TStatisticsTexts texts = FormatStatistics(stats, QStringLiteral("\n"), QLocale());
     laEntries->setText(texts.Entries);
     laNumTrans->setText(texts.Translated);
     laNumNoTrans->setText(texts.NotTranslated);
@@ -389,7 +418,7 @@ void TfrmMain::FitValueLabels() {
 void TfrmMain::FitCatalogTable() {
     // A table wider than the window widens it, as far as the screen leaves room, rather than
     // hiding its last columns behind a scroll bar; the user may still make it narrower.
-    const int extra = lvCatalogs->NeededWidth() - lvCatalogs->width();
+    const int extra = lvCatalogs->NeededWidth() - lvCatalogs->Panel()->width();
     if (extra <= 0) return;
     const QScreen* shown = screen();
     const QRect room = shown ? shown->availableGeometry() : QRect();
@@ -487,8 +516,11 @@ void TfrmMain::FormResize() {
     bbOpenPoFile->move(405 + dw, 18);
     lvHeader->setGeometry(5, 70, 431 + dw, 181 + dh);
     gbStat->setGeometry(5, 255 + dh, 431 + dw, 176);
-    laCatalogs->resize(431 + dw, laCatalogs->height());
-    lvCatalogs->setGeometry(5, 70, 431 + dw, 361 + dh);
+    // Sized for its text as translated, which comes after the window is made.
+    cbByLanguage->adjustSize();
+    cbByLanguage->move(436 + dw - cbByLanguage->width(), 50);
+    laCatalogs->resize(cbByLanguage->x() - 10, laCatalogs->height());
+    lvCatalogs->Panel()->setGeometry(5, 70, 431 + dw, 361 + dh);
     btnReload->move(300 + dw, 435 + dh);
     btnHelp->move(335 + dw, 435 + dh);
     bbInfo->move(370 + dw, 435 + dh);

@@ -8,6 +8,7 @@
 #include "dialogs/WindowParts.h"
 #include "frame/BackgroundTask.h"
 #include "platform/SvgImageList.h"
+#include "statistics/CatalogTree.h"
 #include "statistics/Statistics.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -61,6 +63,7 @@ private:
     QLabel *Label1, *Label3, *Label4, *Label5, *Label7, *Label8;
     QLabel *laEntries, *laNumTrans, *laNumNoTrans, *laNumFuzzy, *laNumChars, *laNumWords;
     QLabel* laCatalogs;        // above the folder's table: its progress, then its count
+    QCheckBox* cbByLanguage;   // the folder's table by language instead of by catalog
     TCatalogTable* lvCatalogs; // the folder's table
     TKvButton* btnReload;
     TKvButton* btnHelp;
@@ -90,6 +93,8 @@ private:
     bool SelectPoFile();
     bool SelectFolder();
     void ShowFolderView(bool folder);
+    // The counted folder's table, by catalog or by language as the check box says.
+    void ShowFolderTable();
     void FitValueLabels();
     void FitCatalogTable();
     // Runs work in the background as the newest request, which cancels the one before;
@@ -100,6 +105,9 @@ private:
 
     // A count's work shares only its own result, so that the window need not wait for it.
     TBackgroundTask FCount{this};
+    // The catalogs of the folder shown, kept for the table's other view.
+    std::vector<TCatalogRow> FFolderRows;
+    QString FFolder;
 };
 
 } // namespace Kelvry

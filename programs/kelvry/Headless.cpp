@@ -39,12 +39,9 @@ void PrintCatalog(QTextStream& out, const QString& file, const TPoStatistics& s)
     const TStatisticsTexts texts = FormatStatistics(s, QStringLiteral(", "));
     out << file << '\n'
         << captions.Entries << ' ' << texts.Entries << '\n'
-        << captions.Translated << ' ' << texts.Translated << ", "
-        << Format(TranslatePlural("%u of them needs revision", "%u of them need revision", s.Fuzzy),
-                  s.Fuzzy)
-        << '\n'
-        << captions.NotTranslated << ' ' << texts.NotTranslated << '\n'
+        << captions.Translated << ' ' << texts.Translated << '\n'
         << captions.Fuzzy << ' ' << texts.Fuzzy << '\n'
+        << captions.NotTranslated << ' ' << texts.NotTranslated << '\n'
         << captions.Chars << ' ' << texts.Chars << '\n'
         << captions.Words << ' ' << texts.Words << '\n'
         << captions.Header << '\n';
@@ -174,7 +171,9 @@ const TProgramCommandLine& KelvryCommandLine() {
                  "A word is a piece of text between Unicode word boundaries that holds a letter "
                  "or a digit; the directives of an entry's declared format (c-format, "
                  "object-pascal-format, python-format, python-brace-format, qt-format) are no "
-                 "words. Translated means translated and not fuzzy."),
+                 "words. Translated means translated and not fuzzy, in every output; a figure "
+                 "that holds the fuzzy entries says so. A folder or an --include pattern that "
+                 "finds no catalog is an error, as a missing file is."),
              {{QStringLiteral("json"), QString(),
                QT_TRANSLATE_NOOP("", "the same as --format=json")},
               {QStringLiteral("format"), QStringLiteral("FORMAT"),
@@ -216,7 +215,8 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
     if (const QString error = ReadOptions(cl, options); !error.isEmpty())
         return ReportUsageError(KelvryCommandLine(), error, err);
 
-    const QStringList files = FindCatalogs(cl.Files, options.Tree);
+    TSearchMisses misses;
+    const QStringList files = FindCatalogs(cl.Files, options.Tree, &misses);
     const std::vector<TCatalogRow> rows = CountCatalogs(files);
     const TCatalogTotals totals = SumCatalogs(rows);
     std::map<QString, TCatalogTotals> languages;
@@ -271,6 +271,22 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
                 << '\n';
     }
 
+    // A folder or a pattern that finds nothing fails as a missing file does, rather than
+    // passing every gate on nothing.
+    const QString patterns = options.Tree.Include.isEmpty()
+                                 ? QStringLiteral("*.po")
+                                 : options.Tree.Include.join(QStringLiteral(", "));
+    for (const QString& folder : misses.Folders)
+        err << KelvryCommandLine().Program << ": "
+            << FileMessage(folder, Format(Translate("no catalog (%s) in this folder or its "
+                                                    "subfolders"),
+                                          patterns))
+            << '\n';
+    for (const QString& glob : misses.Includes)
+        err << KelvryCommandLine().Program << ": "
+            << Format(Translate("--include=%s matches no file in the folders searched"), glob)
+            << '\n';
+
     // Every gate that fails, with the catalog and the figure, so that a log says why.
     bool gateFailed = false;
     const auto check = [&](const QString& name, const TPoStatistics& stats) {
@@ -289,6 +305,7 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
             if (row.Result.Stats) check(row.File, *row.Result.Stats);
     out.flush();
     err.flush();
-    if (totals.Failed > 0) return esFileError;
+    if (totals.Failed > 0 || !misses.Folders.isEmpty() || !misses.Includes.isEmpty())
+        return esFileError;
     return gateFailed && !options.ReportOnly ? esCheckFailed : esDone;
 }

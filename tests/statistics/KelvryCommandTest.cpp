@@ -38,9 +38,8 @@ TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
     const QStringList lines = run.out.split('\n');
     ASSERT_GE(lines.size(), 11);
     EXPECT_EQ(lines.mid(0, 11),
-              QStringList({Fixture("ten.po"), "Number of entries: 10",
-                           "Translated: 7 (70%), 2 of them need revision",
-                           "Not translated: 3 (30%)", "Needs revision: 2", lines[5],
+              QStringList({Fixture("ten.po"), "Number of entries: 10", "Translated: 5 (50%)",
+                           "Needs revision: 2 (20%)", "Not translated: 3 (30%)", lines[5],
                            "Number of words: Template = 12 (translated 6, fuzzy 2, untranslated "
                            "4), Translation = 8",
                            "Header:", "Project-Id-Version: demo 1.0", "Language: de",
@@ -52,7 +51,7 @@ TEST(KelvryCommand, PrintsTheRowsAsTheWindowShowsThem) {
     const ProgramRun empty = Kelvry({"--stats", Fixture("header-only.po")});
     EXPECT_TRUE(empty.out.startsWith(Fixture("header-only.po") +
                                      "\nNumber of entries: 0\n"
-                                     "Translated: 0, 0 of them need revision\nNot translated: 0\n"))
+                                     "Translated: 0\nNeeds revision: 0\nNot translated: 0\n"))
         << empty.out.toStdString();
 }
 
@@ -105,7 +104,7 @@ TEST(KelvryCommand, JsonHasAnObjectPerFileAndErrorsSetTheStatus) {
     EXPECT_EQ(three["translated"].toInt(), 1);
     EXPECT_EQ(three["translatedPercent"].toInt(), 33);
     EXPECT_EQ(three["untranslated"].toInt(), 2);
-    EXPECT_EQ(three["untranslatedPercent"].toInt(), 67);
+    EXPECT_EQ(three["untranslatedPercent"].toInt(), 66);
     EXPECT_EQ(three["fuzzy"].toInt(), 0);
     EXPECT_EQ(three["templateChars"].toInt(), 3);
     EXPECT_EQ(three["translationChars"].toInt(), 1);
@@ -187,8 +186,15 @@ TEST(KelvryCommand, MinimumTranslatedGate) {
         QJsonDocument::fromJson(Kelvry({"--stats", "--json", Fixture("ten.po")}).out.toUtf8())
             .object()["catalogs"][0]
             .toObject();
-    EXPECT_EQ(ten["translated"].toInt(), 7);
+    // One meaning of translated: not fuzzy, as the gate counts; the figure with the fuzzy
+    // ones says so in its name.
+    EXPECT_EQ(ten["translated"].toInt(), 5);
+    EXPECT_EQ(ten["translatedPercent"].toInt(), 50);
     EXPECT_EQ(ten["translatedNotFuzzy"].toInt(), 5);
+    EXPECT_EQ(ten["translatedWithFuzzy"].toInt(), 7);
+    EXPECT_EQ(ten["translatedWithFuzzyPercent"].toInt(), 70);
+    EXPECT_EQ(ten["fuzzyPercent"].toInt(), 20);
+    EXPECT_EQ(ten["untranslatedPercent"].toInt(), 30);
 }
 
 // Every kind of wrong usage and unreadable file: the status, and one line on stderr that names
@@ -329,7 +335,7 @@ TEST(KelvryCommand, HelpAndMessagesInGermanByOptionOrLocale) {
     const ProgramRun missing = Kelvry({"--stats", "-l:de", Fixture("absent.po")});
     EXPECT_EQ(missing.err, "kelvry: " + Fixture("absent.po") + ": existiert nicht\n");
     const ProgramRun counted = Kelvry({"--stats", "-lang:de", Fixture("ten.po")});
-    EXPECT_TRUE(counted.out.contains("Übersetzt: 7 (70%), davon 2 zu überarbeiten"))
+    EXPECT_TRUE(counted.out.contains("Übersetzt: 5 (50%)\nZu überarbeiten: 2 (20%)\n"))
         << counted.out.toStdString();
 }
 
@@ -341,7 +347,8 @@ TCountParts JsonParts(const QJsonObject& o) {
             o["untranslated"].toInteger()};
 }
 
-// The block of one catalog: "Translated: 7 (70%), 2 of them need revision" holds the fuzzy ones.
+// The block of one catalog: "Translated: 5 (50%)", "Needs revision: 2 (20%)",
+// "Not translated: 3 (30%)".
 TCountParts SingleParts(const QString& out) {
     const auto number = [&](const QString& pattern, int group = 1) -> qsizetype {
         const QRegularExpressionMatch match =
@@ -349,11 +356,8 @@ TCountParts SingleParts(const QString& out) {
         EXPECT_TRUE(match.hasMatch()) << pattern.toStdString() << " in\n" << out.toStdString();
         return match.captured(group).toLongLong();
     };
-    const QString translated =
-        "^Translated: (\\d+)( \\(\\d+%\\))?, (\\d+) of them needs? revision$";
-    const qsizetype fuzzy = number(translated, 3);
-    EXPECT_EQ(number("^Needs revision: (\\d+)$"), fuzzy) << out.toStdString();
-    return {number(translated) - fuzzy, fuzzy, number("^Not translated: (\\d+)")};
+    return {number("^Translated: (\\d+)"), number("^Needs revision: (\\d+)"),
+            number("^Not translated: (\\d+)")};
 }
 
 // A row of the text, CSV or Markdown table: its cells after the name are entries, translated
@@ -422,7 +426,8 @@ TEST_P(KelvryCountsAsMsgfmt, InEveryOutputAndGate) {
             .toObject();
     EXPECT_EQ(JsonParts(json), m) << "JSON";
     EXPECT_EQ(json["entries"].toInteger(), m.Entries());
-    EXPECT_EQ(json["translated"].toInteger(), m.Translated + m.Fuzzy);
+    EXPECT_EQ(json["translated"].toInteger(), m.Translated);
+    EXPECT_EQ(json["translatedWithFuzzy"].toInteger(), m.Translated + m.Fuzzy);
     const QJsonObject words = json["words"].toObject();
     EXPECT_EQ(words["translated"].toInteger() > 0, m.Translated > 0);
     EXPECT_EQ(words["fuzzy"].toInteger() > 0, m.Fuzzy > 0);
@@ -555,7 +560,7 @@ TEST(KelvryTree, RowsInPathOrderWithTotals) {
         EXPECT_EQ(cells[0], tree.Path(order[i]));
         EXPECT_EQ(cells.mid(1).join(' '), figures[i]) << order[i].toStdString();
     }
-    EXPECT_EQ(lines[6].split(' ', Qt::SkipEmptyParts).join(' '), "Total 18 10 2 6 56 30 / 54");
+    EXPECT_EQ(lines[6].split(' ', Qt::SkipEmptyParts).join(' '), "Total 18 10 2 6 55 30 / 54");
 
     const QJsonObject json =
         QJsonDocument::fromJson(Kelvry({"--stats", "--json", tree.root}).out.toUtf8()).object();
@@ -567,8 +572,9 @@ TEST(KelvryTree, RowsInPathOrderWithTotals) {
     EXPECT_EQ(totals["files"].toInt(), 5);
     EXPECT_EQ(totals["failed"].toInt(), 0);
     EXPECT_EQ(totals["entries"].toInt(), 18);
-    EXPECT_EQ(totals["translated"].toInt(), 12);
+    EXPECT_EQ(totals["translated"].toInt(), 10);
     EXPECT_EQ(totals["translatedNotFuzzy"].toInt(), 10);
+    EXPECT_EQ(totals["translatedWithFuzzy"].toInt(), 12);
     EXPECT_EQ(totals["untranslated"].toInt(), 6);
     EXPECT_EQ(totals["words"].toObject(), QJsonObject({{"source", 54},
                                                        {"translated", 30},
@@ -822,6 +828,96 @@ TEST(KelvryTree, CsvAndMarkdownReadBack) {
     for (const QStringList& row : languages)
         names << row[0];
     EXPECT_EQ(names, QStringList({"language", "", "de", "fr", "pt_BR", "total"}));
+}
+
+// A path or a pattern that points at the wrong place fails, naming itself, rather than
+// passing every gate on a table of zeros; what was found is still reported.
+TEST(KelvryTree, AFolderOrPatternThatFindsNothingIsAnError) {
+    const ProjectTree tree;
+    ASSERT_TRUE(QDir().mkpath(tree.Path("empty/sub")));
+    const QString empty = tree.Path("empty");
+    WriteCatalog(tree.Path("vc/.svn/de.po"), 1, 0, 0);
+    WriteCatalog(tree.Path("vc/CVS/de.po"), 1, 0, 0);
+    const struct {
+        const char* name;
+        QStringList args;
+        QStringList errors; // the lines on stderr, after "kelvry: "
+    } cases[] = {
+        {"an empty folder with a gate on the totals",
+         {"--min-translated=80", "--gate-on=total", empty},
+         {empty + ": no catalog (*.po) in this folder or its subfolders"}},
+        {"an empty folder beside a full one",
+         {tree.Path("po"), empty},
+         {empty + ": no catalog (*.po) in this folder or its subfolders"}},
+        {"only hidden and version control folders",
+         {tree.Path("vc")},
+         {tree.Path("vc") + ": no catalog (*.po) in this folder or its subfolders"}},
+        {"everything excluded",
+         {"--exclude=*.po", tree.Path("help")},
+         {tree.Path("help") + ": no catalog (*.po) in this folder or its subfolders"}},
+        {"an include pattern that finds nothing",
+         {"--include=*.po", "--include=*.p0", tree.root},
+         {"--include=*.p0 matches no file in the folders searched"}},
+        {"patterns only, named in the folder's message",
+         {"--include=*.mo", "--json", tree.Path("po")},
+         {tree.Path("po") + ": no catalog (*.mo) in this folder or its subfolders",
+          "--include=*.mo matches no file in the folders searched"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Kelvry(QStringList{"--stats"} + c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        QStringList expected;
+        for (const QString& error : c.errors)
+            expected << "kelvry: " + error;
+        EXPECT_EQ(run.err.split('\n', Qt::SkipEmptyParts), expected);
+        if (c.args.contains("--json"))
+            EXPECT_TRUE(QJsonDocument::fromJson(run.out.toUtf8()).isObject())
+                << run.out.toStdString();
+        else
+            EXPECT_TRUE(run.out.contains("\nTotal")) << run.out.toStdString();
+    }
+    // A pattern that finds something passes; a file named alone is no search.
+    EXPECT_EQ(Kelvry({"--stats", "--include=*.pot", tree.root}).exitCode, 0);
+    EXPECT_EQ(Kelvry({"--stats", "--include=*.mo", tree.Path("po/de.po")}).exitCode, 0);
+}
+
+// The percentage each output shows never makes a catalog with untranslated entries complete,
+// and is what --min-translated passes on: that figure passes, the next one up fails.
+TEST(KelvryTree, ThePercentageShownIsWhatTheGatePasses) {
+    QTemporaryDir dir;
+    const struct {
+        int translated, fuzzy, untranslated;
+        const char* csv;  // whole, rounded down
+        const char* text; // one decimal where it matters
+    } cases[] = {
+        {999, 0, 1, "99", "99.9"}, {866, 0, 3, "99", "99.6"}, {2, 0, 1, "66", "66"},
+        {1, 1, 1, "33", "33"},     {4, 0, 0, "100", "100"},   {0, 0, 4, "0", "0"},
+        {1, 0, 999, "0", "0.1"},   {99, 0, 1, "99", "99"},    {995, 5, 0, "99", "99.5"},
+    };
+    for (const auto& c : cases) {
+        const QString path =
+            dir.filePath(QString("%1-%2-%3.po").arg(c.translated).arg(c.fuzzy).arg(c.untranslated));
+        WriteCatalog(path, c.translated, c.fuzzy, c.untranslated);
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(CsvRow(Kelvry({"--stats", "--format=csv", path}).out, path).value(5), c.csv);
+        const QJsonObject json =
+            QJsonDocument::fromJson(Kelvry({"--stats", "--json", path}).out.toUtf8())
+                .object()["catalogs"][0]
+                .toObject();
+        EXPECT_EQ(json["translatedPercent"].toInt(), QString(c.csv).toInt());
+        EXPECT_EQ(TextRow(Kelvry({"--stats", path, path + "-absent"}).out, path).value(5), c.text);
+        EXPECT_EQ(MarkdownRow(Kelvry({"--stats", "--format=markdown", path}).out, path).value(5),
+                  c.text);
+        const QString shown = QString(c.text);
+        EXPECT_TRUE(shown == "100" || c.untranslated + c.fuzzy > 0);
+        EXPECT_EQ(Kelvry({"--stats", "--min-translated=" + shown, path}).exitCode, 0);
+        if (shown == "100") continue;
+        const double next = shown.toDouble() + (shown.contains('.') ? 0.1 : 1.0);
+        EXPECT_EQ(
+            Kelvry({"--stats", "--min-translated=" + QString::number(next, 'f', 1), path}).exitCode,
+            3);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "tests/common/QtPrinters.h"
 #include "tests/common/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -20,16 +22,102 @@ QString Fixture(const char* name) {
     return FixtureDir() + "/" + name;
 }
 
-TEST(Percentage, RoundsHalvesToTheEvenNeighbour) {
+// Rounded down: a share short of the whole is never 100, and the figure is what a gate of
+// that many percent passes on; one decimal where the whole number would hide a part.
+TEST(Percentage, RoundsDownAndShowsADecimalWhereTheWholeNumberHidesAPart) {
     struct Case {
         qsizetype count, total;
-        int expected;
+        int whole;
+        const char* text;
     };
-    for (const Case& c :
-         {Case{1, 8, 12}, Case{3, 8, 38}, Case{5, 8, 62}, Case{1, 3, 33}, Case{2, 3, 67},
-          Case{7, 10, 70}, Case{1, 200, 0}, Case{3, 200, 2}, Case{0, 5, 0}, Case{5, 5, 100}})
-        EXPECT_EQ(Percentage(c.count, c.total), c.expected) << c.count << "/" << c.total;
+    for (const Case& c : {
+             Case{1, 8, 12, "12"},
+             Case{5, 8, 62, "62"},
+             Case{2, 3, 66, "66"},
+             Case{7, 10, 70, "70"},
+             Case{0, 5, 0, "0"},
+             Case{5, 5, 100, "100"},
+             Case{99, 100, 99, "99"},
+             Case{990, 1000, 99, "99"},
+             Case{866, 869, 99, "99.6"},    // never 100 with 3 untranslated
+             Case{999, 1000, 99, "99.9"},   // 99.9, not 100
+             Case{9999, 10000, 99, "99.9"}, // 99.99 rounded down
+             Case{3, 869, 0, "0.3"},        // the 3 untranslated beside it are no 0
+             Case{1, 1000, 0, "0.1"},
+             Case{1, 10000, 0, "<0.1"},
+             Case{1, 100, 1, "1"},
+             Case{199, 200, 99, "99.5"},
+             Case{qsizetype(10227523), qsizetype(10227524), 99, "99.9"},
+         }) {
+        EXPECT_EQ(Percentage(c.count, c.total), c.whole) << c.count << "/" << c.total;
+        EXPECT_EQ(PercentText(c.count, c.total), QString(c.text)) << c.count << "/" << c.total;
+    }
     EXPECT_EQ(Percentage(0, 0), std::nullopt);
+    EXPECT_EQ(PercentText(0, 0), std::nullopt);
+    // The decimal as the locale writes it.
+    EXPECT_EQ(PercentText(866, 869, QLocale(QLocale::German)), QString("99,6"));
+    EXPECT_EQ(PercentText(1, 10000, QLocale(QLocale::German)), QString("<0,1"));
+}
+
+// The figure shown and the gate agree for every share: --min-translated of the shown figure
+// passes, of the next figure up it fails, and only a whole catalog shows 100.
+TEST(Percentage, TheShownFigureIsWhatTheGatePasses) {
+    const auto passes = [](qsizetype translated, qsizetype total, double percent) {
+        TPoStatistics s;
+        s.Entries = total;
+        s.Translated = translated;
+        s.NotTranslated = total - translated;
+        TGates gates;
+        gates.MinTranslated = percent;
+        return CheckGates(s, gates).empty();
+    };
+    for (qsizetype total : {1, 3, 7, 99, 100, 101, 869, 1000, 1117, 20001}) {
+        std::vector<qsizetype> counts{total - 1, total};
+        for (qsizetype n = 0; n < total; n += std::max<qsizetype>(1, total / 150))
+            counts.push_back(n);
+        for (qsizetype translated : counts) {
+            SCOPED_TRACE(std::to_string(translated) + "/" + std::to_string(total));
+            const QString shown = *PercentText(translated, total);
+            EXPECT_EQ(shown == "100", translated == total);
+            EXPECT_EQ(QString::number(*Percentage(translated, total)) == "100",
+                      translated == total);
+            if (shown.startsWith('<')) continue;
+            EXPECT_TRUE(passes(translated, total, shown.toDouble()));
+            const double step = shown.contains('.') ? 0.1 : 1.0;
+            if (shown != "100") {
+                EXPECT_FALSE(passes(translated, total, shown.toDouble() + step));
+            }
+        }
+    }
+}
+
+// The window groups digits as its locale does; the command mode's outputs, which scripts read,
+// never do.
+TEST(FormatStatistics, GroupsDigitsOnlyInTheLocaleAskedFor) {
+    TPoStatistics s;
+    s.Entries = 10227524;
+    s.Translated = 10227523;
+    s.NotTranslated = 1;
+    s.TemplateChars = 123456;
+    s.TranslationChars = 654321;
+    s.Words = {2000000, 1999990, 0, 10, 1500000};
+    const TStatisticsTexts plain = FormatStatistics(s, "|");
+    EXPECT_EQ(plain.Entries, "10227524");
+    EXPECT_EQ(plain.Translated, "10227523 (99.9%)");
+    EXPECT_EQ(plain.Fuzzy, "0 (0%)");
+    EXPECT_EQ(plain.NotTranslated, "1 (<0.1%)");
+    EXPECT_EQ(plain.Chars, "Template = 123456|Translation = 654321");
+    EXPECT_EQ(plain.Words, "Template = 2000000 (translated 1999990, fuzzy 0, untranslated 10)|"
+                           "Translation = 1500000");
+    const TStatisticsTexts english = FormatStatistics(s, "|", QLocale(QLocale::English));
+    EXPECT_EQ(english.Entries, "10,227,524");
+    EXPECT_EQ(english.Translated, "10,227,523 (99.9%)");
+    EXPECT_EQ(english.Words, "Template = 2,000,000 (translated 1,999,990, fuzzy 0, untranslated "
+                             "10)|Translation = 1,500,000");
+    const TStatisticsTexts german = FormatStatistics(s, "|", QLocale(QLocale::German));
+    EXPECT_EQ(german.Entries, "10.227.524");
+    EXPECT_EQ(german.Translated, "10.227.523 (99,9%)");
+    EXPECT_EQ(german.Chars, "Template = 123.456|Translation = 654.321");
 }
 
 TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
@@ -38,9 +126,10 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
     const TPoStatistics& s = *result.Stats;
     // The obsolete entry is left out; the plural entry with empty forms is not translated.
     EXPECT_EQ(s.Entries, 10);
-    EXPECT_EQ(s.Translated, 7);
-    EXPECT_EQ(s.NotTranslated, 3);
+    EXPECT_EQ(s.Translated, 5);
     EXPECT_EQ(s.Fuzzy, 2);
+    EXPECT_EQ(s.NotTranslated, 3);
+    EXPECT_EQ(TranslatedWithFuzzy(s), 7);
     // Ids, plural ids and every form, nothing between the forms.
     const QString ids = "OneTwoThreeFour %dFivefilefilesSevenEightdirdirsTen";
     EXPECT_EQ(s.TemplateChars, ids.size());
@@ -57,9 +146,10 @@ TEST(CountEntries, CountsTranslatedUntranslatedAndFuzzy) {
 
     const TStatisticsTexts texts = FormatStatistics(s, "\r\n");
     EXPECT_EQ(texts.Entries, "10");
-    EXPECT_EQ(texts.Translated, "7 (70%)");
+    // Translated is not fuzzy here as in the table and the gates; the three parts add up.
+    EXPECT_EQ(texts.Translated, "5 (50%)");
+    EXPECT_EQ(texts.Fuzzy, "2 (20%)");
     EXPECT_EQ(texts.NotTranslated, "3 (30%)");
-    EXPECT_EQ(texts.Fuzzy, "2");
     EXPECT_EQ(texts.Chars,
               QString("Template = %1\r\nTranslation = %2").arg(ids.size()).arg(strs.size()));
 }
@@ -80,7 +170,7 @@ TEST(CountEntries, IdsThatBeginWithAHashAreCountedObsoleteEntriesAreNot) {
         const TCountResult result = CountCatalogFile(path, split);
         ASSERT_TRUE(result.Stats) << result.Error.toStdString();
         EXPECT_EQ(result.Stats->Entries, 4);
-        EXPECT_EQ(result.Stats->Translated, 3);
+        EXPECT_EQ(result.Stats->Translated, 2);
         EXPECT_EQ(result.Stats->NotTranslated, 1);
         EXPECT_EQ(result.Stats->Fuzzy, 1);
         EXPECT_EQ(result.Stats->TemplateChars, QString("#*1#*note#### Install").size());
@@ -92,7 +182,7 @@ TEST(CountEntries, ThirdsAndAnEmptyCatalog) {
     ASSERT_TRUE(three.Stats);
     const TStatisticsTexts texts = FormatStatistics(*three.Stats, "\n");
     EXPECT_EQ(texts.Translated, "1 (33%)");
-    EXPECT_EQ(texts.NotTranslated, "2 (67%)");
+    EXPECT_EQ(texts.NotTranslated, "2 (66%)");
 
     const TCountResult empty = CountCatalogFile(Fixture("header-only.po"));
     ASSERT_TRUE(empty.Stats);
@@ -235,6 +325,55 @@ TEST(CatalogLanguage, FromTheHeaderTheFileNameOrAFolder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CatalogLanguage(c.path, c.header), c.language) << c.path;
+}
+
+// A folder given that holds no catalog, and an include pattern that matches no file kept in
+// any folder searched, are named; files named on their own and the default pattern are not.
+TEST(FindCatalogs, NamesTheFoldersAndPatternsThatFindNothing) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char* name :
+         {"po/de.po", "po/fr.po", "help/app.pot", "only-pot/x.pot", "hidden/.git/de.po"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(root + "/" + name).absolutePath()));
+        WriteBytes(root + "/" + name, "msgid \"a\"\nmsgstr \"b\"\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(root + "/empty/sub"));
+    const auto path = [&](const char* relative) { return root + "/" + relative; };
+    const struct {
+        const char* name;
+        QStringList paths;
+        TTreeOptions options;
+        int found;
+        QStringList folders, includes;
+    } cases[] = {
+        {"found", {path("po")}, {}, 2, {}, {}},
+        {"an empty folder", {path("empty")}, {}, 0, {path("empty")}, {}},
+        {"only hidden catalogs", {path("hidden")}, {}, 0, {path("hidden")}, {}},
+        {"only templates", {path("only-pot")}, {}, 0, {path("only-pot")}, {}},
+        {"one of two folders", {path("po"), path("empty")}, {}, 2, {path("empty")}, {}},
+        {"every catalog excluded", {path("po")}, {{}, {"*.po"}}, 0, {path("po")}, {}},
+        {"a pattern of two finds nothing", {root}, {{"*.po", "*.mo"}, {}}, 2, {}, {"*.mo"}},
+        {"a pattern finds only what is excluded",
+         {root},
+         {{"*.pot", "de.po"}, {"de.po"}},
+         2,
+         {},
+         {"de.po"}},
+        {"a path pattern", {root}, {{"po/*.po", "help/*.po"}, {}}, 2, {}, {"help/*.po"}},
+        {"files only: patterns are for folders",
+         {path("po/de.po"), path("absent.po")},
+         {{"*.mo"}, {}},
+         2,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        TSearchMisses misses;
+        const QStringList found = FindCatalogs(c.paths, c.options, &misses);
+        EXPECT_EQ(found.size(), c.found) << c.name << ": " << found.join(' ').toStdString();
+        EXPECT_EQ(misses.Folders, c.folders) << c.name;
+        EXPECT_EQ(misses.Includes, c.includes) << c.name;
+    }
 }
 
 } // namespace

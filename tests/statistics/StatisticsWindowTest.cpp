@@ -20,6 +20,7 @@
 #include "tests/common/WindowTest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -119,7 +120,7 @@ TEST_F(StatisticsWindowTest, ACatalogAfterTheEndOfOptionsMayBeginWithADash) {
     Start({"-design:none", "--", "-ten.po"});
     QDir::setCurrent(current);
     EXPECT_EQ(form->PoFile, ten);
-    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    EXPECT_EQ(Counts(), QStringList({"10", "5 (50%)", "3 (30%)", "2 (20%)"}));
 }
 
 TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
@@ -129,7 +130,7 @@ TEST_F(StatisticsWindowTest, ShowsCountsAndKnownHeaderFieldsInEnglish) {
     Start({"-design:none", ten, Write("three.po", ReadFixture("three.po"))});
 
     EXPECT_EQ(form->PoFile, ten);
-    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    EXPECT_EQ(Counts(), QStringList({"10", "5 (50%)", "3 (30%)", "2 (20%)"}));
     // UTF-16 code units, the NUL between plural forms included.
     EXPECT_EQ(W<QLabel>("laNumChars")->text(), "Template = 51\nTranslation = 42");
     // Words beside the entries: "Four %d" declares c-format, so its directive is no word.
@@ -303,7 +304,7 @@ TEST_F(StatisticsWindowTest, CountsOffTheInterfaceThreadAndShowsTheNewestRequest
     });
     EXPECT_FALSE(form->Counting());
     EXPECT_EQ(form->PoFile, three);
-    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (67%)", "0"}));
+    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (66%)", "0 (0%)"}));
     EXPECT_EQ(History().mid(0, 3), QStringList({three, bad, ten}));
     // Closed while a count runs: the window waits for it and shows nothing more.
     form->FilesDropped({ten});
@@ -333,7 +334,7 @@ TEST_F(StatisticsWindowTest, ReloadReadsTheChangedFile) {
     Write("app.po", ReadFixture("ten.po"));
     ExpectNoMessage([&] { W<TKvButton>("btnReload")->click(); });
     EXPECT_NE(Counts(), before);
-    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    EXPECT_EQ(Counts(), QStringList({"10", "5 (50%)", "3 (30%)", "2 (20%)"}));
 }
 
 TEST_F(StatisticsWindowTest, AboutAndHelp) {
@@ -503,6 +504,16 @@ QStringList TableColumn(const QTreeWidget* table, int column) {
     return cells;
 }
 
+// The cells of the totals row, below the table's rows.
+QStringList TotalsCells(const QWidget& window) {
+    const QTreeWidget* totals = FindWidget<QTreeWidget>(window, "lvCatalogTotals");
+    QStringList cells;
+    if (!totals || totals->topLevelItemCount() != 1) return cells;
+    for (int column = 0; column < ccColumnCount; ++column)
+        cells << totals->topLevelItem(0)->text(column);
+    return cells;
+}
+
 // The counts of one catalog and of a folder's table are gettext's compiler's: a fuzzy entry
 // without a translation is untranslated only, and so is a plural one with an empty first form.
 TEST_F(StatisticsWindowTest, CountsAsMsgfmt) {
@@ -523,20 +534,23 @@ TEST_F(StatisticsWindowTest, CountsAsMsgfmt) {
         SCOPED_TRACE(path.toStdString());
         const TCountParts& m = expected[QFileInfo(path).fileName()];
         ExpectNoMessage([&] { form->FilesDropped({path}); });
-        // "3", "2 (67%)", "1 (33%)", "1": entries, translated (fuzzy or not), not translated,
-        // needing revision.
+        // "3", "1 (33%)", "1 (33%)", "1 (33%)": entries, translated (not fuzzy), not
+        // translated, needing revision.
         QList<qsizetype> figures;
         for (const QString& text : Counts())
             figures << text.section(u' ', 0, 0).toLongLong();
         EXPECT_EQ(figures[0], m.Entries());
-        EXPECT_EQ((TCountParts{figures[1] - figures[3], figures[3], figures[2]}), m);
+        EXPECT_EQ((TCountParts{figures[1], figures[3], figures[2]}), m);
     }
-    expected["Total"] = sum;
     ExpectNoMessage([&] { form->FilesDropped({folder}); });
     const QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
     ASSERT_EQ(table->topLevelItemCount(), qsizetype(expected.size()));
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = table->topLevelItem(i);
+    expected["Total"] = sum;
+    QList<const QTreeWidgetItem*> rows;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        rows << table->topLevelItem(i);
+    rows << W<QTreeWidget>("lvCatalogTotals")->topLevelItem(0);
+    for (const QTreeWidgetItem* row : rows) {
         SCOPED_TRACE(row->text(0).toStdString());
         ASSERT_TRUE(expected.count(row->text(0)));
         EXPECT_EQ(row->text(1).toLongLong(), expected[row->text(0)].Entries());
@@ -566,34 +580,52 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     EXPECT_EQ(form->PoFile, project.root);
     EXPECT_EQ(History().first(), project.root);
     EXPECT_EQ(W<QLabel>("laCatalogs")->text(), "Catalogs in this folder and its subfolders: 4");
+    EXPECT_EQ(W<QLabel>("Label2")->text(), "Folder of po files to be examined:");
 
     QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
     EXPECT_EQ(table->headerItem()->text(0), "Catalog");
     EXPECT_EQ(table->headerItem()->text(6), "Words translated / total");
-    // Sorted by path, the one that cannot be read with its message, the totals last.
-    EXPECT_EQ(
-        TableColumn(table, 0),
-        QStringList({"help/de/manual.po", project.root + "/po/broken.po: line 8: A second msgstr.",
-                     "po/de.po", "po/fr.po", "Total"}));
-    EXPECT_EQ(TableColumn(table, 1), QStringList({"3", "", "10", "3", "16"}));
-    EXPECT_EQ(TableColumn(table, 2), QStringList({"1", "", "5", "1", "7"}));
-    EXPECT_EQ(TableColumn(table, 5), QStringList({"33", "", "50", "33", "44"}));
-    EXPECT_EQ(TableColumn(table, 6), QStringList({"1 / 3", "", "6 / 12", "1 / 3", "8 / 18"}));
+    EXPECT_EQ(table->headerItem()->text(TCatalogTable::BarColumn), "Progress");
+    // Sorted by path, the one that cannot be read with its message, which names it by the
+    // same relative path as the others (the whole path in its tool tip).
+    EXPECT_EQ(TableColumn(table, 0),
+              QStringList({"help/de/manual.po", "po/broken.po: line 8: A second msgstr.",
+                           "po/de.po", "po/fr.po"}));
+    EXPECT_EQ(table->topLevelItem(1)->toolTip(0),
+              project.root + "/po/broken.po: line 8: A second msgstr.");
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"3", "", "10", "3"}));
+    EXPECT_EQ(TableColumn(table, 2), QStringList({"1", "", "5", "1"}));
+    EXPECT_EQ(TableColumn(table, 5), QStringList({"33", "", "50", "33"}));
+    EXPECT_EQ(TableColumn(table, 6), QStringList({"1 / 3", "", "6 / 12", "1 / 3"}));
+    // The totals in a row of their own; 7 of 16 is 43.75%, shown rounded down.
+    EXPECT_EQ(TotalsCells(*form), QStringList({"Total", "16", "7", "2", "7", "43", "8 / 18"}));
+    // Every figure is right-aligned, in the rows, the totals and the captions.
+    for (int column = 1; column < ccColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(table->topLevelItem(0)->textAlignment(column) & Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight);
+        EXPECT_EQ(W<QTreeWidget>("lvCatalogTotals")->topLevelItem(0)->textAlignment(column) &
+                      Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight);
+        EXPECT_EQ(table->headerItem()->textAlignment(column) & Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight);
+    }
 
-    // Sorted by a column either way, the totals row stays last.
+    // Sorted by a column either way; the totals stay where they are.
     table->sortByColumn(1, Qt::DescendingOrder);
     EXPECT_EQ(TableColumn(table, 0).mid(0, 1), QStringList({"po/de.po"}));
-    EXPECT_EQ(TableColumn(table, 0).last(), "Total");
     table->sortByColumn(1, Qt::AscendingOrder);
-    EXPECT_EQ(TableColumn(table, 1), QStringList({"", "3", "3", "10", "16"}));
-    EXPECT_EQ(TableColumn(table, 0).last(), "Total");
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"", "3", "3", "10"}));
+    table->sortByColumn(TCatalogTable::BarColumn, Qt::DescendingOrder);
+    EXPECT_EQ(TableColumn(table, 5), QStringList({"50", "33", "33", ""}));
+    EXPECT_EQ(TotalsCells(*form).value(0), "Total");
     EXPECT_GT(form->width(), widthBefore);
     ExpectTheTableFits();
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-en").isEmpty());
 
     // A double click opens one catalog in the usual view; the totals row opens nothing.
-    QTreeWidgetItem* total = table->topLevelItem(table->topLevelItemCount() - 1);
-    emit table->itemDoubleClicked(total, 0);
+    QTreeWidget* totals = W<QTreeWidget>("lvCatalogTotals");
+    emit totals->itemDoubleClicked(totals->topLevelItem(0), 0);
     EXPECT_FALSE(form->Counting());
     QTreeWidgetItem* de = table->findItems("po/de.po", Qt::MatchExactly).value(0);
     ASSERT_NE(de, nullptr);
@@ -601,13 +633,14 @@ TEST_F(StatisticsWindowTest, AFolderShowsTheTableOfItsCatalogs) {
     EXPECT_FALSE(form->ShowingFolder());
     EXPECT_TRUE(W<QGroupBox>("gbStat")->isVisible());
     EXPECT_EQ(form->PoFile, project.root + "/po/de.po");
-    EXPECT_EQ(Counts(), QStringList({"10", "7 (70%)", "3 (30%)", "2"}));
+    EXPECT_EQ(Counts(), QStringList({"10", "5 (50%)", "3 (30%)", "2 (20%)"}));
+    EXPECT_EQ(W<QLabel>("Label2")->text(), "po file to be examined:");
     EXPECT_EQ(History().mid(0, 2), QStringList({project.root + "/po/de.po", project.root}));
 
     // Back to the folder from the history, counted anew.
     ExpectNoMessage([&] { emit W<QComboBox>("edTranslation")->activated(1); });
     EXPECT_TRUE(form->ShowingFolder());
-    EXPECT_EQ(table->topLevelItemCount(), 5);
+    EXPECT_EQ(table->topLevelItemCount(), 4);
 }
 
 TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
@@ -617,7 +650,17 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
     EXPECT_EQ(W<TCatalogTable>("lvCatalogs")->headerItem()->text(0), "Katalog");
     EXPECT_EQ(W<TCatalogTable>("lvCatalogs")->headerItem()->text(3),
               QString::fromUtf8("Ungeprüft"));
-    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 0).last(), "Summe");
+    EXPECT_EQ(TotalsCells(*form).value(0), "Summe");
+    EXPECT_EQ(W<QLabel>("Label2")->text(),
+              QString::fromUtf8("Zu untersuchender Ordner mit PO-Dateien:"));
+    EXPECT_EQ(W<QCheckBox>("cbByLanguage")->text(), "Nach Sprache");
+    // Whole, at the right edge, beside the count.
+    EXPECT_GE(W<QCheckBox>("cbByLanguage")->width(),
+              W<QCheckBox>("cbByLanguage")->sizeHint().width());
+    EXPECT_LE(W<QCheckBox>("cbByLanguage")->geometry().right(),
+              W<TCatalogTable>("lvCatalogs")->Panel()->geometry().right());
+    EXPECT_LE(W<QLabel>("laCatalogs")->geometry().right(),
+              W<QCheckBox>("cbByLanguage")->geometry().left());
     EXPECT_EQ(W<QLabel>("laCatalogs")->text(),
               QString::fromUtf8("Kataloge in diesem Ordner und seinen Unterordnern: 4"));
     EXPECT_EQ(W<TKvSpeedButton>("bbOpenFolder")->toolTip(), QString::fromUtf8("Ordner öffnen"));
@@ -639,12 +682,14 @@ TEST_F(StatisticsWindowTest, FolderByArgumentByDialogAndInGerman) {
     Settle();
     EXPECT_FALSE(HasNextDialogAnswer());
     EXPECT_EQ(form->PoFile, project.root + "/po");
-    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"", "10", "3", "13"}));
+    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"", "10", "3"}));
+    EXPECT_EQ(TotalsCells(*form).value(1), "13");
     // Reload counts the folder again.
     QFile::remove(project.root + "/po/broken.po");
     W<TKvButton>("btnReload")->click();
     Settle();
-    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"10", "3", "13"}));
+    EXPECT_EQ(TableColumn(W<TCatalogTable>("lvCatalogs"), 1), QStringList({"10", "3"}));
+    EXPECT_EQ(TotalsCells(*form).value(1), "13");
 }
 
 // A catalog asked for while a folder is counted stops that count; only the catalog is shown.
@@ -657,11 +702,259 @@ TEST_F(StatisticsWindowTest, ANewerRequestReplacesTheFolderCount) {
         form->FilesDropped({three});
     });
     EXPECT_FALSE(form->ShowingFolder());
-    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (67%)", "0"}));
+    EXPECT_EQ(Counts(), QStringList({"3", "1 (33%)", "2 (66%)", "0 (0%)"}));
     // Closed while a folder is counted: the window stops it and shows nothing more.
     form->FilesDropped({project.root});
     form->close();
     form.reset();
+}
+
+// A catalog of its own making with the given parts, in a folder that the path names.
+void WriteParts(const QString& path, int translated, int fuzzy, int untranslated,
+                const QString& language = QString()) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QByteArray text = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!language.isEmpty()) text += "\"Language: " + language.toUtf8() + "\\n\"\n";
+    int n = 0;
+    const auto add = [&](int count, const char* flags, bool withTranslation) {
+        for (int i = 0; i < count; ++i, ++n)
+            text += QByteArray(flags) + "msgid \"text " + QByteArray::number(n) + "\"\nmsgstr \"" +
+                    (withTranslation ? "t" : "") + "\"\n\n";
+    };
+    add(translated, "", true);
+    add(fuzzy, "#, fuzzy\n", true);
+    add(untranslated, "", false);
+    WriteBytes(path, text);
+}
+
+// The colours across the middle of a row's bar, left to right, as runs: "green 60, amber
+// 20, red 20" gives each colour's share of the bar's pixels.
+struct TBarPixels {
+    int Translated = 0, Fuzzy = 0, Untranslated = 0;
+};
+TBarPixels BarPixels(QTreeWidget* table, QTreeWidgetItem* item) {
+    const QRect cell = table->visualItemRect(item).intersected(
+        QRect(table->header()->sectionViewportPosition(TCatalogTable::BarColumn), 0,
+              table->header()->sectionSize(TCatalogTable::BarColumn), 100000));
+    const QImage image = table->viewport()->grab(cell).toImage();
+    TBarPixels pixels;
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        // Green, amber and red, told apart by which channel leads.
+        if (c.green() > c.red() + 40 && c.green() > c.blue() + 40)
+            ++pixels.Translated;
+        else if (c.red() > 200 && c.green() > 140 && c.blue() < 100)
+            ++pixels.Fuzzy;
+        else if (c.red() > c.green() + 80 && c.red() > c.blue() + 80)
+            ++pixels.Untranslated;
+    }
+    return pixels;
+}
+
+// A tree too long for the table: the totals stay in sight however it is scrolled, the
+// figures are grouped as the locale groups them, and each row's bar shows its shares.
+TEST_F(StatisticsWindowTest, TheFolderTableKeepsItsTotalsInSightAndGroupsDigits) {
+    // The locale of a German user for the whole test, the one before it back afterwards.
+    const struct TLocaleGuard {
+        QLocale Saved;
+        ~TLocaleGuard() { QLocale::setDefault(Saved); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString root = dir.filePath("tree");
+    // A large catalog: 1,200 of 1,500 translated, 150 fuzzy.
+    WriteParts(root + "/big/de.po", 1200, 150, 150);
+    // One fuzzy entry in a thousand: less than a pixel of its bar, drawn as one all the same.
+    WriteParts(root + "/tiny/de.po", 999, 1, 0);
+    for (int i = 0; i < 40; ++i)
+        WriteParts(root + QString("/app%1/fr.po").arg(i, 2, 10, QChar('0')), i, 40 - i, 0);
+    Start({root});
+    ASSERT_TRUE(form->ShowingFolder());
+    QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
+    QTreeWidget* totals = W<QTreeWidget>("lvCatalogTotals");
+    ASSERT_EQ(table->topLevelItemCount(), 42);
+    QTreeWidgetItem* big = table->findItems("big/de.po", Qt::MatchExactly).value(0);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->text(1), "1.500");
+    EXPECT_EQ(big->text(2), "1.200");
+    EXPECT_EQ(big->text(5), "80");
+    // 1,200 + 999 + 780 of 4,100 translated: 72.7%.
+    EXPECT_EQ(TotalsCells(*form).mid(0, 6),
+              QStringList({"Total", "4.100", "2.979", "971", "150", "72"}));
+    // Two words an entry ("text 12").
+    EXPECT_EQ(TotalsCells(*form).value(6), "5.958 / 8.200");
+
+    // The rows scroll; the totals row is below them, in the same frame, whole and in sight,
+    // at either end, its columns those of the table.
+    QApplication::processEvents();
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "the tree fits: nothing scrolls";
+    for (int value : {0, table->verticalScrollBar()->maximum()}) {
+        table->verticalScrollBar()->setValue(value);
+        QApplication::processEvents();
+        EXPECT_TRUE(totals->isVisible());
+        const QRect shown = QRect(totals->mapTo(form.get(), QPoint(0, 0)), totals->size());
+        const QRect rows = QRect(table->mapTo(form.get(), QPoint(0, 0)), table->size());
+        EXPECT_GE(shown.top(), rows.bottom()) << "the totals overlap the rows";
+        EXPECT_TRUE(form->rect().contains(shown));
+        EXPECT_GE(totals->viewport()->height(),
+                  totals->visualItemRect(totals->topLevelItem(0)).bottom());
+    }
+    // Scrolled to the end, the last catalog is whole above the totals, not behind them.
+    const QRect last = table->visualItemRect(table->topLevelItem(table->topLevelItemCount() - 1));
+    EXPECT_LE(last.bottom(), table->viewport()->height() - 1);
+    EXPECT_GE(last.top(), 0);
+    for (int column = 0; column < TCatalogTable::ColumnCount; ++column)
+        EXPECT_EQ(totals->columnWidth(column), table->columnWidth(column)) << column;
+    // The rows and the totals fill the frame, with no gap inside it.
+    const QFrame* panel = W<TCatalogTable>("lvCatalogs")->Panel();
+    EXPECT_EQ(table->geometry().topLeft(), QPoint(panel->frameWidth(), panel->frameWidth()));
+    EXPECT_EQ(table->geometry().right(), panel->width() - 1 - panel->frameWidth());
+    EXPECT_EQ(totals->geometry().bottom(), panel->height() - 1 - panel->frameWidth());
+    // Scrolled sideways, the totals follow.
+    form->resize(form->minimumWidth(), form->height());
+    QApplication::processEvents();
+    ASSERT_GT(table->horizontalScrollBar()->maximum(), 0);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(totals->horizontalScrollBar()->value(), table->horizontalScrollBar()->value());
+    EXPECT_EQ(totals->visualItemRect(totals->topLevelItem(0)).left(),
+              table->visualItemRect(table->topLevelItem(0)).left());
+    table->horizontalScrollBar()->setValue(0);
+    form->resize(900, 500);
+    QApplication::processEvents();
+
+    // Each bar: translated, then fuzzy, then untranslated, in proportion.
+    table->scrollToItem(big);
+    QApplication::processEvents();
+    const TBarPixels bigBar = BarPixels(table, big);
+    const int width = bigBar.Translated + bigBar.Fuzzy + bigBar.Untranslated;
+    ASSERT_GT(width, 50);
+    EXPECT_NEAR(double(bigBar.Translated) / width, 0.8, 0.03);
+    EXPECT_NEAR(double(bigBar.Fuzzy) / width, 0.1, 0.03);
+    EXPECT_NEAR(double(bigBar.Untranslated) / width, 0.1, 0.03);
+    // 39 of 40 translated: a sliver of amber; none translated, all fuzzy: no green at all.
+    QTreeWidgetItem* done = table->findItems("app39/fr.po", Qt::MatchExactly).value(0);
+    QTreeWidgetItem* none = table->findItems("app00/fr.po", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(done && none);
+    table->scrollToItem(done);
+    const TBarPixels doneBar = BarPixels(table, done);
+    EXPECT_GE(doneBar.Fuzzy, 1) << "39 of 40: a fuzzy pixel at least";
+    EXPECT_GT(doneBar.Translated, 20 * doneBar.Fuzzy);
+    table->scrollToItem(none);
+    const TBarPixels noneBar = BarPixels(table, none);
+    EXPECT_EQ(noneBar.Translated, 0);
+    EXPECT_GT(noneBar.Fuzzy, 50);
+    QTreeWidgetItem* tiny = table->findItems("tiny/de.po", Qt::MatchExactly).value(0);
+    ASSERT_NE(tiny, nullptr);
+    table->scrollToItem(tiny);
+    EXPECT_EQ(BarPixels(table, tiny).Fuzzy, 1);
+    EXPECT_EQ(tiny->text(ccPercent), "99,9");
+    const TBarPixels totalBar = BarPixels(totals, totals->topLevelItem(0));
+    EXPECT_NEAR(double(totalBar.Translated) /
+                    (totalBar.Translated + totalBar.Fuzzy + totalBar.Untranslated),
+                2979.0 / 4100, 0.03);
+    EXPECT_EQ(big->toolTip(TCatalogTable::BarColumn),
+              "translated 80%, fuzzy 10%, untranslated 10%");
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-long").isEmpty());
+
+    // The catalog alone is grouped as well.
+    ExpectNoMessage([&] { emit table->itemDoubleClicked(big, 0); });
+    EXPECT_EQ(Counts(), QStringList({"1.500", "1.200 (80%)", "150 (10%)", "150 (10%)"}));
+    EXPECT_EQ(W<QLabel>("laNumWords")->text().section(u' ', 0, 3), "Template = 3.000 (translated");
+
+    // The command mode's outputs are never grouped, whatever the locale.
+    EXPECT_EQ(CatalogCells(*CountCatalogFile(root + "/big/de.po").Stats).mid(0, 2),
+              QStringList({"1500", "1200"}));
+    const TStatisticsTexts texts =
+        FormatStatistics(*CountCatalogFile(root + "/big/de.po").Stats, ", ");
+    EXPECT_EQ(texts.Entries, "1500");
+}
+
+// The table by language, as --by-language gives it: a row and a bar per language.
+TEST_F(StatisticsWindowTest, TheFolderTableByLanguage) {
+    const QString root = dir.filePath("tree");
+    WriteParts(root + "/po/de.po", 6, 2, 2);
+    WriteParts(root + "/help/de/manual.po", 4, 0, 0);
+    WriteParts(root + "/po/fr.po", 1, 0, 3);
+    WriteParts(root + "/misc/notes.po", 0, 0, 5);
+    Start({root});
+    QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
+    ASSERT_EQ(table->topLevelItemCount(), 4);
+    QCheckBox* byLanguage = W<QCheckBox>("cbByLanguage");
+    EXPECT_TRUE(byLanguage->isVisible());
+    EXPECT_FALSE(byLanguage->isChecked());
+    // The check box and the count above the table share the row without overlapping.
+    EXPECT_LE(W<QLabel>("laCatalogs")->geometry().right(), byLanguage->geometry().left());
+    byLanguage->click();
+    EXPECT_EQ(table->headerItem()->text(0), "Language");
+    EXPECT_EQ(TableColumn(table, 0), QStringList({"(no language)", "de", "fr"}));
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"5", "14", "4"}));
+    EXPECT_EQ(TableColumn(table, 2), QStringList({"0", "10", "1"}));
+    EXPECT_EQ(TableColumn(table, 5), QStringList({"0", "71", "25"}));
+    EXPECT_EQ(table->topLevelItem(1)->toolTip(0), "2 catalogs");
+    EXPECT_EQ(TotalsCells(*form).mid(0, 3), QStringList({"Total", "23", "11"}));
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-languages").isEmpty());
+    const TBarPixels de = BarPixels(table, table->topLevelItem(1));
+    EXPECT_NEAR(double(de.Translated) / (de.Translated + de.Fuzzy + de.Untranslated), 10.0 / 14,
+                0.03);
+    // A language's row opens nothing; back by catalog, the rows are the catalogs again.
+    emit table->itemDoubleClicked(table->topLevelItem(1), 0);
+    EXPECT_FALSE(form->Counting());
+    byLanguage->click();
+    EXPECT_EQ(table->headerItem()->text(0), "Catalog");
+    EXPECT_EQ(TableColumn(table, 0),
+              QStringList({"help/de/manual.po", "misc/notes.po", "po/de.po", "po/fr.po"}));
+    EXPECT_EQ(TotalsCells(*form).mid(0, 3), QStringList({"Total", "23", "11"}));
+    // While another folder is counted, neither view shows the one before.
+    ExpectNoMessage([&] {
+        form->FilesDropped({root + "/po"});
+        EXPECT_TRUE(form->Counting());
+        byLanguage->click();
+        EXPECT_EQ(table->topLevelItemCount(), 0);
+        EXPECT_EQ(TotalsCells(*form).value(1), "0");
+    });
+    EXPECT_EQ(TableColumn(table, 0), QStringList({"de", "fr"}));
+    EXPECT_EQ(TotalsCells(*form).mid(0, 2), QStringList({"Total", "14"}));
+}
+
+// A folder without catalogs says so instead of showing a table of zeros as a count.
+TEST_F(StatisticsWindowTest, AFolderWithoutCatalogsSaysSo) {
+    const QString empty = dir.filePath("empty");
+    ASSERT_TRUE(QDir().mkpath(empty + "/sub"));
+    WriteBytes(empty + "/sub/app.pot", ReadFixture("three.po"));
+    ExpectNoMessage([&] { Start({empty}); });
+    EXPECT_TRUE(form->ShowingFolder());
+    EXPECT_EQ(W<QLabel>("laCatalogs")->text(),
+              "No catalog (*.po) in this folder or its subfolders");
+    EXPECT_EQ(W<TCatalogTable>("lvCatalogs")->topLevelItemCount(), 0);
+}
+
+// The corpus's real catalogs as one folder: every figure of the table is the command mode's,
+// and the window is saved for a look.
+TEST_F(StatisticsWindowTest, TheCorpusAsAFolder) {
+    if (!HasCorpus()) GTEST_SKIP() << CorpusMissing();
+    const QString folder = CorpusDir() + "/po";
+    Start({folder});
+    ASSERT_TRUE(form->ShowingFolder());
+    const QTreeWidget* table = W<TCatalogTable>("lvCatalogs");
+    const std::vector<TCatalogRow> rows = CountCatalogs(FindCatalogs({folder}));
+    ASSERT_EQ(table->topLevelItemCount(), qsizetype(rows.size()));
+    for (const TCatalogRow& row : rows) {
+        SCOPED_TRACE(row.File.toStdString());
+        ASSERT_TRUE(row.Result.Stats);
+        const QTreeWidgetItem* item =
+            table->findItems(QDir(folder).relativeFilePath(row.File), Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        const QStringList cells = CatalogCells(*row.Result.Stats, QLocale());
+        for (int column = ccEntries; column < ccColumnCount; ++column)
+            EXPECT_EQ(item->text(column), cells[column - 1]) << column;
+        // No catalog with an untranslated or fuzzy entry shows as complete.
+        if (row.Result.Stats->Translated < row.Result.Stats->Entries) {
+            EXPECT_NE(item->text(ccPercent), "100");
+        }
+    }
+    ExpectTheTableFits();
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-corpus").isEmpty());
 }
 
 } // namespace
