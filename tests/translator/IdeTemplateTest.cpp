@@ -4,6 +4,7 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "tests/common/FixedPoClock.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/Template.h"
 #include "translator/UnitRewrite.h"
@@ -204,6 +205,32 @@ TEST(LanguageOfCatalog, FolderThenHeaderThenFileName) {
     for (const auto& c : cases)
         EXPECT_EQ(TUnitTranslator::LanguageOfCatalog(c.file, c.header), c.language)
             << c.file << " " << c.header;
+}
+
+// The command mode: a file that is no source fails the extraction; without --lang the
+// copies go into the folder of the language the catalog's file name gives.
+TEST(HeadlessLanguage, CatalogNamedByItsLanguageAndFilesThatAreNoSources) {
+    QTemporaryDir dir;
+    const QString passwd = dir.filePath("passwd");
+    WriteBytes(passwd, "root:x:0:0:root:/root:/bin/bash\n");
+    ProgramRun r = RunProgram(ORVANE_EXE, {"--extract", passwd});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.contains(passwd + ": neither a Pascal unit, a form nor a string table"))
+        << r.err.toStdString();
+
+    QDir(dir.path()).mkpath("language");
+    QDir(dir.path()).mkpath("src");
+    const QString catalog = dir.filePath("language/app.de.po");
+    WriteBytes(catalog, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                        "msgid \"Open\"\nmsgstr \"Auf\"\n");
+    const QString unit = dir.filePath("src/fmain.pas");
+    WriteBytes(unit, "unit fMain;\n{$mode objfpc}\nresourcestring\n  rsOpen = 'Open';\nend.\n");
+    r = RunProgram(ORVANE_EXE, {"--replace", catalog, unit});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "File: \"" + dir.filePath("src/de/fmain.pas") +
+                         "\" processed\n1 string replaced by translation\n");
+    EXPECT_TRUE(ReadBytes(dir.filePath("src/de/fmain.pas")).contains("rsOpen = 'Auf';"));
 }
 
 // --- The real applications -----------------------------------------------------------------
