@@ -51,14 +51,32 @@ bool IsLazarusFile(const QString& file) {
     return suffixes.contains(QFileInfo(file).suffix().toLower());
 }
 
-// A unit that says it is built by Free Pascal in its own mode or in UTF-8.
+// A folder, or one of the folders above it, that holds a Lazarus project (.lpi, .lpr).
+bool InLazarusProject(QString folder) {
+    for (int up = 0; up < 4 && !folder.isEmpty(); ++up) {
+        if (!QDir(folder)
+                 .entryList({QStringLiteral("*.lpi"), QStringLiteral("*.lpr")}, QDir::Files)
+                 .isEmpty())
+            return true;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return false;
+}
+
+// A unit that says it is built by Free Pascal in its own mode or in UTF-8, or in Delphi's
+// mode within a Lazarus project.
 bool SaysLazarus(const QString& file) {
     static const QRegularExpression directive(
-        QStringLiteral("\\{\\$(mode\\s+objfpc|codepage\\s+utf-?8)\\s*\\}"),
+        QStringLiteral("\\{\\$(mode\\s+objfpc|codepage\\s+utf-?8|mode\\s+delphi)\\s*\\}"),
         QRegularExpression::CaseInsensitiveOption);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    return directive.match(QString::fromLatin1(f.read(1 << 16))).hasMatch();
+    const QRegularExpressionMatch m = directive.match(QString::fromLatin1(f.read(1 << 16)));
+    if (!m.hasMatch()) return false;
+    return !m.captured(1).toLower().endsWith(u"delphi") ||
+           InLazarusProject(QFileInfo(file).absolutePath());
 }
 
 struct TEntry {

@@ -36,8 +36,9 @@ QStringList TemplateSourceFiles(const QStringList& paths);
 // "#, object-pascal-format" when the text holds a Format directive, and empty translations.
 // Delphi sources get one entry per distinct text with "#. " the places (form property paths,
 // unit.identifier of resourcestrings) and "#: FILE:LINE" for every place. A Lazarus project
-// (a .lfm, .lrj, .rsj, .lpr or .lpi among the files or in a folder searched, or a unit with
-// {$mode objfpc} or {$codepage utf8}) gets the IDE's shape: "#: " the place in lower case
+// (a .lfm, .lrj, .rsj, .lpr or .lpi among the files or in a folder searched, a unit with
+// {$mode objfpc} or {$codepage utf8}, or one with {$mode delphi} in the folder of a .lpi or
+// .lpr or below it) gets the IDE's shape: "#: " the place in lower case
 // (FILE:LINE for a call), and a text that stands in several places one entry per place with
 // the place as its msgctxt. A file that is neither a unit, a form nor a string table by its
 // name must be Pascal. Throws Exception naming the file and line of the first file that

@@ -93,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "  rsMake = 'Make';\nbegin\n  _('Make');\nend.\n"}},
                   true,
                   "\n#: ulng.rsmake\n#: ulng.pas:6\nmsgid \"Make\"\nmsgstr \"\"\n"},
+        // Delphi's mode alone is no Lazarus project.
+        ShapeCase{"DelphiModeAlone",
+                  {{"u.pas", "unit U;\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\nresourcestring\n"
+                             "  rsA = 'A';\nend.\n"}},
+                  false,
+                  "\n#. U.rsA\n#: u.pas:4\nmsgid \"A\"\nmsgstr \"\"\n"},
         // String tables with what the compiler resolved; the same place twice is one.
         ShapeCase{"StringTables",
                   {{"ulng.rsj", "{\"version\":1,\"strings\":[{\"hash\":1,\"name\":\"ulng.rsmake\","
@@ -115,6 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n#. TMain.Caption\n#. Main.rsOpen\n#: Main.dfm:2\n#: Main.pas:3\n"
                   "msgid \"Open\"\nmsgstr \"\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A unit in Delphi's mode named by itself is a Lazarus one where a project file stands in its
+// folder or above it.
+TEST(TemplateFiles, DelphiModeUnitInALazarusProject) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src/sub");
+    const QString unit = dir.filePath("src/sub/u.pas");
+    WriteBytes(unit, "unit U;\n{$mode delphi}\nresourcestring\n  rsA = 'A';\nend.\n");
+    EXPECT_FALSE(MakeTemplate({unit}, {}).LazarusShape);
+    WriteBytes(dir.filePath("src/app.lpi"), "<?xml version=\"1.0\"?>\n");
+    const TTemplateResult result = MakeTemplate({unit}, {});
+    EXPECT_TRUE(result.LazarusShape);
+    EXPECT_TRUE(result.Text.endsWith("\n#: u.rsa\nmsgid \"A\"\nmsgstr \"\"\n"))
+        << result.Text.toStdString();
+}
 
 // A string table found beside its source is left out; named by itself it is read.
 TEST(TemplateFiles, StringTablesBesideTheirSourcesAreLeftOut) {
