@@ -100,7 +100,8 @@ const TProgramCommandLine& OrvaneCommandLine() {
                  "", "Write the translated copy of UNIT and its form file into the subfolder LANG\n"
                      "of the unit's folder, with every string that has a translation replaced."),
              {{QStringLiteral("lang"), QStringLiteral("LANG"),
-               QT_TRANSLATE_NOOP("", "the subfolder; by default the name of the catalog's folder")},
+               QT_TRANSLATE_NOOP("", "the subfolder; by default the language of the catalog's "
+                                     "folder, Language header or file name")},
               {QStringLiteral("include-fuzzy"), QString(),
                QT_TRANSLATE_NOOP("", "use fuzzy translations too; without it they are left out")}}},
             {QStringLiteral("extract"),
