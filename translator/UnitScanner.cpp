@@ -558,6 +558,27 @@ bool IsShownProperty(QStringView place) {
     return shown.contains(last, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// A table entry's text. Without {$codepage utf8} the compiler takes a unit's bytes for
+// characters one by one, while a Lazarus unit's bytes are UTF-8: the source's bytes, kept
+// beside the value, then give the text, as the IDE reads them.
+QString StringTableValue(const QJsonObject& entry) {
+    const QString value = entry.value(QStringLiteral("value")).toString();
+    const QJsonArray source = entry.value(QStringLiteral("sourcebytes")).toArray();
+    if (source.size() != value.size()) return value;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const int byte = source[i].toInt(-1);
+        if (byte < 0 || byte > 255 || value[i].unicode() != byte) return value;
+        bytes += char(byte);
+    }
+    QString decoded;
+    return Utf8Decodes(bytes, decoded) ? decoded : value;
+}
+
+} // namespace
+
 void TUnitScanner::ScanStringTable(const QString& fileName) {
     ScanStringTableData(ReadWholeFile(fileName), fileName);
 }
@@ -578,7 +599,7 @@ void TUnitScanner::ScanStringTableData(const QByteArray& data, const QString& fi
         if (!name.isString() || !value.isString())
             throw EReadError(FileMessage(fileName, Translate("a string without its name or "
                                                              "value")));
-        FStrings.AddString(MaskNulChars(FoldLineBreaks(value.toString())), kind, std::nullopt,
-                           name.toString());
+        FStrings.AddString(MaskNulChars(FoldLineBreaks(StringTableValue(entry))), kind,
+                           std::nullopt, name.toString());
     }
 }

@@ -7,6 +7,8 @@
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -164,6 +166,20 @@ INSTANTIATE_TEST_SUITE_P(
             "\"value\":\"Gr\\u00f6\\u00dfe\"}\n]}\n",
             {{u"make", "ulng.rsmake"}, {u"one\ntwo", "ulng.rslines"}, {u"Größe", "ulng.rsgroesse"}},
             skSource},
+        // A unit without {$codepage utf8}: the value holds the UTF-8 bytes one by one, the
+        // source's bytes give the text; bytes that are no UTF-8 leave the value, and so do
+        // bytes that are not the value's.
+        TableCase{"ValueOfTheSourcesBytes",
+                  "u.rsj",
+                  "{\"version\":1,\"strings\":[\n"
+                  "{\"hash\":1,\"name\":\"u.rsa\",\"sourcebytes\":[71,114,195,182,195,159,101],"
+                  "\"value\":\"Gr\\u00C3\\u00B6\\u00C3\\u009Fe\"},\n"
+                  "{\"hash\":2,\"name\":\"u.rsb\",\"sourcebytes\":[71,114,246,223,101],"
+                  "\"value\":\"Gr\\u00F6\\u00DFe\"},\n"
+                  "{\"hash\":3,\"name\":\"u.rsc\",\"sourcebytes\":[71,114,195,182],"
+                  "\"value\":\"Gr\\u00F6\"}\n]}\n",
+                  {{u"Größe", "u.rsa"}, {u"Größe", "u.rsb"}, {u"Grö", "u.rsc"}},
+                  skSource},
         TableCase{"IdesFormStrings",
                   "fmain.lrj",
                   "{\"version\":1,\"strings\":[\n"
@@ -174,6 +190,36 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"Main", "tfrmmain.caption"}, {u"Close it", "tfrmmain.btnok.hint"}},
                   skForm}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The table Free Pascal itself writes: a constant resolved, a line ending, UTF-8 text of a
+// unit with and without {$codepage utf8}.
+TEST(StringTable, WhatFreePascalWrites) {
+    const QString fpc = QStandardPaths::findExecutable("fpc");
+    if (fpc.isEmpty()) GTEST_SKIP() << "Free Pascal (fpc) is missing";
+    QTemporaryDir dir;
+    for (const char* codePage : {"", "{$codepage utf8}"}) {
+        SCOPED_TRACE(codePage);
+        WriteBytes(dir.filePath("ulng.pas"),
+                   QByteArray("unit uLng;\n{$mode objfpc}{$H+}") + codePage +
+                       "\ninterface\nconst\n  cMake = 'Manufacturer';\nresourcestring\n"
+                       "  rsMake = cMake;\n  rsLines = 'one' + LineEnding + 'two';\n"
+                       "  rsText = 'Gr\xC3\xB6\xC3\x9F"
+                       "e \xD0\x9F\xD1\x80\xD0\xB8 \xE2\x82\xAC';\nimplementation\nend.\n");
+        QProcess compile;
+        compile.setWorkingDirectory(dir.path());
+        compile.start(fpc, {"ulng.pas"});
+        ASSERT_TRUE(compile.waitForFinished(120000));
+        ASSERT_EQ(compile.exitCode(), 0) << compile.readAllStandardOutput().toStdString();
+        TFoundStringList list;
+        TUnitScanner scanner(list);
+        scanner.ScanStringTable(dir.filePath("ulng.rsj"));
+        QStringList rows;
+        for (qsizetype i = 0; i < list.Count(); ++i)
+            rows.append(list.Row(i).Place + u'=' + list.Row(i).Template);
+        EXPECT_EQ(rows, QStringList({"ulng.rsmake=Manufacturer", "ulng.rslines=one\ntwo",
+                                     U(u"ulng.rstext=Größe При €")}));
+    }
+}
 
 TEST(StringTable, AFileThatIsNoTableIsAnError) {
     QTemporaryDir dir;
