@@ -104,9 +104,6 @@ bool IsIdePlace(const QString& place) {
     return !place.isEmpty() && !place.endsWith(u']');
 }
 
-// The entries the Lazarus IDE writes for a text: one without a context while the text has
-// at most one place in the IDE's tables, else one per such place with that place as its
-// context; the calls and list items of it together in one without a context.
 // The contexts an earlier template gives, by place and text: an empty one for none.
 using TEarlierContexts = QHash<QString, QString>;
 
@@ -131,6 +128,10 @@ TEarlierContexts ReadEarlierContexts(const QString& fileName) {
     return contexts;
 }
 
+// The entries the Lazarus IDE writes for a text: one without a context while the text has
+// at most one place in the IDE's tables, else one per such place with that place as its
+// context; the calls and list items of it together in one without a context. A place the
+// earlier template names keeps the context it has there, or none.
 void AddIdeEntries(const QString& text, const QList<TOccurrence>& rows,
                    const TEarlierContexts& earlier, std::vector<TEntry>& entries) {
     QStringList places;
