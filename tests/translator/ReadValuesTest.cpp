@@ -6,6 +6,7 @@
 #include "translator/BinaryForm.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
+#include "translator/UnitTranslator.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -120,6 +121,32 @@ TEST(ScanValue, MultiLineStringIsReplacedInTheCopy) {
     EXPECT_EQ(ReadBytes(dir.filePath("de/unit1.pas")),
               "unit Unit1;\r\nresourcestring\r\n  rsLong = 'Erste'+sLineBreak+'Zweite';\r\n"
               "  rsOther = 'First';\r\nend.\r\n");
+}
+
+// A value on the line after its name takes the translation of its place, and the copy
+// writes it there, while the same text elsewhere takes the one without a context.
+TEST(ScanValue, ValueOnTheNextLineTakesItsPlacesTranslation) {
+    QTemporaryDir dir;
+    const QString unit = dir.filePath("unit1.pas");
+    WriteBytes(unit, "unit Unit1;\n{$mode objfpc}\ninterface\nresourcestring\n  rsNext =\n"
+                     "    'Read the wiki.';\n  rsSame = 'Read the wiki.';\nimplementation\nend.\n");
+    const QString catalog = dir.filePath("app.de.po");
+    WriteBytes(catalog, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                        "msgctxt \"unit1.rsnext\"\nmsgid \"Read the wiki.\"\n"
+                        "msgstr \"Lies das Wiki.\"\n\n"
+                        "msgid \"Read the wiki.\"\nmsgstr \"Wiki lesen.\"\n");
+    TUnitTranslator t;
+    ASSERT_EQ(t.LoadPoFile(catalog), "");
+    EXPECT_EQ(t.Lang, "de");
+    t.ScanUnit(unit);
+    t.FindTranslations();
+    ASSERT_EQ(t.strings.Count(), 2);
+    EXPECT_EQ(t.strings.Row(0).Translation, std::optional<QString>("Lies das Wiki."));
+    EXPECT_EQ(t.strings.Row(1).Translation, std::optional<QString>("Wiki lesen."));
+    EXPECT_EQ(t.ReplaceStrings().Replaced, 2u);
+    EXPECT_EQ(ReadBytes(dir.filePath("de/unit1.pas")),
+              "unit Unit1;\n{$mode objfpc}\ninterface\nresourcestring\n  rsNext =\n"
+              "    'Lies das Wiki.';\n  rsSame = 'Wiki lesen.';\nimplementation\nend.\n");
 }
 
 // --- String tables ------------------------------------------------------------------------
