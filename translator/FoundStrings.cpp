@@ -91,7 +91,7 @@ QVariant TFoundStringList::headerData(int section, Qt::Orientation orientation, 
     case colTemplate:
         return Translate("Template");
     case colKind:
-        return QString();
+        return Translate("Kind");
     case colTranslation:
         return Translate("Translation");
     }

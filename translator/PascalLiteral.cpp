@@ -2,6 +2,8 @@
 
 #include "translator/xgettexttools.h"
 
+#include <QStringList>
+
 namespace {
 
 bool IsDigit(QChar c) {
@@ -21,11 +23,56 @@ bool IsLineSpace(QChar c) {
     return c.unicode() <= 32;
 }
 
+// Reads Delphi's multi-line string whose opening quotes start at i, as the scanner reads it:
+// the lines up to the closing quotes, their indentation taken from each. False when none
+// starts there or it is not closed.
+bool ReadMultiLinePiece(QStringView text, qsizetype& i, TLiteralExpr& expr) {
+    const qsizetype n = text.size();
+    qsizetype quotes = 0;
+    while (i + quotes < n && text[i + quotes] == u'\'')
+        ++quotes;
+    if (quotes < 3 || quotes % 2 == 0 || (i > 0 && text[i - 1] == u'\'')) return false;
+    qsizetype p = i + quotes;
+    while (p < n && IsSpace(text[p]))
+        ++p;
+    if (p < n && text[p] != u'\n' && text[p] != u'\r') return false;
+    QStringList lines;
+    for (;;) {
+        if (p >= n) return false;
+        p += text[p] == u'\r' && p + 1 < n && text[p + 1] == u'\n' ? 2 : 1;
+        qsizetype end = p;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = text.mid(p, end - p);
+        qsizetype q = 0;
+        while (q < line.size() && IsSpace(line[q]))
+            ++q;
+        qsizetype k = 0;
+        while (q + k < line.size() && line[q + k] == u'\'')
+            ++k;
+        if (k == quotes) {
+            const QStringView indent = line.left(q);
+            for (qsizetype l = 0; l < lines.size(); ++l) {
+                qsizetype cut = 0;
+                while (cut < indent.size() && cut < lines[l].size() && lines[l][cut] == indent[cut])
+                    ++cut;
+                if (l > 0) expr.Value += u'\n';
+                expr.Value += QStringView(lines[l]).mid(cut);
+            }
+            i = p + q + quotes;
+            return true;
+        }
+        lines.append(line.toString());
+        p = end;
+    }
+}
+
 // Reads one piece at i into expr; false when none starts there.
 bool ReadPiece(QStringView text, qsizetype& i, bool source, bool afterPlus, bool byteCodes,
                TLiteralExpr& expr) {
     const qsizetype n = text.size();
     if (i >= n) return false;
+    if (source && text[i] == u'\'' && ReadMultiLinePiece(text, i, expr)) return true;
     if (text[i] == u'\'') {
         qsizetype p = i + 1;
         QString run;

@@ -1,11 +1,13 @@
 #include "translator/Template.h"
 
+#include "catalog/PoEntryList.h"
 #include "catalog/PoText.h"
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
+#include "translator/FormParser.h"
 #include "translator/FoundStrings.h"
 #include "translator/UnitRewrite.h"
 #include "translator/UnitScanner.h"
@@ -13,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -32,9 +35,48 @@ bool IsForm(const QString& file) {
     return FormSuffixes.contains(QFileInfo(file).suffix().toLower());
 }
 
+bool IsUnit(const QString& file) {
+    return UnitSuffixes.contains(QFileInfo(file).suffix().toLower());
+}
+
 bool IsSource(const QString& file) {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    return UnitSuffixes.contains(suffix) || FormSuffixes.contains(suffix);
+    return IsUnit(file) || IsForm(file) || IsStringTable(file);
+}
+
+// A file that only a Lazarus project holds: its forms, string tables, project files.
+bool IsLazarusFile(const QString& file) {
+    static const QStringList suffixes = {QStringLiteral("lfm"), QStringLiteral("lrj"),
+                                         QStringLiteral("rsj"), QStringLiteral("lpr"),
+                                         QStringLiteral("lpi")};
+    return suffixes.contains(QFileInfo(file).suffix().toLower());
+}
+
+// A folder, or one of the folders above it, that holds a Lazarus project (.lpi, .lpr).
+bool InLazarusProject(QString folder) {
+    for (int up = 0; up < 4 && !folder.isEmpty(); ++up) {
+        if (!QDir(folder)
+                 .entryList({QStringLiteral("*.lpi"), QStringLiteral("*.lpr")}, QDir::Files)
+                 .isEmpty())
+            return true;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return false;
+}
+
+// A unit that says it is built by Free Pascal in its own mode or in UTF-8, or in Delphi's
+// mode within a Lazarus project.
+bool SaysLazarus(const QString& file) {
+    static const QRegularExpression directive(
+        QStringLiteral("\\{\\$(mode\\s+objfpc|codepage\\s+utf-?8|mode\\s+delphi)\\s*\\}"),
+        QRegularExpression::CaseInsensitiveOption);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QRegularExpressionMatch m = directive.match(QString::fromLatin1(f.read(1 << 16)));
+    if (!m.hasMatch()) return false;
+    return !m.captured(1).toLower().endsWith(u"delphi") ||
+           InLazarusProject(QFileInfo(file).absolutePath());
 }
 
 struct TEntry {
@@ -42,7 +84,88 @@ struct TEntry {
     std::optional<QString> Plural;
     QStringList Places;
     QStringList References;
+    QString Context; // the IDE's shape: the place of a text that stands in several
 };
+
+// A text's rows in the order found, for the IDE's shape.
+struct TOccurrence {
+    QString Place; // in lower case; empty for a call
+    QString Reference;
+    std::optional<QString> Plural;
+};
+
+} // namespace
+
+namespace {
+
+// Whether the IDE's string tables hold a place: string list items (Items.Strings[0]) they
+// leave out.
+bool IsIdePlace(const QString& place) {
+    return !place.isEmpty() && !place.endsWith(u']');
+}
+
+// The contexts an earlier template gives, by place and text: an empty one for none.
+using TEarlierContexts = QHash<QString, QString>;
+
+QString EarlierKey(const QString& place, const QString& text) {
+    return place + QChar(0) + text;
+}
+
+TEarlierContexts ReadEarlierContexts(const QString& fileName) {
+    TPoEntryList list;
+    TPoLoadOptions options;
+    options.KeepSource = false;
+    if (const qint32 line = list.LoadFromFile(fileName, options); line != 0)
+        throw Exception(FileLineMessage(fileName, line, list.LoadError()));
+    TEarlierContexts contexts;
+    for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) {
+        if (e->IsHeader() || e->IsObsolete()) continue;
+        for (const QString& line : e->AutoCommentList)
+            if (line.startsWith(u"#: "))
+                for (const QString& place : line.mid(3).split(u' ', Qt::SkipEmptyParts))
+                    contexts.insert(EarlierKey(place, e->MsgId), e->MsgCtxt.value_or(QString()));
+    }
+    return contexts;
+}
+
+// The entries the Lazarus IDE writes for a text: one without a context while the text has
+// at most one place in the IDE's tables, else one per such place with that place as its
+// context; the calls and list items of it together in one without a context. A place the
+// earlier template names keeps the context it has there, or none.
+void AddIdeEntries(const QString& text, const QList<TOccurrence>& rows,
+                   const TEarlierContexts& earlier, std::vector<TEntry>& entries) {
+    QStringList places;
+    for (const TOccurrence& o : rows)
+        if (IsIdePlace(o.Place) && !places.contains(o.Place)) places.append(o.Place);
+    const bool contexts = places.size() > 1;
+    std::optional<size_t> calls;
+    QHash<QString, size_t> byContext;
+    for (const TOccurrence& o : rows) {
+        QString context = contexts && IsIdePlace(o.Place) ? o.Place : QString();
+        if (const auto found = earlier.constFind(EarlierKey(o.Place, text));
+            found != earlier.cend())
+            context = *found;
+        const bool own = !context.isEmpty();
+        size_t index = 0;
+        if (own && byContext.contains(context)) {
+            index = byContext[context];
+        } else if (!own && calls) {
+            index = *calls;
+        } else {
+            index = entries.size();
+            entries.push_back({text, o.Plural, {}, {}, context});
+            if (own)
+                byContext.insert(context, index);
+            else
+                calls = index;
+        }
+        TEntry& entry = entries[index];
+        if (!entry.Plural && o.Plural) entry.Plural = o.Plural;
+        // The IDE names a place by itself; a call has only its file and line.
+        const QString reference = o.Place.isEmpty() ? o.Reference : o.Place;
+        if (!entry.References.contains(reference)) entry.References.append(reference);
+    }
+}
 
 } // namespace
 
@@ -57,6 +180,15 @@ bool HasFormatDirective(QStringView text) {
 QStringList TemplateSourceFiles(const QStringList& paths) {
     QStringList files;
     QSet<QString> seen;
+    // A string table found beside its unit or form is what the compiler or the IDE made of
+    // it: the source gives the same strings with their lines.
+    const auto hasSource = [](const QString& table, const QStringList& found) {
+        const QString base = QFileInfo(table).completeBaseName().toLower();
+        for (const QString& file : found)
+            if (!IsStringTable(file) && QFileInfo(file).completeBaseName().toLower() == base)
+                return true;
+        return false;
+    };
     const auto add = [&](const QString& file) {
         const QString key = QFileInfo(file).absoluteFilePath();
         if (seen.contains(key)) return;
@@ -74,11 +206,11 @@ QStringList TemplateSourceFiles(const QStringList& paths) {
             }
             found.sort();
             for (const QString& file : found)
-                add(file);
+                if (!IsStringTable(file) || !hasSource(file, found)) add(file);
         } else if (info.exists()) {
             // A unit named by itself brings its form: the form's strings come first, as the
             // window lists them.
-            if (!IsForm(path)) {
+            if (IsUnit(path)) {
                 const QString form = DfmFileOf(path);
                 if (QFileInfo(form).isFile())
                     add(QDir(QFileInfo(path).path()).filePath(QFileInfo(form).fileName()));
@@ -94,8 +226,21 @@ QStringList TemplateSourceFiles(const QStringList& paths) {
 TTemplateResult MakeTemplate(const QStringList& paths, const TTemplateOptions& options) {
     TTemplateResult result;
     result.Files = TemplateSourceFiles(paths);
+    bool lazarus = false;
+    for (const QString& path : paths)
+        if (QFileInfo(path).isDir()) {
+            QDirIterator it(path, {QStringLiteral("*.lpi"), QStringLiteral("*.lpr")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            lazarus = lazarus || it.hasNext();
+        }
+    for (const QString& file : result.Files)
+        lazarus = lazarus || IsLazarusFile(file) || (IsUnit(file) && SaysLazarus(file));
+    result.LazarusShape = lazarus;
     std::vector<TEntry> entries;
     QHash<QString, size_t> byText;
+    // The IDE's shape: each text with its rows, in the order first found.
+    QStringList texts;
+    QHash<QString, QList<TOccurrence>> occurrences;
     TFoundStringList strings;
     TUnitScanner scanner(strings, options.CodePage.isEmpty() ? QString::fromLatin1(DefaultCodePage)
                                                              : options.CodePage);
@@ -103,14 +248,22 @@ TTemplateResult MakeTemplate(const QStringList& paths, const TTemplateOptions& o
     for (const QString& file : result.Files) {
         strings.Clear();
         try {
-            if (IsForm(file))
+            if (IsStringTable(file))
+                scanner.ScanStringTable(file);
+            else if (IsForm(file))
                 scanner.ScanDfmFile(file);
             else
                 scanner.ScanPasFile(file);
+            if (!IsSource(file) && !scanner.IsPascalSource())
+                throw Exception(Translate("neither a Pascal unit, a form nor a string table"));
         } catch (const Exception& e) {
             // Form errors name their file and line already; a unit's name its line here.
+            // Another kind of file breaks the unit grammar early: say what it is not.
+            const bool other = !IsSource(file) && !scanner.IsPascalSource();
             const QString message =
-                e.Message().startsWith(file + u':')
+                other ? FileMessage(file, Translate("neither a Pascal unit, a form nor a string "
+                                                    "table"))
+                : e.Message().startsWith(file + u':')
                     ? e.Message()
                     : (IsForm(file) ? FileMessage(file, e.Message())
                                     : FileLineMessage(file, scanner.ErrorLine(), e.Message()));
@@ -120,18 +273,30 @@ TTemplateResult MakeTemplate(const QStringList& paths, const TTemplateOptions& o
         }
         for (qsizetype i = 0; i < strings.Count(); ++i) {
             const TFoundString& row = strings.Row(i);
+            const QString reference = file + u':' + QString::number(row.Line);
+            if (lazarus) {
+                auto& list = occurrences[row.Template];
+                if (list.isEmpty()) texts.append(row.Template);
+                list.append({PlaceContext(row.Place), reference, row.Plural});
+                continue;
+            }
             auto it = byText.find(row.Template);
             if (it == byText.end()) {
                 it = byText.insert(row.Template, entries.size());
-                entries.push_back({row.Template, row.Plural, {}, {}});
+                entries.push_back({row.Template, row.Plural, {}, {}, {}});
             }
             TEntry& entry = entries[*it];
             if (!entry.Plural && row.Plural) entry.Plural = row.Plural;
             if (!row.Place.isEmpty() && !entry.Places.contains(row.Place))
                 entry.Places.append(row.Place);
-            entry.References.append(file + u':' + QString::number(row.Line));
+            entry.References.append(reference);
         }
     }
+    const TEarlierContexts earlier = options.ContextsFrom.isEmpty()
+                                         ? TEarlierContexts()
+                                         : ReadEarlierContexts(options.ContextsFrom);
+    for (const QString& text : texts)
+        AddIdeEntries(text, occurrences[text], earlier, entries);
 
     QBuffer buffer(&result.Text);
     buffer.open(QIODevice::WriteOnly);
@@ -159,6 +324,7 @@ TTemplateResult MakeTemplate(const QStringList& paths, const TTemplateOptions& o
         if (HasFormatDirective(e.Text) || (e.Plural && HasFormatDirective(*e.Plural)))
             StreamWriteln(out, u"#, object-pascal-format");
         const bool lines = e.Text.contains(u'\n') || (e.Plural && e.Plural->contains(u'\n'));
+        if (!e.Context.isEmpty()) WriteKeyText(out, u"msgctxt", e.Context, false);
         WriteKeyText(out, u"msgid", e.Text, lines);
         if (e.Plural) {
             WriteKeyText(out, u"msgid_plural", *e.Plural, lines);

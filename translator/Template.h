@@ -12,6 +12,9 @@ struct TTemplateOptions {
     bool KeepGoing = false; // a file that cannot be read is reported and left out
     QString CodePage;       // of units and Delphi forms without a byte-order mark
     bool DetectUtf8 = true; // such files that are valid UTF-8 are read as UTF-8
+    // A template or catalog the project has (the IDE's shape): a text at a place it names
+    // takes the context it gives there, or none, as an IDE that updates it would.
+    QString ContextsFrom;
 };
 
 struct TTemplateResult {
@@ -19,19 +22,27 @@ struct TTemplateResult {
     QStringList Errors; // files left out (KeepGoing): "FILE: line N: REASON"
     QStringList Files;  // the files read, in order
     qsizetype Entries = 0;
+    bool LazarusShape = false; // written in the Lazarus IDE's shape
 };
 
-// The units (.pas, .pp, .dpr, .lpr, .inc) and forms (.dfm, .lfm) of PATHs as given: a folder
-// is searched with its subfolders (in the order of the paths), a unit named by itself brings
-// its form with it. A path that does not exist is an error.
+// The units (.pas, .pp, .dpr, .lpr, .inc), forms (.dfm, .lfm) and string tables (.rsj, .lrj)
+// of PATHs as given: a folder is searched with its subfolders (in the order of the paths),
+// leaving out a string table found with a unit or form of its name; a unit named by itself
+// brings its form with it. A path that does not exist is an error.
 QStringList TemplateSourceFiles(const QStringList& paths);
 
 // Scans the files of paths and makes their template: header fields Project-Id-Version,
-// POT-Creation-Date, Content-Type and Content-Transfer-Encoding, then one entry per distinct
-// text with "#. " the places (form property paths, unit.identifier of resourcestrings),
-// "#: FILE:LINE" for every place, "#, object-pascal-format" when the text holds a Format
-// directive, and empty translations. Throws Exception naming the file and line of the first
-// file that cannot be read, unless options.KeepGoing.
+// POT-Creation-Date, Content-Type and Content-Transfer-Encoding, then the entries with
+// "#, object-pascal-format" when the text holds a Format directive, and empty translations.
+// Delphi sources get one entry per distinct text with "#. " the places (form property paths,
+// unit.identifier of resourcestrings) and "#: FILE:LINE" for every place. A Lazarus project
+// (a .lfm, .lrj, .rsj, .lpr or .lpi among the files or in a folder searched, a unit with
+// {$mode objfpc} or {$codepage utf8}, or one with {$mode delphi} in the folder of a .lpi or
+// .lpr or below it) gets the IDE's shape: "#: " the place in lower case
+// (FILE:LINE for a call), and a text that stands in several places one entry per place with
+// the place as its msgctxt. A file that is neither a unit, a form nor a string table by its
+// name must be Pascal. Throws Exception naming the file and line of the first file that
+// cannot be read, unless options.KeepGoing, and when options.ContextsFrom cannot be read.
 TTemplateResult MakeTemplate(const QStringList& paths, const TTemplateOptions& options);
 
 // Whether a text holds a directive of Pascal's Format (%s, %d, %0:s, %-10.2f; not %%).

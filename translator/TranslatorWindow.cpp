@@ -15,9 +15,11 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "translator/FormParser.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -103,7 +105,7 @@ TMainForm::TMainForm(const QStringList& files, QWidget* parent)
     lvStrings->header()->setStretchLastSection(true);
     lvStrings->header()->setMinimumSectionSize(16);
     lvStrings->setColumnWidth(TFoundStringList::colTemplate, 240);
-    lvStrings->setColumnWidth(TFoundStringList::colKind, 20);
+    lvStrings->setColumnWidth(TFoundStringList::colKind, 40);
     lvStrings->setColumnWidth(TFoundStringList::colTranslation, 240);
 
     bbReplace = new TKvButton(QStringLiteral("Replace strings"), this);
@@ -278,6 +280,11 @@ void TMainForm::ScanUnit() {
     }
     Core.FindTranslations();
     if (FLoad.Running()) FScanWaitsForCatalog = true;
+    // The letter of form strings names the unit's kind of form.
+    Label4->setText(Translate(IsLazarusForm(Core.DfmFile)
+                                  ? "Strings found in unit (D = lfm, P = source)"
+                                  : "Strings found in unit (D = dfm, P = source)"));
+    Label4->adjustSize();
 }
 
 void TMainForm::bbPoFileClick() {
@@ -322,7 +329,10 @@ void TMainForm::bbReplaceClick() {
     }
     try {
         const TReplaceResult result = Core.ReplaceStrings();
-        StatusBar->showMessage(ReplaceStatusText(result));
+        StatusBar->showMessage(
+            ReplaceStatusText(result) + QStringLiteral("; ") +
+            Format(Translate("copies in %s"),
+                   QDir::toNativeSeparators(OutputFolder(Core.PasFile, Core.Lang))));
     } catch (const Exception& error) {
         ShowError(error.Message());
     }

@@ -108,6 +108,27 @@ QString OutputFolder(const QString& PasFile, const QString& lang) {
 
 namespace {
 
+// The form a unit without its form file misses: the one its {$R} directive names, or the
+// form its form rows came from; none for a unit that has no form.
+QString MissingFormOf(const QString& PasFile, const QString& DfmFile,
+                      const TFoundStringList& strings) {
+    QFile file(PasFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression directive(
+            QStringLiteral("\\{\\$R\\s+([^}]*)\\.(dfm|lfm)\\s*\\}"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = directive.match(QString::fromLatin1(file.readAll()));
+        if (m.hasMatch()) {
+            const QString name = TrimText(m.captured(1));
+            const QString base = name == u"*" ? QFileInfo(PasFile).completeBaseName() : name;
+            return QDir(QFileInfo(PasFile).path()).filePath(base + u'.' + m.captured(2));
+        }
+    }
+    for (qsizetype i = 0; i < strings.Count(); ++i)
+        if (strings.Row(i).Kind == skForm) return DfmFile;
+    return QString();
+}
+
 // A unit's text as the copy is built from it: its lines, each with the line end it had in
 // the file ("" for a last line without one), and its encoding. The copy keeps every line
 // end as it was, mixed ones and a lone CR included, so that a form whose strings all stay
@@ -569,10 +590,12 @@ TReplaceResult ReplaceStrings(const TFoundStringList& strings, const QString& Pa
                                           "and stay untranslated",
                                           result.NotFound),
                           result.NotFound)});
-    if (result.FormMissing)
-        result.Messages.append({true, Format(Translate("File: \"%s\" not found"), DfmFile)});
-    else
+    if (!result.FormMissing) {
         result.Written.append(dfmCopy);
+    } else if (const QString missing = MissingFormOf(PasFile, DfmFile, strings);
+               !missing.isEmpty()) {
+        result.Messages.append({true, Format(Translate("File: \"%s\" not found"), missing)});
+    }
     result.Messages.append(
         {false, Format(TranslatePlural("%u string replaced by translation",
                                        "%u strings replaced by translation", result.Replaced),

@@ -9,6 +9,9 @@
 #include "translator/PascalLiteral.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <utility>
@@ -80,8 +83,40 @@ void TPasSourceReader::Fail(int line, const QString& reason) {
     throw EReadError(reason);
 }
 
+QString TPasSourceReader::ReadMultiLineString(qsizetype quotes, QString& rest) {
+    const int opening = LineNumber();
+    const QString closing(quotes, u'\'');
+    QStringList content;
+    for (;;) {
+        if (Eof())
+            Fail(opening, Translate("a multi-line string that is not closed by the end of the "
+                                    "file"));
+        const QString raw = ReadLine();
+        const QString trimmed = TrimText(raw);
+        if (trimmed.startsWith(closing) && (trimmed.size() == quotes || trimmed[quotes] != u'\'')) {
+            rest = trimmed.mid(quotes);
+            // The closing quotes' indentation is taken from every line, as Delphi takes it.
+            const QString indent = raw.left(raw.indexOf(u'\''));
+            QString literal;
+            for (qsizetype k = 0; k < content.size(); ++k) {
+                const QString& line = content[k];
+                qsizetype cut = 0;
+                while (cut < indent.size() && cut < line.size() && line[cut] == indent[cut])
+                    ++cut;
+                if (k > 0) literal += QStringLiteral("#10");
+                literal += u'\'' + line.mid(cut).replace(u'\'', QStringLiteral("''")) + u'\'';
+            }
+            return literal.isEmpty() ? QStringLiteral("''") : literal;
+        }
+        content.append(raw);
+    }
+}
+
 QString TPasSourceReader::ReadCodeLine() {
-    if (!FUnread.isEmpty()) return std::exchange(FUnread, QString());
+    if (!FUnread.isEmpty()) {
+        FCodeLineStart = FUnreadStart;
+        return std::exchange(FUnread, QString());
+    }
     QString result;
     while (!Eof() && result.isEmpty()) {
         QString line;
@@ -91,6 +126,7 @@ QString TPasSourceReader::ReadCodeLine() {
                 if (Eof())
                     Fail(FPendingLine, Translate("a comment that is not closed by the end of the "
                                                  "file"));
+                FCodeLineStart = LineNumber() + 1;
                 line = TrimText(ReadLine());
                 k = line.indexOf(FPendingEnd);
                 if (k >= 0) break;
@@ -98,12 +134,24 @@ QString TPasSourceReader::ReadCodeLine() {
             line.remove(0, k + FPendingEnd.size());
             FPendingEnd.clear();
         } else {
+            FCodeLineStart = LineNumber() + 1;
             line = TrimText(ReadLine());
         }
         qsizetype i = 0;
         while (i < line.size()) {
             const QChar c = line[i];
-            if (c == u'\'') {
+            qsizetype quotes = 0;
+            while (c == u'\'' && i + quotes < line.size() && line[i + quotes] == u'\'')
+                ++quotes;
+            // Odd quotes that end a line open a multi-line string; before Delphi 12 they
+            // were a string not closed.
+            if (quotes >= 3 && quotes % 2 == 1 && i + quotes == line.size() &&
+                (i == 0 || line[i - 1] != u'\'')) {
+                QString rest;
+                const QString literal = ReadMultiLineString(quotes, rest);
+                line = line.left(i) + literal + rest;
+                i += literal.size();
+            } else if (c == u'\'') {
                 const qsizetype close = line.indexOf(u'\'', i + 1);
                 // A string cannot go on over a line end; the copy would read otherwise.
                 if (close < 0)
@@ -252,10 +300,33 @@ void TUnitScanner::RecordConstant(const QString& name, const QString& value) {
 void TUnitScanner::ScanDeclarations(QString& S) {
     for (;;) {
         S = TrimText(S);
-        // A value starts with a quoted run or a character code (#13#10 has no apostrophe).
-        const auto first =
+        // A value starts with a quoted run or a character code (#13#10 has no apostrophe),
+        // or with the name of a string constant: rsMake = cMake.
+        auto first =
             std::find_if(S.cbegin(), S.cend(), [](QChar c) { return c == u'\'' || c == u'#'; });
-        if (first == S.cend()) return;
+        if (const qsizetype equals = S.indexOf(u'=');
+            equals > 0 && IsIdentifier(TrimText(QStringView(S).left(equals)))) {
+            qsizetype v = equals + 1;
+            while (v < S.size() && IsBlank(S[v]))
+                ++v;
+            qsizetype e = v;
+            while (e < S.size() && IsIdentChar(S[e]))
+                ++e;
+            if (e > v && IsIdentStart(S[v]) &&
+                constlist.contains(UpperAscii(QStringView(S).mid(v, e - v))))
+                first = S.cbegin() + v;
+        }
+        if (first == S.cend()) {
+            // "rsNext =" with its value on the next line.
+            if (!S.endsWith(u'=') || !IsIdentifier(TrimText(QStringView(S).chopped(1)))) return;
+            const QString next = FReader.ReadCodeLine();
+            if (next.startsWith(u'\'') || next.startsWith(u'#')) {
+                S += u' ' + next;
+                continue;
+            }
+            FReader.UnreadCodeLine(next);
+            return;
+        }
         const qsizetype quote = first - S.cbegin();
         QString before = TrimText(QStringView(S).left(quote));
         QString name;
@@ -264,7 +335,7 @@ void TUnitScanner::ScanDeclarations(QString& S) {
             if (IsIdentifier(before)) name = before;
         }
         S.remove(0, quote);
-        const int line = FReader.LineNumber();
+        const int line = FReader.CodeLineStart();
         const QString value = MaskNulChars(ReadStringExpr(S));
         if (resourcestringmode == dmResourceString)
             FStrings.AddString(value, skSource, std::nullopt,
@@ -321,7 +392,7 @@ void TUnitScanner::ScanCalls(QString& S) {
             S = TrimText(S);
             if (S.startsWith(u',')) S = TrimText(QStringView(S).mid(1));
         }
-        const int line = FReader.LineNumber();
+        const int line = FReader.CodeLineStart();
         const QString text = MaskNulChars(ReadStringExpr(S));
         std::optional<QString> pluralText;
         if (plural) {
@@ -455,6 +526,85 @@ void TUnitScanner::ScanDfmData(const QByteArray& data, const QString& fileName) 
     if (data.isEmpty()) return;
     const QString text = FormFileText(data, fileName, FCodePage, DetectUtf8);
     const TFormText form = ParseFormFile(text, fileName);
-    for (const TFormString& s : form.Strings)
-        FStrings.AddString(FormStringText(s), skForm, std::nullopt, s.Place, s.Line);
+    for (const TFormString& s : form.Strings) {
+        if (ShownOnly && !IsShownProperty(s.Place)) continue;
+        const QString value = FormStringText(s);
+        // A menu's separator line.
+        if (ShownOnly && value == u"-") continue;
+        FStrings.AddString(value, skForm, std::nullopt, s.Place, s.Line);
+    }
+}
+
+bool IsStringTable(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == u"rsj" || suffix == u"lrj";
+}
+
+bool IsShownProperty(QStringView place) {
+    static const QStringList shown = {
+        QStringLiteral("Caption"),        QStringLiteral("Hint"),
+        QStringLiteral("Text"),           QStringLiteral("TextHint"),
+        QStringLiteral("Title"),          QStringLiteral("DialogTitle"),
+        QStringLiteral("Filter"),         QStringLiteral("DisplayLabel"),
+        QStringLiteral("EditCaption"),    QStringLiteral("CommandLinkHint"),
+        QStringLiteral("TextForNullDate")};
+    static const QStringList lists = {QStringLiteral("Items"), QStringLiteral("Lines"),
+                                      QStringLiteral("Tabs")};
+    // The names after the root, without their indexes: Items.Strings[2] is Items.Strings.
+    QStringList names;
+    for (QStringView name : place.split(u'.')) {
+        const qsizetype bracket = name.indexOf(u'[');
+        names.append((bracket < 0 ? name : name.left(bracket)).toString());
+    }
+    if (names.size() < 2) return false;
+    const QString& last = names.last();
+    if (last.compare(u"Strings", Qt::CaseInsensitive) == 0 && names.size() >= 3)
+        return lists.contains(names[names.size() - 2], Qt::CaseInsensitive);
+    return shown.contains(last, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// A table entry's text. Without {$codepage utf8} the compiler takes a unit's bytes for
+// characters one by one, while a Lazarus unit's bytes are UTF-8: the source's bytes, kept
+// beside the value, then give the text, as the IDE reads them.
+QString StringTableValue(const QJsonObject& entry) {
+    const QString value = entry.value(QStringLiteral("value")).toString();
+    const QJsonArray source = entry.value(QStringLiteral("sourcebytes")).toArray();
+    if (source.size() != value.size()) return value;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const int byte = source[i].toInt(-1);
+        if (byte < 0 || byte > 255 || value[i].unicode() != byte) return value;
+        bytes += char(byte);
+    }
+    QString decoded;
+    return Utf8Decodes(bytes, decoded) ? decoded : value;
+}
+
+} // namespace
+
+void TUnitScanner::ScanStringTable(const QString& fileName) {
+    ScanStringTableData(ReadWholeFile(fileName), fileName);
+}
+
+void TUnitScanner::ScanStringTableData(const QByteArray& data, const QString& fileName) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonValue table = document.object().value(QStringLiteral("strings"));
+    if (error.error != QJsonParseError::NoError || !table.isArray())
+        throw EReadError(FileMessage(fileName, Translate("not a string table (JSON with its "
+                                                         "\"strings\")")));
+    const int kind = QFileInfo(fileName).suffix().toLower() == u"lrj" ? skForm : skSource;
+    FUnitName = QFileInfo(fileName).completeBaseName();
+    for (const QJsonValue& item : table.toArray()) {
+        const QJsonObject entry = item.toObject();
+        const QJsonValue name = entry.value(QStringLiteral("name"));
+        const QJsonValue value = entry.value(QStringLiteral("value"));
+        if (!name.isString() || !value.isString())
+            throw EReadError(FileMessage(fileName, Translate("a string without its name or "
+                                                             "value")));
+        FStrings.AddString(MaskNulChars(FoldLineBreaks(StringTableValue(entry))), kind,
+                           std::nullopt, name.toString());
+    }
 }

@@ -21,6 +21,8 @@ struct TConst {
 // Hands out the code lines of a source file: comments cut away, lines trimmed. A line that
 // breaks the grammar (a string not closed on it, a "#" without its code) or a comment not
 // closed by the end of the file throws EReadError; FaultLine() tells where the fault begins.
+// A multi-line string (Delphi's ''' ... ''') comes as one code line, its text as a literal
+// of quoted runs and #10 codes.
 class TPasSourceReader {
 public:
     TPasSourceReader() = default;
@@ -28,22 +30,32 @@ public:
     bool Eof() const { return FUnread.isEmpty() && FNext >= FLines.size(); }
     QString ReadCodeLine();
     // The code line read last is read again, as a line of its own.
-    void UnreadCodeLine(const QString& line) { FUnread = line; }
+    void UnreadCodeLine(const QString& line) {
+        FUnread = line;
+        FUnreadStart = FCodeLineStart;
+    }
     // The 1-based number of the line read last.
     int LineNumber() const { return int(FNext); }
+    // The 1-based line where the code line read last begins.
+    int CodeLineStart() const { return FCodeLineStart; }
     // The 1-based line where the fault thrown last begins: a comment's opening line.
     int FaultLine() const { return FFaultLine; }
 
 private:
     QString ReadLine() { return FLines[FNext++]; }
     [[noreturn]] void Fail(int line, const QString& reason);
+    // The literal of the multi-line string whose opening quotes (quotes of them) end the line
+    // read last; the lines up to the closing quotes are read, and rest is what follows them.
+    QString ReadMultiLineString(qsizetype quotes, QString& rest);
 
     QStringList FLines;
     qsizetype FNext = 0;
     QString FPendingEnd;  // "", "}" or "*)": a comment left open on an earlier line
     int FPendingLine = 0; // the line that comment opened on
     int FFaultLine = 0;
+    int FCodeLineStart = 0;
     QString FUnread;
+    int FUnreadStart = 0;
 };
 
 // The declaration mode of the source scan.
@@ -66,11 +78,17 @@ public:
     // what it read before the fault tells.
     bool IsPascalSource() const { return FHeadingFound || FStringsFound; }
     // Appends the strings of a form file (kind "D"), Delphi (.dfm, text or binary) or Lazarus
-    // (.lfm); a missing file adds nothing. A form that breaks the form grammar or a Lazarus
-    // form that is not UTF-8 throws EReadError naming the file and the line.
+    // (.lfm), as ShownOnly says; a missing file adds nothing. A form that breaks the form grammar
+    // or a Lazarus form that is not UTF-8 throws EReadError naming the file and the line.
     void ScanDfmFile(const QString& fileName);
     // ScanDfmFile of a form's bytes, named fileName.
     void ScanDfmData(const QByteArray& data, const QString& fileName);
+    // Appends the strings of a string table the compiler (.rsj: resourcestrings, kind "P")
+    // or the Lazarus IDE (.lrj: form strings, kind "D") writes: JSON, each value with the
+    // place it names, as the compiler resolved it. A file that is no such table throws
+    // EReadError naming the file.
+    void ScanStringTable(const QString& fileName);
+    void ScanStringTableData(const QByteArray& data, const QString& fileName);
     // The unit's name as its heading gives it, else the file's base name: the first part of
     // a resourcestring's place.
     const QString& UnitName() const { return FUnitName; }
@@ -92,6 +110,9 @@ public:
     bool DetectUtf8 = true;
     // Whether the units scanned are Lazarus ones (DecodeUnitText); unset, IsLazarusUnit tells.
     std::optional<bool> LazarusUnit;
+    // A form's strings are those of the properties a user sees (IsShownProperty), menu
+    // separators left out; off, every string value the form holds.
+    bool ShownOnly = true;
 
 private:
     void ScanLines();
@@ -123,6 +144,14 @@ private:
     int FErrorLine = 0;
     bool FStringsFound = false;
 };
+
+// Whether a file is a string table (.rsj, .lrj) by its name.
+bool IsStringTable(const QString& fileName);
+
+// Whether a form property is one a user sees: its last name (Font.Name's "Name") is one of
+// the texts shown (Caption, Hint, Text, TextHint, Title, Filter, ...), or it is an item of
+// the Items, Lines or Tabs lists. Names, fonts, keys, files, images and the like are not.
+bool IsShownProperty(QStringView place);
 
 // The text form of a form file's bytes: a byte-order mark selects the encoding, a binary
 // form is turned into text, a Lazarus form is UTF-8, a Delphi one UTF-8 when its bytes are

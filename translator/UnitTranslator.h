@@ -18,9 +18,15 @@ public:
     // codePage: the single-byte code page of units without a byte-order mark.
     explicit TUnitTranslator(const QString& codePage = QString::fromLatin1(DefaultCodePage));
 
-    // The language a catalog's folder names: the folder's name, "temp" when it has none; in
-    // the gettext layout (locale/de/LC_MESSAGES/app.po) the folder above LC_MESSAGES.
-    static QString LanguageOfCatalog(const QString& poFile);
+    // The language of a catalog: the folder's name when it is a language code (in the gettext
+    // layout locale/de/LC_MESSAGES/app.po the folder above LC_MESSAGES), else the catalog's
+    // Language header, else the code of its file name (app.de.po), else the folder's name
+    // all the same; "temp" when it has none.
+    static QString LanguageOfCatalog(const QString& poFile, const QString& headerLanguage = {});
+    // Whether a folder's or file's name part reads as a language code: a two-letter ISO 639
+    // code, or three letters, with region, script and variant parts (de, pt_BR, sr@latin,
+    // ast); "language", "po" and "src" do not.
+    static bool LooksLikeLanguage(const QString& name, bool threeLetters = true);
 
     // Loads the catalog and sets Lang from its folder. Returns an empty text on success,
     // else the message to show (a missing file; "FILE: line N: REASON"); Lang keeps

@@ -100,7 +100,8 @@ const TProgramCommandLine& OrvaneCommandLine() {
                  "", "Write the translated copy of UNIT and its form file into the subfolder LANG\n"
                      "of the unit's folder, with every string that has a translation replaced."),
              {{QStringLiteral("lang"), QStringLiteral("LANG"),
-               QT_TRANSLATE_NOOP("", "the subfolder; by default the name of the catalog's folder")},
+               QT_TRANSLATE_NOOP("", "the subfolder; by default the language of the catalog's "
+                                     "folder, Language header or file name")},
               {QStringLiteral("include-fuzzy"), QString(),
                QT_TRANSLATE_NOOP("", "use fuzzy translations too; without it they are left out")}}},
             {QStringLiteral("extract"),
@@ -108,15 +109,21 @@ const TProgramCommandLine& OrvaneCommandLine() {
              1,
              -1,
              QT_TRANSLATE_NOOP(
-                 "", "Write the PO template of every string Orvane would translate in the units\n"
-                     "(.pas, .pp, .dpr, .lpr, .inc) and forms (.dfm, .lfm) of PATH: a folder is\n"
-                     "searched with its subfolders, a unit brings its form. One entry per text,\n"
-                     "with its places and FILE:LINE references."),
+                 "",
+                 "Write the PO template of every string Orvane would translate in the units\n"
+                 "(.pas, .pp, .dpr, .lpr, .inc), forms (.dfm, .lfm) and string tables (.rsj,\n"
+                 ".lrj) of PATH: a folder is searched with its subfolders, a unit brings its\n"
+                 "form. Delphi sources get one entry per text, with its places and FILE:LINE\n"
+                 "references; a Lazarus project the IDE's shape, each place as \"#: unit.ident\"\n"
+                 "and, for a text in several places, as its context."),
              {{QStringLiteral("output"), QStringLiteral("FILE"),
                QT_TRANSLATE_NOOP("", "write the template to FILE; without it or with \"-\", to "
                                      "standard output")},
               {QStringLiteral("project"), QStringLiteral("NAME"),
                QT_TRANSLATE_NOOP("", "the header's Project-Id-Version")},
+              {QStringLiteral("contexts-from"), QStringLiteral("FILE"),
+               QT_TRANSLATE_NOOP("", "a Lazarus project's earlier template or catalog: a text "
+                                     "keeps the context it has there at its place")},
               {QStringLiteral("keep-going"), QString(),
                QT_TRANSLATE_NOOP("", "report a file that cannot be read and go on (exit status "
                                      "1 all the same); without it nothing is written")}}},
@@ -135,6 +142,7 @@ int RunExtract(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
         options.DetectUtf8 = detectUtf8;
         options.Project = cl.Value(QStringLiteral("project"));
         options.KeepGoing = cl.Has(QStringLiteral("keep-going"));
+        options.ContextsFrom = cl.Value(QStringLiteral("contexts-from"));
         const TTemplateResult result = MakeTemplate(cl.Files, options);
         for (const QString& error : result.Errors)
             ReportFileError(program, error, err);

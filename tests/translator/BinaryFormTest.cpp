@@ -189,6 +189,7 @@ void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
 
     TFoundStringList fromBinary;
     TUnitScanner scanner(fromBinary);
+    scanner.ShownOnly = false;
     ASSERT_NO_THROW(scanner.ScanDfmFile(binaryPath)) << binaryPath.toStdString();
     EXPECT_EQ(Templates(fromBinary), std::vector<QString>(strings.begin(), strings.end()))
         << binaryPath.toStdString();
@@ -197,6 +198,7 @@ void ExpectSameRowsAsText(const QString& binaryPath, const QTemporaryDir& dir) {
     WriteBytes(textPath, text.toUtf8());
     TFoundStringList fromText;
     TUnitScanner textScanner(fromText);
+    textScanner.ShownOnly = false;
     textScanner.ScanDfmFile(textPath);
     EXPECT_EQ(Templates(fromText), Templates(fromBinary)) << binaryPath.toStdString();
 }
@@ -208,6 +210,7 @@ TEST(BinaryForm, ScanFindsEveryStringValue) {
     ExpectSameRowsAsText(path, dir);
     TFoundStringList list;
     TUnitScanner scanner(list);
+    scanner.ShownOnly = false;
     scanner.ScanDfmFile(path);
     EXPECT_EQ(list.Count(), 10);
 }

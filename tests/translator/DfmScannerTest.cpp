@@ -25,6 +25,7 @@ TEST_P(ScanDfmFileTest, ListsTheFormStrings) {
     WriteBytes(path, c.form);
     TFoundStringList list;
     TUnitScanner scanner(list, QString::fromLatin1(c.codePage));
+    scanner.ShownOnly = false;
     scanner.ScanDfmFile(path);
     std::vector<QString> expected;
     for (const char16_t* e : c.expected)
@@ -163,6 +164,7 @@ TEST(ScanDfmFile, ListsInsideListsPlaceTheirItemsAndHaveADepth) {
     WriteBytes(path, "object F: TF\n  Data = (\n    'a'\n    (\n      1\n      'b'))\nend\n");
     TFoundStringList list;
     TUnitScanner scanner(list);
+    scanner.ShownOnly = false;
     scanner.ScanDfmFile(path);
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Row(0).Place, "TF.Data[0]");
@@ -175,6 +177,7 @@ TEST(ScanDfmFile, ListsInsideListsPlaceTheirItemsAndHaveADepth) {
                              QByteArray(depth, ')') + "\nend\n");
         TFoundStringList deep;
         TUnitScanner again(deep);
+        again.ShownOnly = false;
         if (depth == 200) {
             EXPECT_NO_THROW(again.ScanDfmFile(path));
             EXPECT_EQ(deep.Count(), 1);
@@ -191,7 +194,6 @@ TEST(ScanDfmFile, RealShapedForm) {
     scanner.ScanDfmFile(Fixture("MainWin.dfm"));
     const std::vector<QString> expected = {
         "Address book",
-        "Tahoma",
         "Save",
         "Saves every address of the book into the file it was read from, then closes it",
         "Don't quit",
@@ -211,6 +213,7 @@ TEST(ScanDfmFile, CorpusTextForms) {
     for (const QString& name : files) {
         TFoundStringList list;
         TUnitScanner scanner(list);
+        scanner.ShownOnly = false;
         EXPECT_NO_THROW(scanner.ScanDfmFile(forms.filePath(name))) << name.toStdString();
         EXPECT_GT(list.Count(), 0) << name.toStdString();
     }
@@ -223,6 +226,7 @@ TEST(ScanDfmFile, CorpusTextForms) {
         const QString path = lazarus.next();
         TFoundStringList list;
         TUnitScanner scanner(list);
+        scanner.ShownOnly = false;
         EXPECT_NO_THROW(scanner.ScanDfmFile(path)) << path.toStdString();
         EXPECT_GT(list.Count(), 0) << path.toStdString();
         for (qsizetype i = 0; i < list.Count(); ++i)

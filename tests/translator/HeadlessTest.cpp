@@ -22,7 +22,6 @@ ProgramRun RunOrvane(const QStringList& args, const QList<QPair<QString, QString
 
 const char* const MainWinRows =
     "D\t[x]\tAddress book\tAdressbuch\n"
-    "D\t[ ]\tTahoma\t\n"
     "D\t[x]\tSave\tSpeichern\n"
     "D\t[ ]\tSaves every address of the book into the file it was "
     "read from, then closes it\t\n"
@@ -64,7 +63,7 @@ TEST(Headless, ListAsJson) {
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     const QJsonArray rows = doc.array();
-    ASSERT_EQ(rows.size(), 23);
+    ASSERT_EQ(rows.size(), 22);
     EXPECT_EQ(rows[0].toObject(), (QJsonObject{{"kind", "D"},
                                                {"template", "Address book"},
                                                {"translation", "Adressbuch"},
@@ -73,17 +72,17 @@ TEST(Headless, ListAsJson) {
                                                {"plural", QJsonValue::Null},
                                                {"place", "TMainWin.Caption"},
                                                {"line", 4}}));
-    EXPECT_EQ(rows[8].toObject()["place"].toString(), "MainWin.rsSaved");
-    EXPECT_EQ(rows[8].toObject()["line"].toInt(), 24);
-    EXPECT_TRUE(rows[16].toObject()["place"].isNull()) << "a call has no place";
-    const QJsonObject none = rows[1].toObject();
+    EXPECT_EQ(rows[7].toObject()["place"].toString(), "MainWin.rsSaved");
+    EXPECT_EQ(rows[7].toObject()["line"].toInt(), 24);
+    EXPECT_TRUE(rows[15].toObject()["place"].isNull()) << "a call has no place";
+    const QJsonObject none = rows[2].toObject();
     EXPECT_TRUE(none["translation"].isNull());
     EXPECT_FALSE(none["checked"].toBool());
-    EXPECT_EQ(rows[9].toObject()["template"].toString(),
+    EXPECT_EQ(rows[8].toObject()["template"].toString(),
               "Could not save the address book:\nthe disk is full");
-    EXPECT_EQ(rows[16].toObject()["template"].toString(), "%d address");
-    EXPECT_EQ(rows[16].toObject()["plural"].toString(), "%d addresses");
-    EXPECT_EQ(rows[8].toObject()["kind"].toString(), "P");
+    EXPECT_EQ(rows[15].toObject()["template"].toString(), "%d address");
+    EXPECT_EQ(rows[15].toObject()["plural"].toString(), "%d addresses");
+    EXPECT_EQ(rows[7].toObject()["kind"].toString(), "P");
 }
 
 class HeadlessReplace : public testing::Test {
@@ -286,7 +285,7 @@ TEST(Headless, HelpListsEveryModeAndVersionIsOneLine) {
          {"\n  orvane [CATALOG [UNIT]]\n",
           "\n  orvane --list [--json] [--include-fuzzy] CATALOG UNIT\n",
           "\n  orvane --replace [--lang=LANG] [--include-fuzzy] CATALOG UNIT\n",
-          "\n  orvane --extract [--output=FILE] [--project=NAME] [--keep-going] PATH...\n"})
+          "\n  orvane --extract [--output=FILE] [--project=NAME] [--contexts-from=FILE]\n"})
         EXPECT_TRUE(r.out.contains(synopsis)) << r.out.toStdString();
     ExpectFitsTheTerminal(r.out);
     r = RunOrvane({"--version"});
@@ -361,7 +360,7 @@ TEST(UnitTranslator, LanguageComesFromTheCatalogsFolder) {
     EXPECT_EQ(t.Lang, "de");
     t.ScanUnit(Fixture("MainWin.pas"));
     EXPECT_EQ(t.DfmFile, Fixture("MainWin.dfm"));
-    EXPECT_EQ(t.strings.Count(), 23);
+    EXPECT_EQ(t.strings.Count(), 22);
     // A second scan starts from an empty list.
     t.ScanUnit(Fixture("Utf8Bom.pas"));
     EXPECT_EQ(t.strings.Count(), 4);

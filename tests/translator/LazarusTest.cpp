@@ -223,7 +223,8 @@ TEST(LazarusCorpus, UnitsTranslateByPlaceAndCopiesScanAgain) {
     } cases[] = {
         {"bhyvemgr/languages/bhyvemgr.es.po", "bhyvemgr/src/form_settings.pas", 25},
         {"doublecmd/language/doublecmd.de.po", "doublecmd/src/fFindDlg.pas", 80},
-        {"doublecmd/language/doublecmd.de.po", "doublecmd/src/fmultirename.pas", 80},
+        // Only what a user sees: values such as fonts no longer match a text by chance.
+        {"doublecmd/language/doublecmd.de.po", "doublecmd/src/fmultirename.pas", 75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);

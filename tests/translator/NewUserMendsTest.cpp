@@ -197,10 +197,11 @@ TEST_F(MendsTest, Utf8UnitsWithoutMarkStayUtf8) {
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("\tGröße\t"))) << r.out.toStdString();
 }
 
-// A missing form file is named in the summary and in the status text; the command mode fails
-// when nothing could be written, and a form file that cannot be read leaves no copy at all.
+// A missing form file the unit names is named in the summary and in the status text; the
+// command mode fails when nothing could be written, and a form file that cannot be read leaves
+// no copy at all.
 TEST_F(MendsTest, MissingFormAndFilesThatCannotBeWritten) {
-    WriteBytes(unit, "_('Open');\n");
+    WriteBytes(unit, "{$R *.dfm}\n_('Open');\n");
     OrvaneRun r = Orvane({"--replace", catalog, unit});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString("File: \"%1\" not found\n").arg(form)))

@@ -785,8 +785,8 @@ TEST_F(RewriteTest, BinaryFormCopyIsBinary) {
     TUnitScanner scanner(again);
     scanner.ScanDfmFile(dir.filePath("de/Main.dfm"));
     EXPECT_EQ(Templates(again),
-              (std::vector<QString>{"Edit Keystroke", "MS Sans Serif", "Command:", "Keystroke:",
-                                    "Keystroke:", U(u"Taste löschen"), "OK", "Abbrechen"}));
+              (std::vector<QString>{"Edit Keystroke", "Command:", "Keystroke:", "Keystroke:",
+                                    U(u"Taste löschen"), "OK", "Abbrechen"}));
 }
 
 TEST_F(RewriteTest, UnreadableUnitIsAnInOutError) {

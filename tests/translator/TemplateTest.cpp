@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "    'Two');\n  _('It''s \"quoted\"'#9'tab');\nend.\n"}},
                      "\n#: a.pas:2\n#: a.pas:3\nmsgid \"\"\n\"One\\n\"\n\"Two\"\nmsgstr \"\"\n"
                      "\n#: a.pas:5\nmsgid \"It's \\\"quoted\\\"\\ttab\"\nmsgstr \"\"\n"},
-        // A unit found in a folder is scanned as a file; its form is a file of its own.
+        // A unit found in a folder is scanned as a file; its form is a file of its own. With
+        // a Lazarus form among them, the template is in the IDE's shape; list items share
+        // the entry of a text's one place.
         TemplateCase{"DelphiAndLazarusForms",
                      {{"f.dfm", "object Main: TMain\n  Caption = 'Gr'#246#223'e'\n"
                                 "  object btnOpen: TButton\n    Caption = 'Open'\n    Hint = \n"
@@ -89,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "      'Gr\xC3\xB6\xC3\x9F"
                                 "e'\n      'Gr'#246#223'e'\n      'small'\n    )\n  end\n"
                                 "end\n"}},
-                     "\n#. TMain.Caption\n#. TFormG.cb.Items.Strings[0]\n"
-                     "#. TFormG.cb.Items.Strings[1]\n#: f.dfm:2\n#: g.lfm:5\n#: g.lfm:6\n"
-                     "msgid \"Größe\"\nmsgstr \"\"\n"
-                     "\n#. TMain.btnOpen.Caption\n#. TFormG.Caption\n#: f.dfm:4\n#: g.lfm:2\n"
+                     "\n#: tmain.caption\n#: tformg.cb.items.strings[0]\n"
+                     "#: tformg.cb.items.strings[1]\nmsgid \"Größe\"\nmsgstr \"\"\n"
+                     "\n#: tmain.btnopen.caption\nmsgctxt \"tmain.btnopen.caption\"\n"
                      "msgid \"Open\"\nmsgstr \"\"\n"
-                     "\n#. TMain.btnOpen.Hint\n#: f.dfm:6\nmsgid \"Opens a file\"\nmsgstr \"\"\n"
-                     "\n#. TFormG.cb.Items.Strings[2]\n#: g.lfm:7\nmsgid \"small\"\n"
-                     "msgstr \"\"\n"}),
+                     "\n#: tformg.caption\nmsgctxt \"tformg.caption\"\nmsgid \"Open\"\n"
+                     "msgstr \"\"\n"
+                     "\n#: tmain.btnopen.hint\nmsgid \"Opens a file\"\nmsgstr \"\"\n"
+                     "\n#: tformg.cb.items.strings[2]\nmsgid \"small\"\nmsgstr \"\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class TemplateFilesTest : public testing::Test {

@@ -133,7 +133,7 @@ TEST(FoundStringList, ModelShowsRowsAndTakesChecks) {
     EXPECT_TRUE(list.Row(0).Checked);
     EXPECT_FALSE(list.setData(list.index(0, 2), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), "Template");
-    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), "");
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), "Kind");
     EXPECT_EQ(list.headerData(2, Qt::Horizontal).toString(), "Translation");
 
     list.Clear();

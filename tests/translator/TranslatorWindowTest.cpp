@@ -54,9 +54,10 @@ const QByteArray ErrorLine12 = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n
                                "msgid \"a\"\nmsgstr \"A\"\n\n"
                                "msgid \"b\"\nmsgstr \"B\"\n\n"
                                "#. a comment\nmsgstr \"x\"\nmsgid \"c\"\nmsgstr \"C\"\n";
-const QByteArray UnitText = "unit Main;\n\ninterface\n\nuses Quillet;\n\nimplementation\n\n"
-                            "procedure TMain.Quit;\nbegin\n  ShowMessage(_('Close'));\n"
-                            "  Caption := _('Unknown');\nend;\n\nend.\n";
+const QByteArray UnitText =
+    "unit Main;\n\ninterface\n\nuses Quillet;\n\nimplementation\n\n{$R *.dfm}\n\n"
+    "procedure TMain.Quit;\nbegin\n  ShowMessage(_('Close'));\n"
+    "  Caption := _('Unknown');\nend;\n\nend.\n";
 const QByteArray FormText = "object Main: TMain\n  Caption = 'Open'\n  object bbSave: TButton\n"
                             "    Caption = 'Save'\n  end\nend\n";
 
@@ -169,7 +170,8 @@ TEST_F(TranslatorWindowTest, FirstStartWithoutSettings) {
     EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(2, Qt::Horizontal).toString(),
               "Translation");
     EXPECT_EQ(W<QTreeView>("lvStrings")->columnWidth(0), 240);
-    EXPECT_EQ(W<QTreeView>("lvStrings")->columnWidth(1), 20);
+    EXPECT_EQ(W<QTreeView>("lvStrings")->columnWidth(1), 40);
+    EXPECT_EQ(W<QTreeView>("lvStrings")->model()->headerData(1, Qt::Horizontal).toString(), "Kind");
 
     // A wider window widens the template as much as its translation.
     F().resize(1400, 700);
@@ -224,21 +226,53 @@ TEST_F(TranslatorWindowTest, ScannedUnitWithAFuzzyRowAndItsCopy) {
         ->setData(W<QTreeView>("lvStrings")->model()->index(1, 0), Qt::Unchecked,
                   Qt::CheckStateRole);
     ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
-    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(), "1 string replaced by translation");
+    // The status line says where the copies went.
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(),
+              "1 string replaced by translation; copies in " + dir.filePath("src/de"));
     EXPECT_EQ(ReadBytes(dir.filePath("src/de/Main.dfm")),
               "object Main: TMain\n  Caption = #214'ffnen'\n  object bbSave: TButton\n"
               "    Caption = 'Save'\n  end\nend\n");
     EXPECT_TRUE(ReadBytes(dir.filePath("src/de/Main.pas")).contains("uses QltDummy;\n"));
     EXPECT_EQ(ReadBytes(unit), UnitText);
 
-    // Without its form file the copy of the source is made and the status line says so.
+    // Without the form file its {$R} names, the copy of the source is made and the status
+    // line says so.
     QFile::remove(form);
     EXPECT_EQ(ChooseUnit(unit), "");
     W<QLineEdit>("edLang")->setText("fr");
     ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
     EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(),
-              QString("File: \"%1\" not found; 0 strings replaced by translation").arg(form));
+              QString("File: \"%1\" not found; 0 strings replaced by translation; copies in %2")
+                  .arg(form, dir.filePath("src/fr")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("src/fr/Main.pas")));
+}
+
+// A Lazarus unit: the form letter names the .lfm, the kind column its header; a catalog in a
+// folder that names no language gives the language of its file name, and the copies go there.
+TEST_F(TranslatorWindowTest, LazarusUnitAndACatalogNamedByItsLanguage) {
+    const QString po = Write("language/app.pt_BR.po", CatalogText);
+    const QString lazarusUnit =
+        Write("lsrc/fmain.pas", "unit fMain;\n{$mode objfpc}\ninterface\nimplementation\n"
+                                "{$R *.lfm}\nbegin\n  ShowMessage(_('Close'));\nend.\n");
+    Write("lsrc/fmain.lfm", "object frmMain: TfrmMain\n  Caption = 'Open'\n  Font.Name = 'Sans'\n"
+                            "  LCLVersion = '2.2.6.0'\n  object btnSave: TButton\n"
+                            "    Caption = 'Save'\n  end\nend\n");
+    Start();
+    EXPECT_EQ(ChooseCatalog(po), "");
+    EXPECT_EQ(W<QLineEdit>("edLang")->text(), "pt_BR");
+    EXPECT_EQ(ChooseUnit(lazarusUnit), "");
+    EXPECT_EQ(W<QLabel>("Label4")->text(), "Strings found in unit (D = lfm, P = source)");
+    EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("[x] Open D Öffnen"), "[x] Save D Speichern",
+                                   QString::fromUtf8("[ ] Close P Schließen")}));
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-lazarus").isEmpty());
+    ExpectNoMessage([&] { W<TKvButton>("bbReplace")->click(); });
+    EXPECT_EQ(W<QStatusBar>("StatusBar")->currentMessage(),
+              "2 strings replaced by translation; copies in " + dir.filePath("lsrc/pt_BR"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("lsrc/pt_BR/fmain.lfm")));
+    EXPECT_FALSE(SaveScreenshot(&F(), "orvane-lazarus-replaced").isEmpty());
+    // A Delphi unit names its .dfm again.
+    EXPECT_EQ(ChooseUnit(unit), "");
+    EXPECT_EQ(W<QLabel>("Label4")->text(), "Strings found in unit (D = dfm, P = source)");
 }
 
 // "Create template..." writes the template of the unit and its form where the file dialog
