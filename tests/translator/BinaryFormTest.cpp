@@ -345,8 +345,10 @@ QByteArray ExpectBinaryCopy(const QByteArray& original,
     const QString unit = dir.filePath("Main.pas");
     WriteBytes(unit, "unit Main;\nend.\n");
     WriteBytes(dir.filePath("Main.dfm"), original);
+    // Every string value, not only those a user sees: each kind of value is written back.
     TFoundStringList list;
     TUnitScanner scanner(list);
+    scanner.ShownOnly = false;
     scanner.ScanDfmFile(dir.filePath("Main.dfm"));
     std::vector<QString> expected;
     unsigned translated = 0;
@@ -365,6 +367,7 @@ QByteArray ExpectBinaryCopy(const QByteArray& original,
     EXPECT_TRUE(IsBinaryForm(copy));
     TFoundStringList again;
     TUnitScanner rescan(again);
+    rescan.ShownOnly = false;
     rescan.ScanDfmFile(dir.filePath("de/Main.dfm"));
     EXPECT_EQ(Templates(again), expected);
     return copy;
