@@ -1,0 +1,144 @@
+#include "compare/Changes.h"
+
+#include "platform/Exception.h"
+#include "platform/FileCheck.h"
+
+#include <algorithm>
+
+namespace {
+
+// The messages of After worth holding: those changed and those Before lacks.
+bool HeldAsChanged(const TPoEntry& after, const TPoMessageLookup* before) {
+    const TPoEntry* e = before->Find(after.MsgId, after.MsgCtxt);
+    return !e || ChangedForReview(*e, after);
+}
+
+template <typename Catalog, typename Options>
+TFileFailure LoadCatalog(Catalog& catalog, const QString& file, const Options& options) {
+    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty())
+        return {file, 0, reason};
+    try {
+        if (const qint32 line = catalog.LoadFromFile(file, options); line > 0)
+            return {file, line, catalog.LoadError()};
+    } catch (const Exception& e) {
+        return {file, 0, e.Message()};
+    } catch (const std::exception& e) {
+        return {file, 0, QString::fromLocal8Bit(e.what())};
+    }
+    return {};
+}
+
+void AppendQuoted(QString& line, QStringView text) {
+    line += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            line += u"\\\"";
+            break;
+        case '\\':
+            line += u"\\\\";
+            break;
+        case '\n':
+            line += u"\\n";
+            break;
+        case '\r':
+            line += u"\\r";
+            break;
+        case '\t':
+            line += u"\\t";
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                line += c;
+        }
+    }
+    line += u'"';
+}
+
+bool TextconvLess(const TPoEntry* a, const TPoEntry* b) {
+    if (const int byId = a->MsgId.compare(b->MsgId); byId != 0) return byId < 0;
+    if (a->MsgCtxt.has_value() != b->MsgCtxt.has_value()) return !a->MsgCtxt.has_value();
+    return a->MsgCtxt && a->MsgCtxt->compare(*b->MsgCtxt) < 0;
+}
+
+} // namespace
+
+TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
+                          const TPoIndexOptions& options) {
+    return LoadCatalog(catalog, file, options);
+}
+
+void LoadChanges(TCatalogChanges& changes, const QString& before, const QString& after) {
+    // Read whole, unlike After: every message of Before is compared or listed as removed.
+    TPoLoadOptions beforeOptions;
+    beforeOptions.KeepSource = false;
+    changes.Failure = LoadCatalog(changes.Before, before, beforeOptions);
+    if (!changes.Failure.IsEmpty()) return;
+    TPoIndexOptions afterOptions;
+    afterOptions.RemembersIds = true;
+    afterOptions.KeepOnly = TPoKeepOnly(HeldAsChanged, &changes.Before);
+    changes.Failure = LoadCatalog(changes.After, after, afterOptions);
+    if (!changes.Failure.IsEmpty()) return;
+    changes.Compared =
+        CompareCatalogs(changes.Before, changes.After, {ChangedForReview, true, true});
+}
+
+QList<int> ChangedForms(const TPoEntry& before, const TPoEntry& after) {
+    QList<int> forms;
+    const qsizetype n = std::max(before.Translations.size(), after.Translations.size());
+    for (qsizetype form = 0; form < n; ++form)
+        if (before.Translations.value(form) != after.Translations.value(form))
+            forms.append(int(form));
+    return forms;
+}
+
+void WriteTextconv(const TPoCatalogIndex& catalog, QTextStream& out) {
+    std::vector<const TPoEntry*> messages;
+    messages.reserve(size_t(catalog.TotalEntries()));
+    const TPoEntry* header = nullptr;
+    catalog.ForEachEntry([&](const TPoEntry& e) {
+        if (e.Kind == ekMessage) messages.push_back(&e);
+        if (e.Kind == ekHeader) header = &e;
+    });
+    std::sort(messages.begin(), messages.end(), TextconvLess);
+    QString line;
+    if (header) {
+        for (QStringView field :
+             QStringView(header->Translation()).split(u'\n', Qt::SkipEmptyParts)) {
+            line = QStringLiteral("header ");
+            AppendQuoted(line, field);
+            out << line << '\n';
+        }
+    }
+    for (const TPoEntry* e : messages) {
+        line.clear();
+        if (e->MsgCtxt) {
+            line += u"msgctxt ";
+            AppendQuoted(line, *e->MsgCtxt);
+            line += u' ';
+        }
+        line += u"msgid ";
+        AppendQuoted(line, e->MsgId);
+        if (e->MsgIdPlural) {
+            line += u" msgid_plural ";
+            AppendQuoted(line, *e->MsgIdPlural);
+            for (qsizetype form = 0; form < e->Translations.size(); ++form) {
+                line += QStringLiteral(" msgstr[%1] ").arg(form);
+                AppendQuoted(line, e->Translations[form]);
+            }
+        } else {
+            line += u" msgstr ";
+            AppendQuoted(line, e->Translations[0]);
+        }
+        if (e->Fuzzy) line += u" #, fuzzy";
+        const QStringList comments =
+            e->UserCommentList.isEmpty() ? QStringList() : TranslatorComments(*e);
+        if (!comments.isEmpty()) {
+            line += u" # ";
+            AppendQuoted(line, comments.join(u'\n'));
+        }
+        out << line << '\n';
+    }
+}
