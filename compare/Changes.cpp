@@ -2,8 +2,10 @@
 
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
+#include "platform/Workers.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -63,6 +65,37 @@ bool TextconvLess(const TPoEntry* a, const TPoEntry* b) {
     return a->MsgCtxt && a->MsgCtxt->compare(*b->MsgCtxt) < 0;
 }
 
+void AppendLine(QString& line, const TPoEntry& e) {
+    if (e.MsgCtxt) {
+        line += u"msgctxt ";
+        AppendQuoted(line, *e.MsgCtxt);
+        line += u' ';
+    }
+    line += u"msgid ";
+    AppendQuoted(line, e.MsgId);
+    if (e.MsgIdPlural) {
+        line += u" msgid_plural ";
+        AppendQuoted(line, *e.MsgIdPlural);
+        for (qsizetype form = 0; form < e.Translations.size(); ++form) {
+            line += u" msgstr[";
+            line += QString::number(form);
+            line += u"] ";
+            AppendQuoted(line, e.Translations[form]);
+        }
+    } else {
+        line += u" msgstr ";
+        AppendQuoted(line, e.Translations[0]);
+    }
+    if (e.Fuzzy) line += u" #, fuzzy";
+    if (!e.UserCommentList.isEmpty()) {
+        if (const QStringList comments = TranslatorComments(e); !comments.isEmpty()) {
+            line += u" # ";
+            AppendQuoted(line, comments.join(u'\n'));
+        }
+    }
+    line += u'\n';
+}
+
 } // namespace
 
 TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
@@ -71,9 +104,9 @@ TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
 }
 
 void LoadChanges(TCatalogChanges& changes, const QString& before, const QString& after) {
-    // Read whole, unlike After: every message of Before is compared or listed as removed.
+    // Read whole, unlike After: every message of Before is compared or listed as removed. Kept
+    // with its file's bytes, which is the quicker reading.
     TPoLoadOptions beforeOptions;
-    beforeOptions.KeepSource = false;
     changes.Failure = LoadCatalog(changes.Before, before, beforeOptions);
     if (!changes.Failure.IsEmpty()) return;
     TPoIndexOptions afterOptions;
@@ -94,7 +127,8 @@ QList<int> ChangedForms(const TPoEntry& before, const TPoEntry& after) {
     return forms;
 }
 
-void WriteTextconv(const TPoCatalogIndex& catalog, QTextStream& out) {
+void WriteTextconv(const TPoCatalogIndex& catalog,
+                   const std::function<void(QByteArrayView)>& write) {
     std::vector<const TPoEntry*> messages;
     messages.reserve(size_t(catalog.TotalEntries()));
     const TPoEntry* header = nullptr;
@@ -102,43 +136,50 @@ void WriteTextconv(const TPoCatalogIndex& catalog, QTextStream& out) {
         if (e.Kind == ekMessage) messages.push_back(&e);
         if (e.Kind == ekHeader) header = &e;
     });
-    std::sort(messages.begin(), messages.end(), TextconvLess);
-    QString line;
     if (header) {
+        QString lines;
         for (QStringView field :
              QStringView(header->Translation()).split(u'\n', Qt::SkipEmptyParts)) {
-            line = QStringLiteral("header ");
-            AppendQuoted(line, field);
-            out << line << '\n';
+            lines += QStringLiteral("header ");
+            AppendQuoted(lines, field);
+            lines += u'\n';
         }
+        write(lines.toUtf8());
     }
-    for (const TPoEntry* e : messages) {
-        line.clear();
-        if (e->MsgCtxt) {
-            line += u"msgctxt ";
-            AppendQuoted(line, *e->MsgCtxt);
-            line += u' ';
+    // A large catalog's lines are sorted and made on every core: one thread would take longer
+    // than the reading.
+    const size_t workers = std::max<size_t>(1, std::min(WorkerCount(), messages.size() / 4096));
+    const size_t part = (messages.size() + workers - 1) / std::max<size_t>(1, workers);
+    std::atomic<size_t> nextPart{0};
+    RunOnThreads(workers, [&] {
+        for (size_t i; (i = nextPart++) < workers;) {
+            const auto from =
+                messages.begin() + std::ptrdiff_t(std::min(messages.size(), i * part));
+            const auto to =
+                messages.begin() + std::ptrdiff_t(std::min(messages.size(), (i + 1) * part));
+            std::sort(from, to, TextconvLess);
         }
-        line += u"msgid ";
-        AppendQuoted(line, e->MsgId);
-        if (e->MsgIdPlural) {
-            line += u" msgid_plural ";
-            AppendQuoted(line, *e->MsgIdPlural);
-            for (qsizetype form = 0; form < e->Translations.size(); ++form) {
-                line += QStringLiteral(" msgstr[%1] ").arg(form);
-                AppendQuoted(line, e->Translations[form]);
-            }
-        } else {
-            line += u" msgstr ";
-            AppendQuoted(line, e->Translations[0]);
+    });
+    for (size_t width = part; width < messages.size(); width *= 2)
+        for (size_t from = 0; from + width < messages.size(); from += 2 * width)
+            std::inplace_merge(messages.begin() + std::ptrdiff_t(from),
+                               messages.begin() + std::ptrdiff_t(from + width),
+                               messages.begin() +
+                                   std::ptrdiff_t(std::min(messages.size(), from + 2 * width)),
+                               TextconvLess);
+    constexpr size_t BlockMessages = 2048;
+    std::vector<QByteArray> blocks((messages.size() + BlockMessages - 1) / BlockMessages);
+    std::atomic<size_t> nextBlock{0};
+    RunOnThreads(workers, [&] {
+        QString lines;
+        for (size_t b; (b = nextBlock++) < blocks.size();) {
+            lines.clear();
+            const size_t end = std::min(messages.size(), (b + 1) * BlockMessages);
+            for (size_t m = b * BlockMessages; m < end; ++m)
+                AppendLine(lines, *messages[m]);
+            blocks[b] = lines.toUtf8();
         }
-        if (e->Fuzzy) line += u" #, fuzzy";
-        const QStringList comments =
-            e->UserCommentList.isEmpty() ? QStringList() : TranslatorComments(*e);
-        if (!comments.isEmpty()) {
-            line += u" # ";
-            AppendQuoted(line, comments.join(u'\n'));
-        }
-        out << line << '\n';
-    }
+    });
+    for (const QByteArray& block : blocks)
+        write(block);
 }

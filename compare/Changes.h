@@ -6,7 +6,7 @@
 #include "compare/CompareEngine.h"
 #include "compare/Comparison.h"
 
-#include <QTextStream>
+#include <functional>
 
 // The two states and their comparison (ChangedForReview): Compared.Differing holds entries of
 // Before, OnlyInFirst the messages removed, OnlyInSecond those added. After holds only the
@@ -38,4 +38,6 @@ TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
 // translator comments, C-escaped in quotes, as "msgctxt ... msgid ... msgstr ...". The header's
 // lines come first, one line each; obsolete entries, references, extracted comments and
 // previous ids are left out.
-void WriteTextconv(const TPoCatalogIndex& catalog, QTextStream& out);
+// write receives the text in UTF-8, a block at a time.
+void WriteTextconv(const TPoCatalogIndex& catalog,
+                   const std::function<void(QByteArrayView)>& write);

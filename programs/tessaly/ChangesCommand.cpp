@@ -262,16 +262,17 @@ QJsonObject JsonMessage(const TPoEntry* before, const TPoEntry* after) {
     return object;
 }
 
+// Where text in UTF-8 goes: the device out writes to, after what out holds.
+std::function<void(QByteArrayView)> Sink(QTextStream& out) {
+    out.flush();
+    if (QIODevice* device = out.device())
+        return [device](QByteArrayView bytes) { device->write(bytes.data(), bytes.size()); };
+    return [&out](QByteArrayView bytes) { out << QString::fromUtf8(bytes); };
+}
+
 void WriteJson(const TCatalogChanges& changes, const QString& oldFile, const QString& newFile,
                QTextStream& out) {
-    out.flush();
-    QIODevice* device = out.device();
-    TJsonStream json([&](QByteArrayView bytes) {
-        if (device)
-            device->write(bytes.data(), bytes.size());
-        else
-            out << QString::fromUtf8(bytes);
-    });
+    TJsonStream json(Sink(out));
     json.BeginObject();
     json.Key(u"added").BeginArray();
     for (const TPoEntry* e : changes.Compared.OnlyInSecond)
@@ -370,7 +371,7 @@ int RunTextconv(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err
     auto catalog = std::make_unique<TPoCatalogIndex>();
     const TFileFailure failure = LoadReadOnly(*catalog, cl.Files[0]);
     if (!failure.IsEmpty()) return ReportFileError(TessalyCommandLine(), failure.Message(), err);
-    WriteTextconv(*catalog, out);
+    WriteTextconv(*catalog, Sink(out));
     out.flush();
     LeaveToProcessEnd(std::move(catalog));
     return esDone;
