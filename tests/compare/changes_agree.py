@@ -91,22 +91,8 @@ def messages(path):
     return result
 
 
-def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    tessaly, old, new = sys.argv[1:]
-    if not all(shutil.which(t) for t in ("msgattrib", "msgcomm", "msgcat")):
-        print("the gettext tools are not installed")
-        sys.exit(77)
-    if not (os.path.isfile(old) and os.path.isfile(new)):
-        print("the catalogs are not there:", old, new)
-        sys.exit(77)
-
-    env = dict(os.environ, LC_ALL="C")
-    changes = json.loads(run([tessaly, "--changes", "--json", old, new], env=env))
-    ours = {group: {(e["context"], e["id"]) for e in changes[group]}
-            for group in ("changed", "added", "removed")}
-
+def worked_out(old, new, env):
+    """The three groups as gettext's tools find them."""
     with tempfile.TemporaryDirectory() as tmp:
         def t(name):
             return os.path.join(tmp, name)
@@ -130,6 +116,31 @@ def main():
             "changed": {k for k in messages(t("both.po"))
                         if before[k] != after[k] or (k in fuzzy_before) != (k in fuzzy_after)},
         }
+    return theirs
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    tessaly, old, new = sys.argv[1:]
+    if not all(shutil.which(t) for t in ("msgattrib", "msgcomm", "msgcat")):
+        print("the gettext tools are not installed")
+        sys.exit(77)
+    if not (os.path.isfile(old) and os.path.isfile(new)):
+        print("the catalogs are not there:", old, new)
+        sys.exit(77)
+
+    env = dict(os.environ, LC_ALL="C")
+    changes = json.loads(run([tessaly, "--changes", "--json", old, new], env=env))
+    ours = {group: {(e["context"], e["id"]) for e in changes[group]}
+            for group in ("changed", "added", "removed")}
+
+    try:
+        theirs = worked_out(old, new, env)
+    except subprocess.CalledProcessError as e:
+        # msgcomm refuses a pair where one id is plural on one side only.
+        print("the gettext tools refuse the pair:", e.stderr.decode(errors="replace").strip())
+        sys.exit(77)
 
     agree = True
     for group in ("changed", "added", "removed"):
