@@ -8,7 +8,9 @@ The three groups are worked out again with msgattrib, msgcomm and msgcat:
             translations or translator comments, as msgcat writes both catalogs
             without wrapping, differ, or which msgattrib --only-fuzzy finds fuzzy in
             one catalog only.
-Obsolete entries and the header are left out on both sides. Prints the counts of each
+Where msgcomm refuses the pair (an id plural on one side only), the messages of the
+catalogs msgcat wrote give the three groups. Obsolete entries and the header are left
+out on both sides. Prints the counts of each
 group and exits 1 when a group differs, 77 when a tool or a file is missing.
 
 usage: changes_agree.py TESSALY OLD NEW
@@ -103,20 +105,27 @@ def worked_out(old, new, env):
                 env=env)
             run(["msgattrib", *opts, "--only-fuzzy", "-o", t(side + "f.po"), t(side + ".po")],
                 env=env)
-        run(["msgcomm", *opts, "--unique", "-o", t("u.po"), t("o.po"), t("n.po")], env=env)
-        run(["msgcomm", *opts, "--more-than=1", "-o", t("uo.po"), t("u.po"), t("o.po")], env=env)
-        run(["msgcomm", *opts, "--more-than=1", "-o", t("un.po"), t("u.po"), t("n.po")], env=env)
-        run(["msgcomm", *opts, "--more-than=1", "-o", t("both.po"), t("o.po"), t("n.po")],
-            env=env)
         before, after = messages(t("oc.po")), messages(t("nc.po"))
         fuzzy_before, fuzzy_after = set(messages(t("of.po"))), set(messages(t("nf.po")))
-        theirs = {
-            "removed": set(messages(t("uo.po"))),
-            "added": set(messages(t("un.po"))),
-            "changed": {k for k in messages(t("both.po"))
+        try:
+            run(["msgcomm", *opts, "--unique", "-o", t("u.po"), t("o.po"), t("n.po")], env=env)
+            for out, first, second in (("uo", "u", "o"), ("un", "u", "n"), ("both", "o", "n")):
+                run(["msgcomm", *opts, "--more-than=1", "-o", t(out + ".po"),
+                     t(first + ".po"), t(second + ".po")], env=env)
+            removed, added = set(messages(t("uo.po"))), set(messages(t("un.po")))
+            both = set(messages(t("both.po")))
+        except subprocess.CalledProcessError as e:
+            # msgcomm refuses a pair where an id is plural on one side only: the sets of the
+            # messages msgcat wrote then stand in for its groups.
+            print("msgcomm refuses the pair:", e.stderr.decode(errors="replace").strip())
+            removed, added = set(before) - set(after), set(after) - set(before)
+            both = set(before) & set(after)
+        return {
+            "removed": removed,
+            "added": added,
+            "changed": {k for k in both
                         if before[k] != after[k] or (k in fuzzy_before) != (k in fuzzy_after)},
         }
-    return theirs
 
 
 def main():
@@ -135,12 +144,7 @@ def main():
     ours = {group: {(e["context"], e["id"]) for e in changes[group]}
             for group in ("changed", "added", "removed")}
 
-    try:
-        theirs = worked_out(old, new, env)
-    except subprocess.CalledProcessError as e:
-        # msgcomm refuses a pair where one id is plural on one side only.
-        print("the gettext tools refuse the pair:", e.stderr.decode(errors="replace").strip())
-        sys.exit(77)
+    theirs = worked_out(old, new, env)
 
     agree = True
     for group in ("changed", "added", "removed"):
