@@ -268,6 +268,10 @@ TEST_F(ChangesCommand, ExternalDiffTakesVersionControlsSevenArguments) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const ProgramRun plain = Tessaly({"--changes", before, after});
     EXPECT_EQ(run.out, "po/fr.po: 3 changed, 2 added, 1 removed\n" + plain.out);
+    // A renamed file: the new path, then a line about the rename.
+    const ProgramRun renamed = Tessaly({"--changes", "po/fr.po", before, hash, "100644", after,
+                                        hash, "100644", "po/fr_FR.po", "similarity index 90%"});
+    EXPECT_EQ(renamed.out, "po/fr_FR.po: 3 changed, 2 added, 1 removed\n" + plain.out);
     // A file added or deleted is compared with the null device.
     const ProgramRun added =
         Tessaly({"--changes", "po/fr.po", "/dev/null", ".", ".", after, hash, "100644"});
