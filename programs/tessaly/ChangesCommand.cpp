@@ -7,7 +7,6 @@
 #include "platform/Translate.h"
 #include "programs/tessaly/Headless.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -315,6 +314,8 @@ int RunChanges(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
     const bool asDriver = n != 2;
     const QString oldFile = asDriver ? cl.Files[1] : cl.Files[0];
     const QString newFile = asDriver ? cl.Files[4] : cl.Files[1];
+    // The path the repository knows the catalog by, the new one of a rename.
+    const QString path = !asDriver ? QString() : n == 9 ? cl.Files[7] : cl.Files[0];
     TOutputForm form = ofText;
     if (cl.Has(QStringLiteral("json"))) form = ofJson;
     if (cl.Has(QStringLiteral("format"))) {
@@ -345,13 +346,12 @@ int RunChanges(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
         WriteJson(*changes, oldFile, newFile, out);
         break;
     case ofMarkdown:
-        if (asDriver) out << "#### " << MarkdownText(cl.Files[0]) << "\n\n";
+        if (asDriver) out << "#### " << MarkdownText(path) << "\n\n";
         WriteMarkdown(*changes, out);
         break;
     case ofText: {
         const TMarks marks{ColourWanted(cl)};
         if (asDriver) {
-            const QString path = n == 9 ? cl.Files[7] : cl.Files[0];
             out << (marks.Colour
                         ? QStringLiteral("\x1b[1m") + OneLine(path) + QStringLiteral("\x1b[m")
                         : OneLine(path))
