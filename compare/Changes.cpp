@@ -104,18 +104,19 @@ TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
 }
 
 void LoadChanges(TCatalogChanges& changes, const QString& before, const QString& after) {
-    // Read whole, unlike After: every message of Before is compared or listed as removed. Kept
-    // with its file's bytes, which is the quicker reading.
-    TPoLoadOptions beforeOptions;
+    // Of the comment lines only the translator comments count: the others are let go as they
+    // are read. Before is read whole, After keeps only what changed or is new.
+    TPoIndexOptions beforeOptions;
+    beforeOptions.KeepOnlyTranslatorComments = true;
     changes.Failure = LoadCatalog(changes.Before, before, beforeOptions);
     if (!changes.Failure.IsEmpty()) return;
-    TPoIndexOptions afterOptions;
+    TPoIndexOptions afterOptions = beforeOptions;
     afterOptions.RemembersIds = true;
-    afterOptions.KeepOnly = TPoKeepOnly(HeldAsChanged, &changes.Before);
+    afterOptions.KeepOnly = TPoKeepOnly(HeldAsChanged, &changes.Before.Entries());
     changes.Failure = LoadCatalog(changes.After, after, afterOptions);
     if (!changes.Failure.IsEmpty()) return;
     changes.Compared =
-        CompareCatalogs(changes.Before, changes.After, {ChangedForReview, true, true});
+        CompareCatalogs(changes.Before.Entries(), changes.After, {ChangedForReview, true, true});
 }
 
 QList<int> ChangedForms(const TPoEntry& before, const TPoEntry& after) {

@@ -12,7 +12,7 @@
 // Before, OnlyInFirst the messages removed, OnlyInSecond those added. After holds only the
 // messages that changed or were added.
 struct TCatalogChanges {
-    TPoEntryList Before;
+    TPoCatalogIndex Before;
     TPoCatalogIndex After;
     TCatalogComparison Compared;
     TFileFailure Failure; // why a catalog could not be read; nothing was compared then
@@ -29,7 +29,7 @@ void LoadChanges(TCatalogChanges& changes, const QString& before, const QString&
 // The forms whose translations differ, a form one entry lacks included.
 QList<int> ChangedForms(const TPoEntry& before, const TPoEntry& after);
 
-// Reads a catalog that is only looked at, with its comments; a failure is returned, not thrown.
+// Reads a catalog that is only looked at; a failure is returned, not thrown.
 TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
                           const TPoIndexOptions& options = {});
 

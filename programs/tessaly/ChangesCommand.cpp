@@ -369,7 +369,9 @@ int RunChanges(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err)
 
 int RunTextconv(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     auto catalog = std::make_unique<TPoCatalogIndex>();
-    const TFileFailure failure = LoadReadOnly(*catalog, cl.Files[0]);
+    TPoIndexOptions options;
+    options.KeepOnlyTranslatorComments = true;
+    const TFileFailure failure = LoadReadOnly(*catalog, cl.Files[0], options);
     if (!failure.IsEmpty()) return ReportFileError(TessalyCommandLine(), failure.Message(), err);
     WriteTextconv(*catalog, Sink(out));
     out.flush();
