@@ -40,7 +40,7 @@ def main():
     commits = git(repo, "log", "--no-merges", "--format=%H", f"-{args.commits}", "--",
                   args.pathspec).decode().split()
     totals = {"diff": 0, "diffChanged": 0, "messages": 0, "lines": 0, "pairs": 0, "failed": 0,
-              "unchecked": 0}
+              "unchecked": 0, "unreadable": 0}
     print(f"{'commit':10} {'path':18} {'git diff':>9} {'changed':>8} {'messages':>9} "
           f"{'tessaly':>8}")
     with tempfile.TemporaryDirectory() as tmp:
@@ -59,9 +59,15 @@ def main():
                 changed = sum(1 for line in diff_lines if line[:1] in "+-"
                               and not line.startswith(("+++ ", "--- ")))
                 env = dict(os.environ, LC_ALL="C.UTF-8")
-                result = json.loads(subprocess.run(
-                    [args.tessaly, "--changes", "--json", old, new], check=True,
-                    capture_output=True, env=env).stdout)
+                run = subprocess.run([args.tessaly, "--changes", "--json", old, new],
+                                     capture_output=True, env=env)
+                if run.returncode == 1:
+                    # A commit that broke the catalog, which msgfmt refuses too.
+                    print(f"{commit[:10]} {path}: {run.stderr.decode(errors='replace').strip()}")
+                    totals["unreadable"] += 1
+                    continue
+                run.check_returncode()
+                result = json.loads(run.stdout)
                 messages = sum(len(result[k]) for k in ("changed", "added", "removed"))
                 text = subprocess.run([args.tessaly, "--changes", "--color=never", old, new],
                                       check=True, capture_output=True, env=env).stdout
@@ -91,6 +97,8 @@ def main():
           f"({t['diffChanged']} changed), {t['messages']} messages changed, tessaly --changes "
           f"{t['lines']} lines = {t['lines'] / max(1, t['diff']):.3f} of git diff's lines, "
           f"{t['lines'] / max(1, t['diffChanged']):.3f} of its changed lines")
+    if t["unreadable"]:
+        print(f"{t['unreadable']} catalogs left out: a side could not be read")
     if args.check:
         print(f"gettext's tools disagree on {t['failed']} of {t['pairs']} catalogs; "
               f"{t['unchecked']} they refuse to compare")
