@@ -154,7 +154,7 @@ TPoLines Exact(const TPoLines& lines) {
     return copy;
 }
 // Which comment lines a stored entry holds.
-enum class TKeptComments { All, Flags, None };
+enum class TKeptComments { All, TranslatorAndFlags, Flags, None };
 
 // The flag lines of a catalog's entries are nearly always one of a few lists ("#, c-format",
 // "#, fuzzy"): entries with the same lines share one list.
@@ -176,8 +176,9 @@ private:
 TPoEntry ExactCopy(const TPoEntry& po, TKeptComments comments = TKeptComments::All,
                    TSharedFlags* sharedFlags = nullptr) {
     TPoEntry copy;
-    if (comments == TKeptComments::All) {
+    if (comments == TKeptComments::All || comments == TKeptComments::TranslatorAndFlags)
         copy.UserCommentList = Exact(po.UserCommentList);
+    if (comments == TKeptComments::All) {
         copy.AutoCommentList = Exact(po.AutoCommentList);
         copy.HistCommentList = Exact(po.HistCommentList);
     }
@@ -392,8 +393,9 @@ void TPoCatalogIndex::Hold(std::vector<TPoEntry>& entries) {
 qint32 TPoCatalogIndex::LoadFromFile(const QString& filename, const TPoIndexOptions& options) {
     TPoEntryList::TLoad load;
     load.Split = options.Split;
-    load.Mode =
-        options.KeepComments ? TPoEntryList::TLoadMode::Index : TPoEntryList::TLoadMode::IndexBare;
+    load.Mode = !options.KeepComments                ? TPoEntryList::TLoadMode::IndexBare
+                : options.KeepOnlyTranslatorComments ? TPoEntryList::TLoadMode::IndexTranslator
+                                                     : TPoEntryList::TLoadMode::Index;
     load.KeepOnly = options.KeepOnly;
     load.RemembersIds = options.RemembersIds;
     return FList.Load(filename, load);
@@ -419,7 +421,9 @@ qint32 TPoEntryList::Load(const QString& filename, const TLoad& load) {
     FCharset = charset;
     const TKeptComments comments = load.Mode == TLoadMode::IndexBare      ? TKeptComments::None
                                    : load.Mode == TLoadMode::EditableLean ? TKeptComments::Flags
-                                                                          : TKeptComments::All;
+                                   : load.Mode == TLoadMode::IndexTranslator
+                                       ? TKeptComments::TranslatorAndFlags
+                                       : TKeptComments::All;
     FCommentsInSource = comments == TKeptComments::Flags;
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(

@@ -74,6 +74,9 @@ struct TPoIndexOptions {
     TPoSplit Split;
     // Read only for ids and translations (and the fuzzy flag, which is kept): no comment lines.
     bool KeepComments = true;
+    // With KeepComments, of the comment lines only the translator comments and the flags: the
+    // references and extracted comments are most of a catalog's comment lines.
+    bool KeepOnlyTranslatorComments = false;
     // Asked of every message as it is read, on the threads that read; a message it refuses is
     // still checked for a duplicate id, then let go. The header entry is always kept, obsolete
     // entries never. Empty: all are kept.
@@ -161,12 +164,13 @@ private:
     friend class TPoCatalogIndex;
     // What a load keeps: one value per use.
     enum class TLoadMode {
-        Editable,     // every entry whole, and the file kept for a byte-exact save
-        EditableLean, // the file kept, the entries with only their flag lines: a save reads
-                      // their comments from the file
-        Rewritten,    // every entry whole and no file: a save writes each entry anew
-        Index,        // a catalog that is only read, with its comments
-        IndexBare,    // a catalog that is only read, without comments
+        Editable,        // every entry whole, and the file kept for a byte-exact save
+        EditableLean,    // the file kept, the entries with only their flag lines: a save reads
+                         // their comments from the file
+        Rewritten,       // every entry whole and no file: a save writes each entry anew
+        Index,           // a catalog that is only read, with its comments
+        IndexTranslator, // a catalog that is only read, with its translator comments and flags
+        IndexBare,       // a catalog that is only read, without comments
     };
     struct TLoad {
         TPoSplit Split;
@@ -321,6 +325,8 @@ public:
     bool HeldMessage(const QString& msgId, const std::optional<QString>& msgCtxt) const;
     QString GetHeader(TPoHeaderIds Index) const { return FList.GetHeader(Index); }
     QString Charset() const { return FList.Charset(); }
+    // The entries as a catalog, for what looks at a catalog it has not to change.
+    const TPoEntryList& Entries() const { return FList; }
 
 private:
     TPoEntryList FList;

@@ -1,5 +1,6 @@
 #include "compare/CompareEngine.h"
 
+#include "compare/Comparison.h"
 #include "compare/Merge3.h"
 
 #include "platform/Exception.h"
@@ -23,17 +24,16 @@
 
 namespace {
 
-// A comparison message whose translation is one for the edited message and another than its.
-bool TranslationDiffers(const TPoEntry& edited, const TPoEntry& c) {
-    // A translation of other forms than the entry has is not one for it.
-    return c.HasTranslation() && !c.Fuzzy && edited.Kind == ekMessage &&
-           edited.IsPlural() == c.IsPlural() && edited.Translations != c.Translations;
-}
-
 // The comparison messages worth holding: those that differ and those the edited catalog lacks.
 bool HeldFromComparison(const TPoEntry& c, const TPoMessageLookup* edited) {
     const TPoEntry* e = edited->Find(c.MsgId, c.MsgCtxt);
-    return !e || TranslationDiffers(*e, c);
+    return !e || OffersOtherTranslation(*e, c);
+}
+
+// A catalog a merge left conflicts in lists every one, even where both sides' translations
+// agree and only their comments differed.
+bool AlwaysDiffers(const TPoEntry&, const TPoEntry&) {
+    return true;
 }
 
 QString WithCrLf(const QString& text) {
@@ -271,34 +271,17 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         FCompLoaded = true;
     }
 
-    // The ids are listed in walk order; sorting only the differing ones into it is far
-    // cheaper than walking a large catalog.
-    std::vector<const TPoEntry*> differing;
-    FRefList.ForEachEntry([&](const TPoEntry& e) {
-        if (e.Kind != ekMessage) return;
-        const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
-        // A conflict is listed even where both sides' translations agree and only their
-        // comments differed.
-        if (c && (FConflicts || Differs(*c))) differing.push_back(&e);
-    });
-    std::stable_sort(differing.begin(), differing.end(), TPoEntryList::KeyOrderLess);
-    FAllIds.reserve(differing.size());
-    for (const TPoEntry* e : differing)
+    TComparisonRule rule;
+    rule.Differs = FConflicts ? AlwaysDiffers : OffersOtherTranslation;
+    rule.ListOnlyInFirst = ListOnlyInEdit && !FConflicts;
+    rule.ListOnlyInSecond = !FConflicts;
+    TCatalogComparison compared = CompareCatalogs(FRefList, FEdList, rule);
+    FAllIds.reserve(compared.Differing.size());
+    for (const TPoEntry* e : compared.Differing)
         FAllIds.push_back({e->MsgId, e->MsgCtxt, 0});
     ApplyFilter();
-    if (ListOnlyInEdit && !FConflicts) {
-        FRefList.ForEachEntry([&](const TPoEntry& e) {
-            if (e.Kind == ekMessage && !FEdList.HeldMessage(e.MsgId, e.MsgCtxt))
-                FOnlyInEdit.push_back(&e);
-        });
-        std::stable_sort(FOnlyInEdit.begin(), FOnlyInEdit.end(), TPoEntryList::KeyOrderLess);
-    }
-    FEdList.ForEachEntry([&](const TPoEntry& c) {
-        if (!FConflicts && c.Kind == ekMessage && !FRefList.FindEntry(c.MsgId, c.MsgCtxt))
-            FOnlyInComparison.push_back(&c);
-    });
-    std::stable_sort(FOnlyInComparison.begin(), FOnlyInComparison.end(),
-                     TPoEntryList::KeyOrderLess);
+    FOnlyInEdit = std::move(compared.OnlyInFirst);
+    FOnlyInComparison = std::move(compared.OnlyInSecond);
 
     FIdIndex = 0;
     if (FIdList.empty())
@@ -322,11 +305,6 @@ QString TCompareEngine::OneSidedText() const {
     return QStringLiteral(" ") + Format(Translate("(only in the edited file: %u, only in the "
                                                   "comparison file: %u)"),
                                         int(FOnlyInEdit.size()), int(FOnlyInComparison.size()));
-}
-
-bool TCompareEngine::Differs(const TPoEntry& c) const {
-    const TPoEntry* e = FRefList.FindEntry(c.MsgId, c.MsgCtxt);
-    return e && TranslationDiffers(*e, c);
 }
 
 bool TCompareEngine::Matches(const TIdItem& item) const {

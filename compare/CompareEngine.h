@@ -7,6 +7,9 @@
 //   CompareEngine.h   TCompareEngine (loading, listing, showing, navigation, copying, undo,
 //                     header copy, saving), TCompareDialogs (the questions it asks),
 //                     TFileOperations (the file steps of a save)
+//   Comparison.h      CompareCatalogs, the comparison itself, with no state: the load lists
+//                     what it finds, `tessaly --changes` reports it
+//   Changes.h         what changed between two states of a catalog, for review
 //   WordDiff.h        the words that differ between the two translations shown
 //   Merge3.h          the three-way merge of version control
 //   CompareWindow.h   the window (a target of its own, with Qt Widgets)
@@ -289,9 +292,6 @@ private:
     template <typename Catalog, typename Options>
     TFileFailure LoadCatalog(Catalog& list, const QString& file, Options options);
     void MarkChanged();
-    // True when the comparison catalog's entry c has a translation to offer for an entry of
-    // the edited catalog that has another one: the ids listed are those of such entries.
-    bool Differs(const TPoEntry& c) const;
     // The counts of the messages only one catalog has, for the status line; empty when none.
     QString OneSidedText() const;
 

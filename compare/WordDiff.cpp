@@ -113,3 +113,79 @@ TWordDiff DifferingWords(const QString& left, const QString& right) {
         if (!keepB[j]) Append(diff.Right, right, b[head + j]);
     return diff;
 }
+
+namespace {
+
+// The words of text, each with the number of unmarked words before it and whether it is marked.
+struct TPlacedWord {
+    TTextSpan Word;
+    qsizetype CommonBefore = 0;
+    bool Marked = false;
+    bool InSpan = false; // marked, and not the first word of its span
+};
+
+std::vector<TPlacedWord> PlacedWords(const QString& text, const QList<TTextSpan>& marked) {
+    std::vector<TPlacedWord> placed;
+    qsizetype common = 0;
+    qsizetype span = 0;
+    for (const TTextSpan& word : Words(text, 0, text.size())) {
+        while (span < marked.size() && marked[span].Start + marked[span].Length <= word.Start)
+            ++span;
+        const bool isMarked = span < marked.size() && marked[span].Start <= word.Start;
+        placed.push_back({word, common, isMarked, isMarked && marked[span].Start < word.Start});
+        if (!isMarked) ++common;
+    }
+    return placed;
+}
+
+void AppendPiece(QList<TWordPiece>& pieces, TWordPiece::TKind kind, QStringView text) {
+    if (text.isEmpty()) return;
+    if (!pieces.isEmpty() && pieces.last().Kind == kind)
+        pieces.last().Text += text;
+    else
+        pieces.append({kind, text.toString()});
+}
+
+} // namespace
+
+QList<TWordPiece> MergedWords(const QString& left, const QString& right) {
+    const TWordDiff diff = DifferingWords(left, right);
+    const std::vector<TPlacedWord> removed = PlacedWords(left, diff.Left);
+    const std::vector<TPlacedWord> kept = PlacedWords(right, diff.Right);
+    QList<TWordPiece> pieces;
+    size_t next = 0; // the next word of the left text that may be a removed one
+    qsizetype shown = 0;
+    // The removed words that stood before the common word number common, as they stood.
+    auto removedBefore = [&](qsizetype common) {
+        qsizetype from = -1, to = -1;
+        for (;
+             next < removed.size() && (removed[next].Marked ? removed[next].CommonBefore <= common
+                                                            : removed[next].CommonBefore < common);
+             ++next) {
+            if (!removed[next].Marked) continue;
+            if (from < 0) from = removed[next].Word.Start;
+            to = removed[next].Word.Start + removed[next].Word.Length;
+        }
+        return from < 0 ? QStringView() : QStringView(left).sliced(from, to - from);
+    };
+    qsizetype common = 0;
+    for (const TPlacedWord& word : kept) {
+        const qsizetype start = word.Word.Start, end = start + word.Word.Length;
+        // The blanks inside a span of added words are added with them.
+        AppendPiece(pieces, word.InSpan ? TWordPiece::Added : TWordPiece::Same,
+                    QStringView(right).sliced(shown, start - shown));
+        const QStringView gone = removedBefore(common);
+        AppendPiece(pieces, TWordPiece::Removed, gone);
+        if (!gone.isEmpty() && !word.Marked) AppendPiece(pieces, TWordPiece::Same, u" ");
+        AppendPiece(pieces, word.Marked ? TWordPiece::Added : TWordPiece::Same,
+                    QStringView(right).sliced(start, end - start));
+        if (!word.Marked) ++common;
+        shown = end;
+    }
+    AppendPiece(pieces, TWordPiece::Same, QStringView(right).sliced(shown));
+    const QStringView gone = removedBefore(common);
+    if (!gone.isEmpty() && !right.isEmpty() && !right.back().isSpace())
+        AppendPiece(pieces, TWordPiece::Same, u" ");
+    AppendPiece(pieces, TWordPiece::Removed, gone);
+    return pieces;
+}

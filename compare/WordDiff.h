@@ -20,3 +20,17 @@ struct TWordDiff {
 // The longest common sequence of words stays unmarked; what remains is marked. Beyond a few
 // thousand words on both sides the middle between the common start and end is marked whole.
 TWordDiff DifferingWords(const QString& left, const QString& right);
+
+// One piece of the two texts told as one: text both have, words only the left one has, or
+// words only the right one has.
+struct TWordPiece {
+    enum TKind { Same, Removed, Added };
+    TKind Kind = Same;
+    QString Text;
+    friend bool operator==(const TWordPiece&, const TWordPiece&) = default;
+};
+
+// The right text with the left one's words that it lacks put where they stood, before the words
+// that took their place: for a reader who sees both texts at once. White space is the right
+// text's.
+QList<TWordPiece> MergedWords(const QString& left, const QString& right);

@@ -1,5 +1,7 @@
 #include "programs/tessaly/Headless.h"
 
+#include "programs/tessaly/ChangesCommand.h"
+
 #include "compare/CompareEngine.h"
 #include "compare/Merge3.h"
 #include "platform/Exception.h"
@@ -353,6 +355,29 @@ const TProgramCommandLine& TessalyCommandLine() {
                QT_TRANSLATE_NOOP("", "merge even when the two catalogs' languages differ")},
               {QStringLiteral("json"), QString(),
                QT_TRANSLATE_NOOP("", "what was copied and added as one JSON object")}}},
+            {QStringLiteral("changes"),
+             QStringLiteral("OLD NEW"),
+             2,
+             9,
+             QT_TRANSLATE_NOOP(
+                 "", "Show what changed from OLD to NEW, message by message: translations,\n"
+                     "fuzzy flags and translator comments, messages added and removed;\n"
+                     "references, extracted comments, previous ids, wrapping and order are\n"
+                     "no changes. Also version control's external diff, with its seven\n"
+                     "arguments."),
+             {{QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "changed, added and removed messages as one JSON object")},
+              {QStringLiteral("format"), QStringLiteral("FORMAT"),
+               QT_TRANSLATE_NOOP("", "text (the default), markdown or json")},
+              {QStringLiteral("color"), QStringLiteral("WHEN"),
+               QT_TRANSLATE_NOOP("", "colour the text: always, never or auto (on a terminal)")}}},
+            {QStringLiteral("textconv"),
+             QStringLiteral("FILE"),
+             1,
+             1,
+             QT_TRANSLATE_NOOP("", "Write FILE one line per message, in a stable order, for a\n"
+                                   "line-based diff (version control's textconv)."),
+             {}},
             {QStringLiteral("merge3"),
              QStringLiteral("BASE OURS THEIRS"),
              3,
@@ -373,6 +398,8 @@ int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStrea
         TCompareEngine Engine{Dialogs};
     };
     if (cl.Mode->Name == u"merge3") return RunMerge3(cl, err);
+    if (cl.Mode->Name == u"changes") return RunChanges(cl, out, err);
+    if (cl.Mode->Name == u"textconv") return RunTextconv(cl, out, err);
     auto run = std::make_unique<TRun>();
     TCompareEngine& engine = run->Engine;
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();

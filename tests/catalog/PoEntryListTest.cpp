@@ -691,7 +691,8 @@ TEST_F(CatalogTest, WithoutItsBytesACatalogIsWrittenByTheWriter) {
 }
 
 // A catalog read only for its translations drops its comment lines and keeps the rest of each
-// entry: id, context, translation, fuzzy flag and line, read whole or in pieces.
+// entry: id, context, translation, fuzzy flag and line, read whole or in pieces. Read for its
+// translator comments, it keeps those and the flags, and drops the rest.
 TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     for (int i = 0; i < 30; ++i) {
@@ -705,12 +706,15 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
     WriteBytes(Temp("comments.po"), text);
     TPoEntryList whole;
     ASSERT_EQ(whole.LoadFromFile(Temp("comments.po")), 0);
-    for (int pieces : {1, 3}) {
+    for (const auto& [pieces, translatorComments] :
+         {std::pair{1, false}, {3, false}, {1, true}, {3, true}}) {
         SCOPED_TRACE(pieces);
+        SCOPED_TRACE(translatorComments);
         TPoCatalogIndex lean;
         TPoIndexOptions options;
         options.Split = TPoSplit{pieces, 1};
-        options.KeepComments = false;
+        options.KeepComments = translatorComments;
+        options.KeepOnlyTranslatorComments = translatorComments;
         ASSERT_EQ(lean.LoadFromFile(Temp("comments.po"), options), 0);
         ASSERT_EQ(lean.TotalEntries(), whole.TotalEntries());
         int compared = 0;
@@ -721,8 +725,13 @@ TEST_F(CatalogTest, WithoutCommentsACatalogKeepsWhatIdentifiesAndTranslates) {
             EXPECT_EQ(po->Translation(), full.Translation());
             EXPECT_EQ(po->Fuzzy, full.Fuzzy) << full.MsgId.toStdString();
             EXPECT_EQ(po->IdLine, full.IdLine);
-            EXPECT_TRUE(po->UserCommentList.isEmpty() && po->AutoCommentList.isEmpty() &&
-                        po->FlagCommentList.isEmpty() && po->HistCommentList.isEmpty());
+            EXPECT_TRUE(po->AutoCommentList.isEmpty() && po->HistCommentList.isEmpty());
+            if (translatorComments) {
+                EXPECT_EQ(po->UserCommentList.Lines(), full.UserCommentList.Lines());
+                EXPECT_EQ(po->FlagCommentList.Lines(), full.FlagCommentList.Lines());
+            } else {
+                EXPECT_TRUE(po->UserCommentList.isEmpty() && po->FlagCommentList.isEmpty());
+            }
             ++compared;
         });
         EXPECT_EQ(compared, 31);

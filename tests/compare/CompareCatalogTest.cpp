@@ -4,6 +4,7 @@
 #include "tests/compare/CompareTestSupport.h"
 
 #include "catalog/PoText.h"
+#include "compare/Changes.h"
 #include "tests/common/FixedPoClock.h"
 
 #include <QDateTime>
@@ -96,6 +97,44 @@ TEST_F(CompareCatalogTest, HeaderCopyChangesOnlyTheFieldsAndTheSaveKeepsPermissi
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(editPath).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The window and the review of changes are one comparison with two rules of what differs: the
+// window lists what the second catalog offers to copy, the review every change a reviewer reads;
+// the messages only one side has are the same to both.
+TEST_F(CompareCatalogTest, WindowAndReviewShareTheComparisonWithTheirOwnRules) {
+    const QByteArray edit = kHeader + "msgid \"Open\"\nmsgstr \"Oeffnen\"\n\n"
+                                      "msgid \"Save\"\nmsgstr \"Sichern\"\n\n"
+                                      "# checked\nmsgid \"Quit\"\nmsgstr \"Ende\"\n\n"
+                                      "msgid \"Gone\"\nmsgstr \"Weg\"\n";
+    const QByteArray comp = kHeader + "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+                                      "#, fuzzy\nmsgid \"Save\"\nmsgstr \"Speichern\"\n\n"
+                                      "msgid \"Quit\"\nmsgstr \"Ende\"\n\n"
+                                      "msgid \"New\"\nmsgstr \"Neu\"\n";
+    WriteBytes(editPath, edit);
+    WriteBytes(compPath, comp);
+    ASSERT_TRUE(engine.LoadFiles(true));
+    QStringList listed;
+    for (int i = 0; i < engine.IdCount(); ++i)
+        listed.append(engine.IdAt(i));
+    // A fuzzy translation is none to copy, and a comment is not copied.
+    EXPECT_EQ(listed, QStringList({"Open"}));
+
+    TCatalogChanges changes;
+    LoadChanges(changes, editPath, compPath);
+    ASSERT_TRUE(changes.Failure.IsEmpty()) << changes.Failure.Message().toStdString();
+    const auto ids = [](const std::vector<const TPoEntry*>& entries) {
+        QStringList list;
+        for (const TPoEntry* e : entries)
+            list.append(e->MsgId);
+        return list;
+    };
+    EXPECT_EQ(ids(changes.Compared.Differing), QStringList({"Open", "Quit", "Save"}));
+    EXPECT_EQ(ids(changes.Compared.OnlyInFirst), ids(engine.OnlyInEdit()));
+    EXPECT_EQ(ids(changes.Compared.OnlyInSecond), ids(engine.OnlyInComparison()));
+    EXPECT_EQ(ids(changes.Compared.OnlyInFirst), QStringList({"Gone"}));
+    EXPECT_EQ(ids(changes.Compared.OnlyInSecond), QStringList({"New"}));
+    EXPECT_EQ(changes.AfterOf(*changes.Compared.Differing[2]).Translation(), "Speichern");
 }
 
 } // namespace

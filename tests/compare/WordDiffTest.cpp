@@ -95,4 +95,39 @@ TEST(WordDiff, OneChangedWordInAHugeTextIsFoundWhereItStands) {
     EXPECT_EQ(diff.Left[0].Start, left.indexOf(QStringLiteral(" alt ")) + 1);
 }
 
+// The two texts told as one, removed words as [-...-] and added ones as {+...+}.
+QString Merged(const QString& left, const QString& right) {
+    QString text;
+    for (const TWordPiece& piece : MergedWords(left, right))
+        text += piece.Kind == TWordPiece::Same      ? piece.Text
+                : piece.Kind == TWordPiece::Removed ? "[-" + piece.Text + "-]"
+                                                    : "{+" + piece.Text + "+}";
+    return text;
+}
+
+TEST(MergedWords, PutsTheRemovedWordsBeforeThoseThatTookTheirPlace) {
+    const struct {
+        const char* left;
+        const char* right;
+        const char* merged;
+    } cases[] = {
+        {"same text", "same text", "same text"},
+        {"Fermer la fenêtre", "Fermer cette fenêtre", "Fermer [-la-]{+cette+} fenêtre"},
+        {"A x B", "A B", "A [-x-] B"},
+        {"A B", "A x y B", "A {+x y+} B"},
+        {"old words here", "", "[-old words here-]"},
+        {"", "new words", "{+new words+}"},
+        {"Save the file", "Save the file now", "Save the file {+now+}"},
+        {"Save the file now", "Save the file", "Save the file [-now-]"},
+        {"first\nsecond", "first\nthird", "first\n[-second-]{+third+}"},
+        // White space is the right text's.
+        {"a  b c", "a b d", "a b [-c-]{+d+}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Merged(QString::fromUtf8(c.left).replace("\\n", "\n"),
+                         QString::fromUtf8(c.right).replace("\\n", "\n")),
+                  QString::fromUtf8(c.merged).replace("\\n", "\n"))
+            << c.left << " -> " << c.right;
+}
+
 } // namespace
