@@ -6,9 +6,12 @@
 #include "statistics/Words.h"
 
 #include <QHash>
+#include <QHashFunctions>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -37,6 +40,10 @@ QString PositionName(const QString& key) {
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
+}
+
+bool In(QChar c, const char* set) {
+    return c.unicode() > 0 && c.unicode() < 128 && std::strchr(set, char(c.unicode())) != nullptr;
 }
 
 // Reads the parts of a directive's text that name and type its arguments; the text is one
@@ -220,8 +227,7 @@ TFormatSpec ParseFormat(QStringView text, TPoFormat format) {
                 key.remove(bang, 2);
             if (const qsizetype colon = key.indexOf(u':'); colon >= 0)
                 for (const QChar c : QStringView(key).sliced(colon + 1))
-                    if (!(c.isLetterOrNumber() || QStringView(u"<>=^*+- #.{}_%").contains(c)))
-                        Invalid(spec, d, 0);
+                    if (!(c.isLetterOrNumber() || In(c, "<>=^*+- #.{}_%"))) Invalid(spec, d, 0);
             AddArg(spec, key, QString());
             break;
         }
@@ -292,47 +298,50 @@ QString FormatName(TPoFormat format) {
 // What is wrong with a translation's directives against the id's; empty when nothing. all:
 // the translation must take every argument the id takes (an entry without plural forms, or a
 // form used for many counts); otherwise it may leave some out.
+// where names the translation or its form, translated only for a message.
+template <typename Where>
 QString CompareFormats(const TFormatSpec& id, const TFormatSpec& str, TPoFormat format, bool all,
-                       const QString& where) {
+                       const Where& where) {
     if (!str.Valid)
-        return Format(Translate("%s is no valid %s string: %s"), where, FormatName(format),
+        return Format(Translate("%s is no valid %s string: %s"), where(), FormatName(format),
                       str.Bad);
     if (format == pfQtPlural) {
         if (all ? id.Directives != str.Directives : id.Directives < str.Directives)
-            return Format(Translate("%s has %u %%n directives where the id has %u"), where,
+            return Format(Translate("%s has %u %%n directives where the id has %u"), where(),
                           str.Directives, id.Directives);
         return {};
     }
     if (format == pfQt && id.QtSimple && !str.QtSimple)
         return Format(Translate("%s has an L flag or a two-digit argument number, the id none"),
-                      where);
+                      where());
     const bool byPosition = format == pfC || (format == pfPython && !id.Named && !str.Named);
     if (format == pfPython && !id.Args.empty() && !str.Args.empty() && id.Named != str.Named)
-        return id.Named
-                   ? Format(Translate("%s takes its arguments by position, the id by name"), where)
-                   : Format(Translate("%s takes its arguments by name, the id by position"), where);
+        return id.Named ? Format(Translate("%s takes its arguments by position, the id by name"),
+                                 where())
+                        : Format(Translate("%s takes its arguments by name, the id by position"),
+                                 where());
     if (byPosition) {
         const qsizetype n1 = qsizetype(id.Args.size()), n2 = qsizetype(str.Args.size());
         // Arguments by position count from 1.
         if (n2 > n1)
             return Format(Translate("%s has a directive for argument %u, which the id has not"),
-                          where, n1 + 1);
+                          where(), n1 + 1);
         if (all && n2 < n1)
-            return Format(Translate("%s lacks the directive for argument %u"), where, n2 + 1);
+            return Format(Translate("%s lacks the directive for argument %u"), where(), n2 + 1);
     }
     for (const auto& [key, type] : str.Args) {
         const auto it = id.Args.find(key);
         if (it == id.Args.end())
             return Format(Translate("%s has a directive for argument %s, which the id has not"),
-                          where, PositionName(key));
+                          where(), PositionName(key));
         if (it->second != type)
-            return Format(Translate("%s takes argument %s as %s, the id as %s"), where,
+            return Format(Translate("%s takes argument %s as %s, the id as %s"), where(),
                           PositionName(key), type, it->second);
     }
     if (all)
         for (const auto& [key, type] : id.Args)
             if (!str.Args.contains(key))
-                return Format(Translate("%s lacks the directive for argument %s"), where,
+                return Format(Translate("%s lacks the directive for argument %s"), where(),
                               PositionName(key));
     return {};
 }
@@ -360,9 +369,9 @@ QStringList Placeholders(QStringView t) {
                 const qsizetype close = t.indexOf(u')', j);
                 if (close < 0) continue;
                 qsizetype k = close + 1;
-                while (k < n && QStringView(u"-+#0.123456789").contains(t[k]))
+                while (k < n && In(t[k], "-+#0.123456789"))
                     ++k;
-                if (k < n && QStringView(u"diouxXeEfFgGcrsa").contains(t[k])) {
+                if (k < n && In(t[k], "diouxXeEfFgGcrsa")) {
                     found << t.sliced(i, k + 1 - i).toString();
                     i = k;
                 }
@@ -375,7 +384,7 @@ QStringList Placeholders(QStringView t) {
             QString token = QStringLiteral("%");
             if (j > digits && j < n && t[j] == u'$') {
                 ++j; // the argument number may change
-            } else if (j > digits && (j >= n || !QStringView(u"diouxXeEfFgGcsp.").contains(t[j]))) {
+            } else if (j > digits && (j >= n || !In(t[j], "diouxXeEfFgGcsp."))) {
                 if (t[digits] != u'0') {
                     found << t.sliced(i, j - i).toString();
                     i = j - 1;
@@ -385,13 +394,13 @@ QStringList Placeholders(QStringView t) {
                 j = i + 1;
             }
             const qsizetype rest = j;
-            while (j < n && QStringView(u"-+#0'").contains(t[j]))
+            while (j < n && In(t[j], "-+#0'"))
                 ++j;
             while (j < n && (IsDigit(t[j]) || t[j] == u'.' || t[j] == u'*'))
                 ++j;
-            while (j < n && QStringView(u"hlLqjzt").contains(t[j]))
+            while (j < n && In(t[j], "hlLqjzt"))
                 ++j;
-            if (j < n && QStringView(u"diouxXeEfFgGcsp").contains(t[j])) {
+            if (j < n && In(t[j], "diouxXeEfFgGcsp")) {
                 found << token + t.sliced(rest, j + 1 - rest).toString();
                 i = j;
             }
@@ -552,9 +561,10 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
     }
     if (po.IsObsolete() || po.Fuzzy || po.Translations[0].isEmpty()) return;
     ++FMessages;
-    const std::optional<QString> context = po.MsgCtxt;
+    // The entry's texts are copied for a finding only: a copy kept of every entry would make
+    // the parser allocate its texts anew for each.
     const auto add = [&](TCheckId check, const QString& message) {
-        FFindings.push_back({line, context, po.MsgId, check, message});
+        FFindings.push_back({line, po.MsgCtxt, po.MsgId, check, message});
     };
     const bool plural = po.IsPlural();
     const qsizetype forms = po.Translations.size();
@@ -565,7 +575,7 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
     const auto source = [&](qsizetype form) -> const QString& {
         return plural && form > 0 ? *po.MsgIdPlural : po.MsgId;
     };
-    if (plural) FPlurals.push_back({line, context, po.MsgId, int(forms)});
+    if (plural) FPlurals.push_back({line, po.MsgCtxt, po.MsgId, int(forms)});
 
     // Directives of the declared format, as gettext's compiler compares them.
     bool formatError = false;
@@ -576,15 +586,16 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
             for (qsizetype form = 0; form < forms; ++form) {
                 const TFormatSpec str = ParseFormat(po.Translations[form], format);
                 const bool always = !plural || forms == 1;
-                QString problem = CompareFormats(id, str, format, always, where(form));
+                const auto label = [&] { return where(form); };
+                QString problem = CompareFormats(id, str, format, always, label);
                 if (!problem.isEmpty()) {
                     add(ckFormat, problem);
                     formatError = true;
                 } else if (!always) {
-                    problem = CompareFormats(id, str, format, true, where(form));
+                    problem = CompareFormats(id, str, format, true, label);
                     if (!problem.isEmpty())
                         FIfOften.push_back(
-                            {{line, context, po.MsgId, ckFormat, problem}, int(form)});
+                            {{line, po.MsgCtxt, po.MsgId, ckFormat, problem}, int(form)});
                 }
             }
     }
@@ -673,11 +684,12 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
             bool& found = marks[mark == u'_'];
             if (a != b && !found) {
                 found = true;
-                FAccelerators.push_back(
-                    {{line, context, po.MsgId, ckAccelerators,
-                      Format(Translate("%s has %u accelerator marks \"%s\" where the id has %u"),
-                             where(form), b, QString(QChar(mark)), a)},
-                     mark});
+                FAccelerators.push_back({{line, po.MsgCtxt, po.MsgId, ckAccelerators, QString()},
+                                         mark,
+                                         form,
+                                         a,
+                                         b,
+                                         plural});
             }
         }
         const bool leading = !from.isEmpty() && IsBlank(from.front());
@@ -702,12 +714,18 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
     if (po.Translations[0] == po.MsgId && CountWords(po.MsgId) >= 5)
         add(ckUnchanged, Translate("the translation is the source text unchanged"));
 
-    QString key = po.MsgId;
-    if (plural) key += QChar(0) + *po.MsgIdPlural;
-    QString translation = po.Translations[0];
-    for (qsizetype form = 1; form < forms; ++form)
-        translation += QChar(0) + po.Translations[form];
-    FSources.push_back({key, translation, line, context});
+    TCheckedSource texts;
+    texts.Key = plural ? qHashMulti(0, po.MsgId, true, *po.MsgIdPlural) : qHash(po.MsgId);
+    for (const QString& form : po.Translations)
+        texts.Translation = qHashMulti(texts.Translation, form);
+    texts.Line = line;
+    if (FKeepSources || po.MsgCtxt) {
+        texts.HasTexts = true;
+        texts.Id = po.MsgId;
+        texts.Text = po.Translations[0];
+        texts.Context = po.MsgCtxt;
+    }
+    FSources.push_back(std::move(texts));
 }
 
 void TCatalogChecks::Append(TCatalogChecks&& next, qint32 lineOffset) {
@@ -740,7 +758,7 @@ void TCatalogChecks::Append(TCatalogChecks&& next, qint32 lineOffset) {
     FUnderscoreIds += next.FUnderscoreIds;
 }
 
-std::vector<TCheckFinding> TCatalogChecks::Finish(bool keepSources) {
+std::vector<TCheckFinding> TCatalogChecks::Finish() {
     std::vector<TCheckFinding> out = std::move(FFindings);
     // The header's rule: named when damaged, never evaluated then.
     std::optional<PluralRule> rule;
@@ -757,7 +775,7 @@ std::vector<TCheckFinding> TCatalogChecks::Finish(bool keepSources) {
     }
     // A form used for many counts must show every argument, as gettext's compiler requires.
     std::vector<bool> often;
-    if (rule) {
+    if (rule && !FIfOften.empty()) {
         std::vector<int> uses(size_t(rule->Count()), 0);
         for (unsigned long n = 0; n <= PluralRule::CheckedCounts; ++n)
             if (const std::optional<int> form = rule->FormFor(n)) ++uses[size_t(*form)];
@@ -802,28 +820,34 @@ std::vector<TCheckFinding> TCatalogChecks::Finish(bool keepSources) {
 
     // Accelerator marks count where the catalog uses them: one id in fifty or more.
     const auto uses = [&](qsizetype ids) { return ids > 0 && ids * 50 >= FMessages; };
-    for (TAccelerator& a : FAccelerators)
-        if (uses(a.Mark == u'&' ? FAmpersandIds : FUnderscoreIds))
-            out.push_back(std::move(a.Finding));
+    for (TAccelerator& a : FAccelerators) {
+        if (!uses(a.Mark == u'&' ? FAmpersandIds : FUnderscoreIds)) continue;
+        a.Finding.Message =
+            Format(Translate("%s has %u accelerator marks \"%s\" where the id has %u"),
+                   a.Plural ? Format(Translate("form %u"), a.Form) : Translate("the translation"),
+                   a.FormMarks, QString(QChar(a.Mark)), a.IdMarks);
+        out.push_back(std::move(a.Finding));
+    }
 
     // One source text translated differently in another context.
-    QHash<QString, size_t> first;
-    first.reserve(qsizetype(FSources.size()));
+    std::unordered_map<size_t, size_t> first;
+    first.reserve(FSources.size());
     for (size_t i = 0; i < FSources.size(); ++i) {
         const TCheckedSource& s = FSources[i];
-        const auto it = first.constFind(s.Key);
-        if (it == first.constEnd()) {
-            first.insert(s.Key, i);
-            continue;
-        }
-        const TCheckedSource& earlier = FSources[*it];
-        if (earlier.Translation != s.Translation)
-            out.push_back(
-                {s.Line, s.Context, s.Key.section(QChar(0), 0, 0), ckInconsistent,
-                 Format(Translate("translated differently at line %u: \"%s\""), earlier.Line,
-                        Shortened(earlier.Translation.section(QChar(0), 0, 0)))});
+        const auto [it, added] = first.emplace(s.Key, i);
+        if (added) continue;
+        const TCheckedSource& earlier = FSources[it->second];
+        if (earlier.Translation == s.Translation) continue;
+        // One of two entries with one id has a context, and its texts are kept.
+        const TCheckedSource& named = s.HasTexts ? s : earlier;
+        if (!named.HasTexts || (s.HasTexts && earlier.HasTexts && s.Id != earlier.Id)) continue;
+        out.push_back({s.Line, s.HasTexts ? s.Context : std::nullopt, named.Id, ckInconsistent,
+                       earlier.HasTexts
+                           ? Format(Translate("translated differently at line %u: \"%s\""),
+                                    earlier.Line, Shortened(earlier.Text))
+                           : Format(Translate("translated differently at line %u"), earlier.Line)});
     }
-    if (!keepSources) {
+    if (!FKeepSources) {
         FSources.clear();
         FSources.shrink_to_fit();
     }
@@ -841,25 +865,21 @@ InconsistentAcrossCatalogs(const std::vector<QString>& files,
         size_t File;
         const TCheckedSource* Source;
     };
-    QHash<QString, TFirst> first;
+    std::unordered_map<size_t, TFirst> first;
     for (size_t f = 0; f < sources.size(); ++f) {
         if (!sources[f]) continue;
-        QHash<QString, bool> own; // a catalog's own variants are its own check's
+        std::unordered_map<size_t, bool> named; // each text once in a catalog
         for (const TCheckedSource& s : *sources[f]) {
-            const auto it = first.constFind(s.Key);
-            if (it == first.constEnd()) {
-                first.insert(s.Key, TFirst{f, &s});
+            const auto [it, added] = first.emplace(s.Key, TFirst{f, &s});
+            if (added || it->second.File == f) continue;
+            const TCheckedSource& earlier = *it->second.Source;
+            if (earlier.Translation == s.Translation || !earlier.HasTexts || !s.HasTexts ||
+                earlier.Id != s.Id || !named.emplace(s.Key, true).second)
                 continue;
-            }
-            if (it->File == f) continue;
-            if (it->Source->Translation != s.Translation && !own.contains(s.Key)) {
-                own.insert(s.Key, true);
-                out[f].push_back(
-                    {s.Line, s.Context, s.Key.section(QChar(0), 0, 0), ckInconsistent,
-                     Format(Translate("translated differently in %s, line %u: \"%s\""),
-                            files[it->File], it->Source->Line,
-                            Shortened(it->Source->Translation.section(QChar(0), 0, 0)))});
-            }
+            out[f].push_back(
+                {s.Line, s.Context, s.Id, ckInconsistent,
+                 Format(Translate("translated differently in %s, line %u: \"%s\""),
+                        files[it->second.File], earlier.Line, Shortened(earlier.Text))});
         }
     }
     return out;

@@ -45,12 +45,16 @@ struct TCheckFinding {
     TCheckSeverity Severity() const { return CheckSeverity(Check); }
 };
 
-// A message's source text and translation, as a tree's checks compare them across catalogs
-// of one language.
+// A message's source text and translation, as the check of one text translated differently
+// compares them: by hashes, with the texts a finding names kept for an entry with a context
+// (two entries of one catalog with one id differ in their contexts) or, for a comparison
+// across the catalogs of a language, for every entry.
 struct TCheckedSource {
-    QString Key; // context-free: the id, and the plural id after a 0 byte
-    QString Translation;
+    size_t Key = 0;         // of the id and the plural id
+    size_t Translation = 0; // of every form
     qint32 Line = 0;
+    bool HasTexts = false;
+    QString Id, Text; // the id and the first form
     std::optional<QString> Context;
 };
 
@@ -58,14 +62,16 @@ struct TCheckedSource {
 // time on several threads: each piece's checks are joined to those of the piece before.
 class TCatalogChecks {
 public:
+    // keepSources keeps every entry's texts for Sources().
+    explicit TCatalogChecks(bool keepSources = false) : FKeepSources(keepSources) {}
     // line: the entry's msgid line in the file, or within its piece.
     void Entry(const TPoEntry& po, qint32 line);
     // Appends the checks of the piece after this one; lineOffset: the lines before that piece.
     void Append(TCatalogChecks&& next, qint32 lineOffset);
     // The findings in the order of their lines; the checks that need the whole catalog (the
     // header's plural rule, accelerator marks in use, one text translated differently) are
-    // made here. keepSources keeps the translated texts for Sources().
-    std::vector<TCheckFinding> Finish(bool keepSources = false);
+    // made here.
+    std::vector<TCheckFinding> Finish();
     const std::vector<TCheckedSource>& Sources() const { return FSources; }
 
 private:
@@ -73,9 +79,12 @@ private:
         TCheckFinding Finding;
         int Form = 0; // of a plural entry: the form, an error where it is used for many counts
     };
+    // Counted marks that differ, named once the catalog's marks are known.
     struct TAccelerator {
         TCheckFinding Finding;
         char16_t Mark = 0;
+        qsizetype Form = 0, IdMarks = 0, FormMarks = 0;
+        bool Plural = false;
     };
     struct TPlural {
         qint32 Line = 0;
@@ -84,6 +93,7 @@ private:
         int Forms = 0;
     };
 
+    bool FKeepSources = false;
     std::optional<QString> FHeader;
     qint32 FHeaderLine = 0;
     std::vector<TCheckFinding> FFindings;

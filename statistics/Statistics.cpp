@@ -114,7 +114,8 @@ template <typename Read> QString ReadFileMessage(const QString& path, Read&& rea
 // copy of its texts.
 class TCountedPiece : public TPoPieceReceiver {
 public:
-    explicit TCountedPiece(bool check) : Check(check) {}
+    explicit TCountedPiece(TCountChecks checks)
+        : Check(checks != ccNone), Checks(checks == ccChecksAndSources) {}
     void Entry(TPoEntry& po, qsizetype start) override {
         if (po.IsHeader() && !Header) Header = po.Translation();
         if (!po.IsObsolete()) Ids.push_back(PieceIdMark(po, start));
@@ -134,13 +135,11 @@ struct TCountStop {
 };
 
 TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stats,
-                      TCatalogChecks* checks) {
+                      TCatalogChecks* checks, TCountChecks mode) {
     const QString charset = CatalogCharset(bytes);
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
-    const bool check = checks != nullptr;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        bytes, charset, [check] { return std::make_unique<TCountedPiece>(check); }, receivers,
-        split);
+        bytes, charset, [mode] { return std::make_unique<TCountedPiece>(mode); }, receivers, split);
     const auto piece = [&](size_t i) -> TCountedPiece& {
         return static_cast<TCountedPiece&>(*receivers[i]);
     };
@@ -168,17 +167,17 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
 
 TCountResult CountCatalogFile(const QString& path, TPoSplit split, TCountChecks checks) {
     TPoStatistics stats;
-    TCatalogChecks found;
+    TCatalogChecks found(checks == ccChecksAndSources);
     const QString error = ReadFileMessage(path, [&] {
         const TPoSourceFile file(path);
-        const TCountStop stop = CountBytes(file, split, stats, checks ? &found : nullptr);
+        const TCountStop stop = CountBytes(file, split, stats, checks ? &found : nullptr, checks);
         file.CheckUnchanged();
         return stop;
     });
     if (!error.isEmpty()) return {std::nullopt, error, {}, {}};
     TCountResult result{stats, QString(), {}, {}};
     if (checks) {
-        result.Problems = found.Finish(checks == ccChecksAndSources);
+        result.Problems = found.Finish();
         if (checks == ccChecksAndSources) result.Sources = found.Sources();
     }
     return result;

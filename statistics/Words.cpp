@@ -196,13 +196,12 @@ qsizetype PerlBraceDirective(QStringView text, qsizetype pos) {
     return end > pos + 1 && end < text.size() && text[end] == u'}' ? end + 1 - pos : 0;
 }
 
-// $name or ${name}; $1 to $9 are the positional parameters.
+// $name or ${name}; gettext takes no positional parameter ($1) for one.
 qsizetype ShDirective(QStringView text, qsizetype pos) {
     if (pos + 1 < text.size() && text[pos + 1] == u'{') {
         const qsizetype end = NameEnd(text, pos + 2);
         return end > pos + 2 && end < text.size() && text[end] == u'}' ? end + 1 - pos : 0;
     }
-    if (pos + 1 < text.size() && IsAsciiDigit(text[pos + 1])) return 2;
     return NameEnd(text, pos + 1) - pos > 1 ? NameEnd(text, pos + 1) - pos : 0;
 }
 

@@ -487,17 +487,23 @@ TEST(Checks, PiecesFindWhatOneReadingFinds) {
 }
 
 TEST(Checks, InconsistentAcrossTheCatalogsOfALanguage) {
-    const std::vector<TCheckedSource> first{{"Open", "Öffnen", 5, std::nullopt},
-                                            {"Save", "Speichern", 9, std::nullopt}};
-    const std::vector<TCheckedSource> second{{"Open", "Aufmachen", 7, std::nullopt},
-                                             {"Save", "Speichern", 11, std::nullopt}};
-    const auto found = InconsistentAcrossCatalogs({"a.po", "b.po"}, {&first, &second});
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.po"), b = dir.filePath("b.po");
+    WriteBytes(a, CatalogBytes(TwoForms, "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+                                         "msgid \"Save\"\nmsgstr \"Speichern\"\n"));
+    WriteBytes(b, CatalogBytes(TwoForms, "msgid \"Save\"\nmsgstr \"Speichern\"\n\n"
+                                         "msgid \"Open\"\nmsgstr \"Aufmachen\"\n"));
+    const TCountResult first = CountCatalogFile(a, {}, ccChecksAndSources);
+    const TCountResult second = CountCatalogFile(b, {}, ccChecksAndSources);
+    // Without a context, a catalog's own texts are compared by hash only and not kept.
+    EXPECT_TRUE(CountCatalogFile(a).Sources.empty());
+    const auto found = InconsistentAcrossCatalogs({a, b}, {&first.Sources, &second.Sources});
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE(found[0].empty());
     ASSERT_EQ(found[1].size(), 1u);
-    EXPECT_EQ(found[1][0].Line, 7);
+    EXPECT_EQ(found[1][0].Line, 9);
     EXPECT_EQ(found[1][0].Id, "Open");
-    EXPECT_TRUE(found[1][0].Message.contains("a.po")) << found[1][0].Message.toStdString();
+    EXPECT_EQ(found[1][0].Message, "translated differently in " + a + ", line 6: \"\u00d6ffnen\"");
 }
 
 } // namespace
