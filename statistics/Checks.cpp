@@ -171,7 +171,8 @@ TFormatSpec ParseFormat(QStringView text, TPoFormat format) {
             QString type;
             if (const qsizetype macro = d.indexOf(u"<PRI"); macro >= 0) {
                 const QStringView name = d.sliced(macro + 4, d.size() - macro - 5);
-                type = CType(name.sliced(1), name.isEmpty() ? QChar() : name[0]);
+                type = name.isEmpty() ? QStringLiteral("int")
+                                      : CType(name.sliced(1), name[0]);
             } else {
                 p.Skip("hlLqjzZt");
                 type = CType(d.sliced(sizeStart, d.size() - 1 - sizeStart), d.back());
