@@ -171,8 +171,7 @@ TFormatSpec ParseFormat(QStringView text, TPoFormat format) {
             QString type;
             if (const qsizetype macro = d.indexOf(u"<PRI"); macro >= 0) {
                 const QStringView name = d.sliced(macro + 4, d.size() - macro - 5);
-                type = name.isEmpty() ? QStringLiteral("int")
-                                      : CType(name.sliced(1), name[0]);
+                type = name.isEmpty() ? QStringLiteral("int") : CType(name.sliced(1), name[0]);
             } else {
                 p.Skip("hlLqjzZt");
                 type = CType(d.sliced(sizeStart, d.size() - 1 - sizeStart), d.back());
@@ -535,6 +534,28 @@ QString Shortened(const QString& text) {
     return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
 }
 
+// The plural rule of a header as gettext's compiler finds it: "nplurals=" and "plural="
+// anywhere in the header, the number after the first (blanks before it skipped), the
+// expression after the second up to ";" or the end of its line; what follows is not read. The two in the one
+// form PluralRule reads, or none when either is missing.
+std::optional<QString> PluralAttributes(const QString& header) {
+    const qsizetype count = header.indexOf(u"nplurals=");
+    const qsizetype expression = header.indexOf(u"plural=");
+    if (count < 0 || expression < 0) return std::nullopt;
+    qsizetype i = count + 9;
+    while (i < header.size() && header[i].isSpace())
+        ++i;
+    const qsizetype digits = i;
+    while (i < header.size() && IsDigit(header[i]))
+        ++i;
+    const qsizetype start = expression + 7;
+    qsizetype end = start;
+    while (end < header.size() && header[end] != u';' && header[end] != u'\n')
+        ++end;
+    return QStringLiteral("nplurals=") + header.sliced(digits, i - digits) +
+           QStringLiteral("; plural=") + header.sliced(start, end - start) + u';';
+}
+
 } // namespace
 
 QString CheckName(TCheckId check) {
@@ -764,8 +785,8 @@ std::vector<TCheckFinding> TCatalogChecks::Finish() {
     // The header's rule: named when damaged, never evaluated then.
     std::optional<PluralRule> rule;
     bool damaged = false;
-    if (FHeader) {
-        PluralReading reading = PluralRule::ReadHeader(*FHeader);
+    if (const std::optional<QString> field = FHeader ? PluralAttributes(*FHeader) : std::nullopt) {
+        PluralReading reading = PluralRule::ReadField(*field);
         if (!reading.Problem.isEmpty())
             out.push_back(
                 {FHeaderLine, std::nullopt, QString(), ckPluralForms,
@@ -790,12 +811,14 @@ std::vector<TCheckFinding> TCatalogChecks::Finish() {
     if (!FPlurals.empty() && !damaged) {
         if (!rule) {
             const TPlural& first = FPlurals.front();
-            out.push_back({first.Line, first.Context, first.Id, ckPluralForms,
-                           Translate("a plural entry, but the header has no Plural-Forms line")});
+            out.push_back(
+                {first.Line, first.Context, first.Id, ckPluralForms,
+                 Translate("a plural entry, but the header has no usable Plural-Forms line")});
             if (FHeader)
                 out.push_back(
                     {FHeaderLine, std::nullopt, QString(), ckPluralForms,
-                     Format(Translate("no Plural-Forms line, but the catalog has plural entries "
+                     Format(Translate("no usable Plural-Forms line (nplurals=NUMBER; "
+                                      "plural=EXPRESSION;), but the catalog has plural entries "
                                       "(the first at line %u)"),
                             first.Line)});
         } else {
