@@ -385,7 +385,8 @@ QStringList Placeholders(QStringView t) {
             if (j > digits && j < n && t[j] == u'$') {
                 ++j; // the argument number may change
             } else if (j > digits && (j >= n || !In(t[j], "diouxXeEfFgGcsp."))) {
-                if (t[digits] != u'0') {
+                // %1 to %99: "%400" of "400%" turned around is none.
+                if (t[digits] != u'0' && j - digits <= 2) {
                     found << t.sliced(i, j - i).toString();
                     i = j - 1;
                 }
@@ -485,7 +486,7 @@ QStringList Tags(QStringView t) {
 }
 
 // Accelerator marks: "&" before a letter or digit ("&&" and entities as "&amp;" are none),
-// "_" before one where no letter, digit or "_" comes before it.
+// "_" before one where no "_" comes before it.
 qsizetype Accelerators(QStringView t, char16_t mark) {
     qsizetype count = 0;
     for (qsizetype i = t.indexOf(QChar(mark)); i >= 0 && i + 1 < t.size();
@@ -495,7 +496,8 @@ qsizetype Accelerators(QStringView t, char16_t mark) {
             continue;
         }
         if (mark == u'_') {
-            if (i > 0 && IsNameChar(t[i - 1])) continue;
+            // A mark may stand inside a word ("E_mpty"), not after another "_".
+            if (i > 0 && t[i - 1] == u'_') continue;
         } else {
             qsizetype j = i + 1;
             while (j < t.size() && (t[j].isLetterOrNumber() || t[j] == u'#'))
@@ -505,6 +507,16 @@ qsizetype Accelerators(QStringView t, char16_t mark) {
         ++count;
     }
     return count;
+}
+
+// A text with a conversion only strftime() has: "%H:%M", "%d %B %Y".
+bool IsDateFormat(QStringView t) {
+    for (qsizetype i = t.indexOf(u'%'); i >= 0 && i + 1 < t.size(); i = t.indexOf(u'%', i + 2)) {
+        qsizetype j = i + 1;
+        if (t[j] == u'-' || t[j] == u'_' || t[j] == u'E' || t[j] == u'O') ++j;
+        if (j < t.size() && In(t[j], "HMSYyBbAIjkPRTZzl")) return true;
+    }
+    return false;
 }
 
 bool IsBlank(QChar c) {
@@ -536,8 +548,8 @@ QString Shortened(const QString& text) {
 
 // The plural rule of a header as gettext's compiler finds it: "nplurals=" and "plural="
 // anywhere in the header, the number after the first (blanks before it skipped), the
-// expression after the second up to ";" or the end of its line; what follows is not read. The two in the one
-// form PluralRule reads, or none when either is missing.
+// expression after the second up to ";" or the end of its line; what follows is not read. The two
+// in the one form PluralRule reads, or none when either is missing.
 std::optional<QString> PluralAttributes(const QString& header) {
     const qsizetype count = header.indexOf(u"nplurals=");
     const qsizetype expression = header.indexOf(u"plural=");
@@ -554,6 +566,14 @@ std::optional<QString> PluralAttributes(const QString& header) {
         ++end;
     return QStringLiteral("nplurals=") + header.sliced(digits, i - digits) +
            QStringLiteral("; plural=") + header.sliced(start, end - start) + u';';
+}
+
+// The header's Language is English, or one of its variants.
+bool IsEnglish(const QString& header) {
+    const qsizetype at = header.indexOf(u"Language:");
+    if (at < 0) return false;
+    const QStringView value = QStringView(header).sliced(at + 9).trimmed();
+    return value.startsWith(u"en") && (value.size() == 2 || !value[2].isLetter());
 }
 
 } // namespace
@@ -642,8 +662,9 @@ void TCatalogChecks::Entry(const TPoEntry& po, qint32 line) {
                               other));
     }
 
-    // Placeholders of any kind, where the declared format has not been compared already.
-    if (format == pfNone && !formatError) {
+    // Placeholders of any kind, where the declared format has not been compared already; a
+    // date format a translation may reorder and change is none.
+    if (format == pfNone && !formatError && !IsDateFormat(po.MsgId)) {
         QStringList ids = Placeholders(po.MsgId);
         if (plural) {
             ids += Placeholders(*po.MsgIdPlural);
@@ -841,6 +862,12 @@ std::vector<TCheckFinding> TCatalogChecks::Finish() {
                                       rule->Count(), others)});
         }
     }
+
+    // An English catalog (en_GB, en_CA) keeps most of its source texts as they are.
+    if (FHeader && IsEnglish(*FHeader))
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [](const TCheckFinding& f) { return f.Check == ckUnchanged; }),
+                  out.end());
 
     // Accelerator marks count where the catalog uses them: one id in fifty or more.
     const auto uses = [&](qsizetype ids) { return ids > 0 && ids * 50 >= FMessages; };

@@ -273,6 +273,11 @@ const std::vector<TCase>& Cases() {
          TwoForms,
          "msgid \"\\\\def\\\\width{0.75in} {...}\"\nmsgstr \"b\"\n",
          {}},
+        {"date format reordered",
+         TwoForms,
+         "msgid \"%a %b %e %H:%M:%S %Y\"\nmsgstr \"%A, %e. %B %Y %H:%M:%S\"\n",
+         {}},
+        {"percent sign before the number", TwoForms, "msgid \"400%\"\nmsgstr \"%400\"\n", {}},
         {"percent sign is no placeholder",
          TwoForms,
          "msgid \"100% done\"\nmsgstr \"fertig\"\n",
@@ -312,9 +317,13 @@ const std::vector<TCase>& Cases() {
          TwoForms,
          "msgid \"_Open\"\nmsgstr \"Öffnen\"\n",
          {"accelerators"}},
-        {"underscore in a name is no accelerator",
+        {"underscore accelerator moved into the word",
          TwoForms,
-         "msgid \"file_name\"\nmsgstr \"Dateiname\"\n",
+         "msgid \"E_mpty Trash\"\nmsgstr \"Papierkorb _leeren\"\n",
+         {}},
+        {"underscores of a name are no accelerator",
+         TwoForms,
+         "msgid \"_Open __init__\"\nmsgstr \"_\u00d6ffnen\"\n",
          {}},
         {"trailing blank dropped",
          TwoForms,
@@ -464,6 +473,19 @@ TEST(Checks, CorpusErrorsAreWhereMsgfmtRefuses) {
     // The corpus holds catalogs msgfmt refuses, so that the test compares errors, not only
     // their absence.
     EXPECT_GT(refused, 0);
+}
+
+TEST(Checks, AnEnglishCatalogMayKeepItsSourceTexts) {
+    QTemporaryDir dir;
+    const char* const entry = "msgid \"Press the button to start the scan\"\n"
+                              "msgstr \"Press the button to start the scan\"\n";
+    for (const auto& [language, unchanged] : {std::pair{"en_GB", false}, std::pair{"en", false},
+                                              std::pair{"eo", true}, std::pair{"de", true}}) {
+        const QString path = dir.filePath(QStringLiteral("case.po"));
+        WriteBytes(path, QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + language +
+                             "\\n\"\n\n" + entry);
+        EXPECT_EQ(CheckFile(path).size(), unchanged ? 1u : 0u) << language;
+    }
 }
 
 TEST(Checks, PiecesFindWhatOneReadingFinds) {
