@@ -151,22 +151,17 @@ QJsonObject TreeJson(const std::vector<TCatalogRow>& rows, const TCatalogTotals&
     return object;
 }
 
-TProgramCommandLine KelvryModes();
-} // namespace
-
-const TProgramCommandLine& KelvryCommandLine() {
-    static const TProgramCommandLine program = [] {
-        TProgramCommandLine declared = KelvryModes();
-        // --check takes every option of --stats, and --stats itself: one reading of each file.
-        const TCommandMode& stats = declared.Modes[1];
-        TCommandMode check{
-            QStringLiteral("check"),
-            QStringLiteral("PATH..."),
-            1,
-            -1,
-            QT_TRANSLATE_NOOP(
-                "",
-                "Check the translations of catalogs without a window, files and folders as "
+// The modes with --check added: it takes every option of --stats, and --stats itself, so
+// that one reading of each file counts and checks.
+TProgramCommandLine WithCheckMode(TProgramCommandLine declared) {
+    const TCommandMode& stats = declared.Modes[1];
+    TCommandMode check{
+        QStringLiteral("check"),
+        QStringLiteral("PATH..."),
+        1,
+        -1,
+        QT_TRANSLATE_NOOP(
+            "", "Check the translations of catalogs without a window, files and folders as "
                 "--stats reads them, and print each problem with its file, the line of the "
                 "entry's msgid, its context and id, the check, a severity and a message. Errors "
                 "are what gettext's msgfmt -c refuses for the formats c, python, python-brace, "
@@ -174,22 +169,20 @@ const TProgramCommandLine& KelvryCommandLine() {
                 "plural-forms); warnings need no format flag (placeholders, tags, accelerators, "
                 "whitespace, unchanged, inconsistent). Translated entries that are not fuzzy are "
                 "checked. Exit status 3 when there is an error."),
-            {{QStringLiteral("stats"), QString(),
-              QT_TRANSLATE_NOOP("", "count as --stats does too, in the same reading; the gates "
-                                    "go with it")},
-             {QStringLiteral("strict"), QString(),
-              QT_TRANSLATE_NOOP("", "exit status 3 for a warning too")}}};
-        for (const TCommandOption& option : stats.Options)
-            check.Options.append(option);
-        declared.Modes.append(check);
-        return declared;
-    }();
-    return program;
+        {{QStringLiteral("stats"), QString(),
+          QT_TRANSLATE_NOOP("", "count as --stats does too, in the same reading; the gates "
+                                "go with it")},
+         {QStringLiteral("strict"), QString(),
+          QT_TRANSLATE_NOOP("", "exit status 3 for a warning too")}}};
+    for (const TCommandOption& option : stats.Options)
+        check.Options.append(option);
+    declared.Modes.append(check);
+    return declared;
 }
 
-namespace {
-TProgramCommandLine KelvryModes() {
-    return TProgramCommandLine{
+// The window and --stats.
+const TProgramCommandLine& StatsCommandLine() {
+    static const TProgramCommandLine program{
         QStringLiteral("kelvry"),
         QT_TRANSLATE_NOOP("", "Kelvry: the header and the counts of po catalogs."),
         {
@@ -246,8 +239,14 @@ TProgramCommandLine KelvryModes() {
                QT_TRANSLATE_NOOP("", "name the gates that fail, but do not change the exit "
                                      "status for them")}}},
         }};
+    return program;
 }
 } // namespace
+
+const TProgramCommandLine& KelvryCommandLine() {
+    static const TProgramCommandLine program = WithCheckMode(StatsCommandLine());
+    return program;
+}
 
 int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     TStatsOptions options;
