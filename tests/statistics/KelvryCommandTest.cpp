@@ -862,10 +862,20 @@ TEST(KelvryCheck, NamesEachProblemAndExitsThreeOnAnError) {
     EXPECT_EQ(warning.exitCode, 0) << warning.out.toStdString();
     EXPECT_TRUE(warning.out.contains(": warning: whitespace: ")) << warning.out.toStdString();
     EXPECT_EQ(Kelvry({"--check", "--strict", warned}).exitCode, 3);
-    // A file that cannot be read is status 1 before any finding.
+    // A file that cannot be read is status 1 before any finding; the JSON names it.
     const ProgramRun missing = Kelvry({"--check", path, dir.filePath("absent.po")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("absent.po: does not exist")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.out.contains(": error: format: ")) << missing.out.toStdString();
+    const ProgramRun json = Kelvry({"--check", "--json", path, dir.filePath("absent.po")});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray checked = object["checked"].toArray();
+    // In the order of the paths.
+    ASSERT_EQ(checked.size(), 2) << json.out.toStdString();
+    EXPECT_TRUE(checked[0].toObject()["error"].toString().contains("does not exist"));
+    EXPECT_EQ(checked[1].toObject(), QJsonObject({{"file", path}, {"errors", 1}, {"warnings", 1}}));
+    EXPECT_EQ(object["problems"].toArray().size(), 2);
 }
 
 TEST(KelvryCheck, WithStatsOneRunInEveryFormat) {
