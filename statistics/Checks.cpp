@@ -29,7 +29,7 @@ struct TFormatSpec {
 };
 
 QString PositionKey(int position) {
-    return QString::number(position).rightJustified(3, u'0');
+    return QString::number(position).rightJustified(9, u'0');
 }
 
 QString PositionName(const QString& key) {
@@ -64,7 +64,7 @@ public:
         return n;
     }
     void Skip(const char* set) {
-        while (I < D.size() && D[I].unicode() < 128 && std::strchr(set, char(D[I].unicode())))
+        while (I < D.size() && In(D[I], set))
             ++I;
     }
     bool At(QChar c) const { return I < D.size() && D[I] == c; }
@@ -260,13 +260,17 @@ TFormatSpec ParseFormat(QStringView text, TPoFormat format) {
     }
     // C numbers every argument up to the last one used.
     if (spec.Valid && format == pfC && !spec.Args.empty()) {
-        const int last = spec.Args.rbegin()->first.toInt();
-        for (int n = firstPosition; n <= last; ++n)
-            if (!spec.Args.contains(PositionKey(n))) {
+        // The keys sort as numbers: the first that is not the next number shows the gap.
+        int expected = firstPosition;
+        for (const auto& [key, type] : spec.Args) {
+            if (key.toInt() != expected) {
                 spec.Valid = false;
-                spec.Bad = Format(Translate("argument %u is used but argument %u is not"), last, n);
+                spec.Bad = Format(Translate("argument %u is used but argument %u is not"),
+                                  spec.Args.rbegin()->first.toInt(), expected);
                 break;
             }
+            ++expected;
+        }
     }
     return spec;
 }
