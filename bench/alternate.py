@@ -6,8 +6,9 @@ during the run affects all of them alike. For each command it prints the median 
 the median CPU time (user + system) and the largest peak resident memory over all rounds,
 then each other command's median wall time as a multiple of the first command's.
 
-usage: alternate.py [--rounds N] [--size BYTES] NAME=COMMAND [NAME=COMMAND ...]
+usage: alternate.py [--rounds N] [--size BYTES] [--ok-status N] NAME=COMMAND [NAME=COMMAND ...]
   COMMAND is split like a shell line (shlex); its output is discarded. A command that fails
+  (an exit status other than 0 and those of --ok-status, as a check that finds problems)
   ends the run with its error output. --size gives the input size, to state memory as a
   multiple of it.
 """
@@ -22,7 +23,7 @@ import tempfile
 import time
 
 
-def run_once(argv, log):
+def run_once(argv, log, ok=(0,)):
     """Runs argv; returns (wall seconds, CPU seconds, peak resident bytes)."""
     # The command runs under /usr/bin/time: a child forked from this interpreter would count
     # the interpreter's own memory in its peak. time's figures include a program that starts
@@ -31,7 +32,7 @@ def run_once(argv, log):
     proc = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", log] + argv,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
-    if proc.returncode != 0:
+    if proc.returncode not in ok:
         err = proc.stderr.decode(errors="replace")
         sys.exit(f"failed with status {proc.returncode}: {shlex.join(argv)}\n{err}")
     with open(log) as f:
@@ -43,6 +44,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--size", type=int, default=0)
+    parser.add_argument("--ok-status", type=int, action="append", default=[])
     parser.add_argument("commands", nargs="+", metavar="NAME=COMMAND")
     args = parser.parse_args()
 
@@ -58,7 +60,7 @@ def main():
         log = os.path.join(tmp, "time")
         for _ in range(args.rounds):
             for name, argv in named:
-                results[name].append(run_once(argv, log))
+                results[name].append(run_once(argv, log, [0] + args.ok_status))
 
     first = named[0][0]
     base_wall = statistics.median(r[0] for r in results[first])

@@ -132,10 +132,18 @@ TParsedCommandLine ParseCommandLine(const TProgramCommandLine& program, const QS
             } else if (const TCommandMode* mode =
                            name.isEmpty() ? nullptr : FindMode(program, name)) {
                 if (hasValue) fail(Format(Translate("option %s takes no value"), Dashed(name)));
-                if (chosen && chosen != mode)
-                    fail(Format(Translate("%s and %s exclude each other"), Dashed(chosen->Name),
-                                Dashed(name)));
-                chosen = mode;
+                // A mode that declares another's name as an option runs with it in one go.
+                if (chosen && chosen != mode && FindOption(*chosen, name)) {
+                    cl.Options.insert(name, QString());
+                } else if (chosen && chosen != mode && FindOption(*mode, chosen->Name)) {
+                    cl.Options.insert(chosen->Name, QString());
+                    chosen = mode;
+                } else {
+                    if (chosen && chosen != mode)
+                        fail(Format(Translate("%s and %s exclude each other"), Dashed(chosen->Name),
+                                    Dashed(name)));
+                    chosen = mode;
+                }
             } else if (const TCommandOption* option = FindOption(program, name)) {
                 QString value;
                 if (option->ValueName.isEmpty()) {

@@ -35,7 +35,9 @@ struct TCommandOption {
     const char* Help = ""; // one line
 };
 
-// One mode of a program. The window is the mode without a name.
+// One mode of a program. The window is the mode without a name. A mode that declares an
+// option named as another mode ("--check" with its option "stats") is chosen when both are
+// given, in either order, with that option set.
 struct TCommandMode {
     QString Name;      // the long option that chooses it, without dashes: "stats"
     QString Arguments; // the file arguments as the help shows them: "FILE..."

@@ -161,7 +161,7 @@ QStringList FindCatalogs(const QStringList& paths, const TTreeOptions& options,
 }
 
 std::vector<TCatalogRow> CountCatalogs(const QStringList& files, std::atomic<qint64>* progress,
-                                       const std::atomic<bool>* cancel) {
+                                       const std::atomic<bool>* cancel, TCountChecks checks) {
     std::vector<TCatalogRow> rows(size_t(files.size()));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
@@ -174,7 +174,7 @@ std::vector<TCatalogRow> CountCatalogs(const QStringList& files, std::atomic<qin
             } else {
                 TPoSplit split;
                 split.Progress = progress;
-                row.Result = CountCatalogFile(row.File, split);
+                row.Result = CountCatalogFile(row.File, split, checks);
             }
             row.Language = CatalogLanguage(
                 row.File, row.Result.Stats ? row.Result.Stats->Header[hiLanguage] : QString());

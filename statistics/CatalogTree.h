@@ -43,10 +43,11 @@ struct TCatalogRow {
 
 // Counts the files on as many threads as there are cores, in the order given. The bytes read
 // are added to progress as the counting goes on; when cancel becomes true, the files not yet
-// begun are left uncounted, with an empty error.
+// begun are left uncounted, with an empty error. checks: what the same reading checks.
 std::vector<TCatalogRow> CountCatalogs(const QStringList& files,
                                        std::atomic<qint64>* progress = nullptr,
-                                       const std::atomic<bool>* cancel = nullptr);
+                                       const std::atomic<bool>* cancel = nullptr,
+                                       TCountChecks checks = ccNone);
 
 // The language of a catalog: the header's Language, else the language its path names: the
 // file's name ("fr.po", "app.fr.po") or the nearest folder that is a language code ("fr/",

@@ -125,11 +125,16 @@ template <typename Read> QString ReadFileMessage(const QString& path, Read&& rea
 // copy of its texts.
 class TCountedPiece : public TPoPieceReceiver {
 public:
+    explicit TCountedPiece(TCountChecks checks)
+        : Check(checks != ccNone), Checks(checks == ccChecksAndSources) {}
     void Entry(TPoEntry& po, qsizetype start) override {
         if (po.IsHeader() && !Header) Header = po.Translation();
         if (!po.IsObsolete()) Ids.push_back(PieceIdMark(po, start));
         AddEntryCounts(Stats, po);
+        if (Check) Checks.Entry(po, po.IdLine);
     }
+    bool Check;
+    TCatalogChecks Checks;
     TPoStatistics Stats;
     std::optional<QString> Header;
     std::vector<TPoIdMark> Ids;
@@ -140,11 +145,12 @@ struct TCountStop {
     QString Reason;
 };
 
-TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stats) {
+TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stats,
+                      TCatalogChecks* checks, TCountChecks mode) {
     const QString charset = CatalogCharset(bytes);
     std::vector<std::unique_ptr<TPoPieceReceiver>> receivers;
     const std::vector<TPoPieceRead> pieces = ReadPoPieces(
-        bytes, charset, [] { return std::make_unique<TCountedPiece>(); }, receivers, split);
+        bytes, charset, [mode] { return std::make_unique<TCountedPiece>(mode); }, receivers, split);
     const auto piece = [&](size_t i) -> TCountedPiece& {
         return static_cast<TCountedPiece&>(*receivers[i]);
     };
@@ -154,6 +160,7 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
     TCountStop stop;
     for (size_t i = 0; i < pieces.size() && stop.Line == 0; ++i) {
         AddCounts(stats, piece(i).Stats);
+        if (checks) checks->Append(std::move(piece(i).Checks), pieces[i].LinesBefore);
         if (!header) header = piece(i).Header;
         if (pieces[i].StopLine > 0) stop = {pieces[i].StopLine, pieces[i].StopReason};
     }
@@ -169,14 +176,20 @@ TCountStop CountBytes(const TPoBytes& bytes, TPoSplit split, TPoStatistics& stat
 }
 } // namespace
 
-TCountResult CountCatalogFile(const QString& path, TPoSplit split) {
+TCountResult CountCatalogFile(const QString& path, TPoSplit split, TCountChecks checks) {
     TPoStatistics stats;
+    TCatalogChecks found(checks == ccChecksAndSources);
     const QString error = ReadFileMessage(path, [&] {
         const TPoSourceFile file(path);
-        const TCountStop stop = CountBytes(file, split, stats);
+        const TCountStop stop = CountBytes(file, split, stats, checks ? &found : nullptr, checks);
         file.CheckUnchanged();
         return stop;
     });
-    if (!error.isEmpty()) return {std::nullopt, error};
-    return {stats, QString()};
+    if (!error.isEmpty()) return {std::nullopt, error, {}, {}};
+    TCountResult result{stats, QString(), {}, {}};
+    if (checks) {
+        result.Problems = found.Finish();
+        if (checks == ccChecksAndSources) result.Sources = found.Sources();
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 // The counts of one catalog, as the statistics window and the headless mode show them.
 
 #include "catalog/PoEntryList.h"
+#include "statistics/Checks.h"
 
 #include <QLocale>
 #include <QString>
@@ -81,8 +82,15 @@ TStatisticsCaptions StatisticsCaptions();
 struct TCountResult {
     std::optional<TPoStatistics> Stats;
     QString Error;
+    // With the checks asked for: what they found, and the translated texts when kept.
+    std::vector<TCheckFinding> Problems;
+    std::vector<TCheckedSource> Sources;
 };
+// What a count checks in the same reading: nothing, the checks of Checks.h, or the checks
+// with the translated texts kept for a comparison across the catalogs of a language.
+enum TCountChecks : quint8 { ccNone, ccChecks, ccChecksAndSources };
 // Counts through the parser of a full load, with its checks, errors and duplicate test, but
 // keeps none of the entries, and reads the file a piece at a time (TPoSourceFile); the same
 // result as a load of the whole catalog and AddEntryCounts of each entry.
-TCountResult CountCatalogFile(const QString& path, TPoSplit split = {});
+TCountResult CountCatalogFile(const QString& path, TPoSplit split = {},
+                              TCountChecks checks = ccNone);

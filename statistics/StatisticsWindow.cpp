@@ -16,6 +16,8 @@
 #include "platform/Translate.h"
 #include "statistics/CatalogTable.h"
 #include "statistics/CatalogTree.h"
+#include "statistics/CheckReport.h"
+#include "statistics/ProblemTable.h"
 #include "statistics/Statistics.h"
 
 #include <QApplication>
@@ -141,6 +143,12 @@ TfrmMain::TfrmMain(const QStringList& files, QWidget* parent) : TProgramWindow(p
     cbByLanguage->hide();
     lvCatalogs->Panel()->hide();
 
+    // Beside the counts, under them: what the checks found, a link to the table of it.
+    laProblems = MakeLabel("laProblems", "", this, 5, 443);
+    laProblems->resize(290, laProblems->sizeHint().height());
+    laProblems->setTextFormat(Qt::RichText);
+    connect(laProblems, &QLabel::linkActivated, this, &TfrmMain::laProblemsClick);
+
     const struct {
         TKvButton** button;
         const char* name;
@@ -256,6 +264,39 @@ void TfrmMain::ShowError(const QString& message) {
 void TfrmMain::ClearCounts() {
     for (QLabel* label : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars, laNumWords})
         label->clear();
+    laProblems->clear();
+}
+
+void TfrmMain::ShowProblems(const std::vector<TCatalogRow>& rows, const QString& folder) {
+    FProblems.clear();
+    FProblemFiles.clear();
+    for (const TCatalogRow& row : rows) {
+        if (!row.Result.Stats) continue;
+        FProblems.push_back(row.Result.Problems);
+        FProblemFiles.push_back(row.File);
+    }
+    FProblemFolder = folder;
+    std::vector<TFileFindings> files;
+    for (size_t i = 0; i < FProblems.size(); ++i)
+        files.push_back({FProblemFiles[i], &FProblems[i]});
+    const TCheckCounts counts = CountFindings(files);
+    const QString text = Translate("Problems: ") + CheckCountsText(counts);
+    laProblems->setText(counts.Errors + counts.Warnings == 0
+                            ? text.toHtmlEscaped()
+                            : QStringLiteral("<a href=\"problems\">") + text.toHtmlEscaped() +
+                                  QStringLiteral("</a>"));
+    laProblems->resize(std::max(290, laProblems->sizeHint().width()), laProblems->height());
+    if (frmProblems) frmProblems->Table()->ShowProblems(files, FProblemFolder);
+}
+
+void TfrmMain::laProblemsClick() {
+    if (!frmProblems) frmProblems = new TProblemWindow(this);
+    std::vector<TFileFindings> files;
+    for (size_t i = 0; i < FProblems.size(); ++i)
+        files.push_back({FProblemFiles[i], &FProblems[i]});
+    frmProblems->Table()->ShowProblems(files, FProblemFolder);
+    frmProblems->show();
+    frmProblems->raise();
 }
 
 bool TfrmMain::ShowingFolder() const {
@@ -316,7 +357,7 @@ void TfrmMain::LoadPoFile() {
         [path = PoFile, result, progress](TTaskControl&) {
             TPoSplit split;
             split.Progress = progress.get();
-            *result = CountCatalogFile(path, split);
+            *result = CountCatalogFile(path, split, ccChecks);
         },
         [progress, size] {
             return size <= 0 ? 0 : int(std::clamp<qint64>(*progress * 100 / size, 0, 100));
@@ -325,6 +366,7 @@ void TfrmMain::LoadPoFile() {
         [this, result, path = PoFile] {
             if (result->Stats) {
                 ShowStatistics(*result->Stats);
+                ShowProblems({TCatalogRow{path, *result, QString()}}, QString());
                 return;
             }
             // A catalog that cannot be counted leaves the files recently used; Reload tries
@@ -340,6 +382,7 @@ void TfrmMain::LoadFolder() {
     FFolderRows.clear();
     lvCatalogs->clear();
     lvCatalogs->TotalsRow()->clear();
+    laProblems->clear();
     // The bytes of the catalogs found, once they are found, and how many of them are read.
     struct TFolderCount {
         std::vector<TCatalogRow> Rows;
@@ -354,7 +397,7 @@ void TfrmMain::LoadFolder() {
             for (const QString& file : files)
                 size += QFileInfo(file).size();
             count->Size = size;
-            count->Rows = CountCatalogs(files, &count->Read, control.CancelFlag());
+            count->Rows = CountCatalogs(files, &count->Read, control.CancelFlag(), ccChecks);
         },
         [count] {
             const qint64 size = count->Size;
@@ -365,6 +408,7 @@ void TfrmMain::LoadFolder() {
             FFolderRows = std::move(count->Rows);
             FFolder = folder;
             ShowFolderTable();
+            ShowProblems(FFolderRows, folder);
             laCatalogs->setText(
                 FFolderRows.empty()
                     ? Translate("No catalog (*.po) in this folder or its subfolders")
@@ -521,6 +565,7 @@ void TfrmMain::FormResize() {
     cbByLanguage->move(436 + dw - cbByLanguage->width(), 50);
     laCatalogs->resize(cbByLanguage->x() - 10, laCatalogs->height());
     lvCatalogs->Panel()->setGeometry(5, 70, 431 + dw, 361 + dh);
+    laProblems->move(5, 443 + dh);
     btnReload->move(300 + dw, 435 + dh);
     btnHelp->move(335 + dw, 435 + dh);
     bbInfo->move(370 + dw, 435 + dh);

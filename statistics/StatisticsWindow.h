@@ -24,6 +24,8 @@ class QGroupBox;
 class QLabel;
 class QTreeWidget;
 class TCatalogTable;
+class TProblemWindow;
+struct TCatalogRow;
 
 namespace Kelvry {
 
@@ -65,6 +67,8 @@ private:
     QLabel* laCatalogs;        // above the folder's table: its progress, then its count
     QCheckBox* cbByLanguage;   // the folder's table by language instead of by catalog
     TCatalogTable* lvCatalogs; // the folder's table
+    QLabel* laProblems;        // the count of problems the checks found; a link to their table
+    TProblemWindow* frmProblems = nullptr;
     TKvButton* btnReload;
     TKvButton* btnHelp;
     TKvButton* bbInfo;
@@ -102,6 +106,12 @@ private:
     void StartCount(TBackgroundTask::Work work, std::function<int()> percent, QLabel* progress,
                     std::function<void()> shown);
     void ShowError(const QString& message);
+    // The count of the problems of the rows and their table; folder names the rows' paths.
+    void ShowProblems(const std::vector<TCatalogRow>& rows, const QString& folder);
+    void laProblemsClick();
+    std::vector<std::vector<TCheckFinding>> FProblems;
+    std::vector<QString> FProblemFiles;
+    QString FProblemFolder;
 
     // A count's work shares only its own result, so that the window need not wait for it.
     TBackgroundTask FCount{this};

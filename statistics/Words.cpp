@@ -28,6 +28,11 @@ constexpr TFormatFlag FormatFlags[] = {
     {u"python-format", pfPython}, {u"python-brace-format", pfPythonBrace},
     {u"qt-format", pfQt},
 };
+constexpr TFormatFlag CheckedFlags[] = {
+    {u"qt-plural-format", pfQtPlural},
+    {u"perl-brace-format", pfPerlBrace},
+    {u"sh-format", pfSh},
+};
 
 // Reads the directive's parts from the text one after another; every step leaves the position
 // after what it took.
@@ -167,6 +172,37 @@ qsizetype QtDirective(QStringView text, qsizetype pos) {
     TDirectiveReader r(text, pos + 1);
     r.Take(u'L');
     return r.TakeDigits(2) ? r.Pos() - pos : 0;
+}
+
+qsizetype QtPluralDirective(QStringView text, qsizetype pos) {
+    TDirectiveReader r(text, pos + 1);
+    r.Take(u'L');
+    return r.Take(u'n') ? r.Pos() - pos : 0;
+}
+
+bool IsNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+
+qsizetype NameEnd(QStringView text, qsizetype from) {
+    if (from >= text.size() || !IsNameStart(text[from])) return from;
+    while (from < text.size() && (text[from].isLetterOrNumber() || text[from] == u'_'))
+        ++from;
+    return from;
+}
+
+qsizetype PerlBraceDirective(QStringView text, qsizetype pos) {
+    const qsizetype end = NameEnd(text, pos + 1);
+    return end > pos + 1 && end < text.size() && text[end] == u'}' ? end + 1 - pos : 0;
+}
+
+// $name or ${name}; gettext takes no positional parameter ($1) for one.
+qsizetype ShDirective(QStringView text, qsizetype pos) {
+    if (pos + 1 < text.size() && text[pos + 1] == u'{') {
+        const qsizetype end = NameEnd(text, pos + 2);
+        return end > pos + 2 && end < text.size() && text[end] == u'}' ? end + 1 - pos : 0;
+    }
+    return NameEnd(text, pos + 1) - pos > 1 ? NameEnd(text, pos + 1) - pos : 0;
 }
 
 // ---------------------------------------------------------------- words
@@ -475,6 +511,23 @@ TPoFormat DeclaredFormat(const QStringList& flagLines) {
     return pfNone;
 }
 
+TPoFormat CheckedFormat(const QStringList& flagLines) {
+    if (const TPoFormat format = DeclaredFormat(flagLines); format != pfNone) return format;
+    for (const QString& line : flagLines) {
+        if (!line.contains(u"format")) continue;
+        for (QStringView flag : QStringTokenizer(QStringView(line).sliced(2), u',')) {
+            flag = flag.trimmed();
+            for (const TFormatFlag& known : CheckedFlags)
+                if (flag == known.Name) return known.Format;
+        }
+    }
+    return pfNone;
+}
+
+char16_t DirectiveOpener(TPoFormat format) {
+    return format == pfPythonBrace || format == pfPerlBrace ? u'{' : format == pfSh ? u'$' : u'%';
+}
+
 qsizetype DirectiveLength(QStringView text, qsizetype pos, TPoFormat format) {
     if (pos < 0 || pos >= text.size()) return 0;
     const QChar c = text[pos];
@@ -493,13 +546,19 @@ qsizetype DirectiveLength(QStringView text, qsizetype pos, TPoFormat format) {
                    : 0;
     case pfQt:
         return c == u'%' ? QtDirective(text, pos) : 0;
+    case pfQtPlural:
+        return c == u'%' ? QtPluralDirective(text, pos) : 0;
+    case pfPerlBrace:
+        return c == u'{' ? PerlBraceDirective(text, pos) : 0;
+    case pfSh:
+        return c == u'$' ? ShDirective(text, pos) : 0;
     }
     return 0;
 }
 
 qsizetype CountWords(QStringView text, TPoFormat format, TWordPath path) {
     if (format == pfNone) return CountPiece(text, path);
-    const char16_t opener = format == pfPythonBrace ? u'{' : u'%';
+    const char16_t opener = DirectiveOpener(format);
     qsizetype words = 0, start = 0, i = 0;
     const qsizetype n = text.size();
     while ((i = text.indexOf(QChar(opener), i)) >= 0) {

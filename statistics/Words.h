@@ -18,12 +18,20 @@ enum TPoFormat : quint8 {
     pfPython,       // python-format: %s, %(name)s, %-5.2f
     pfPythonBrace,  // python-brace-format: {}, {0}, {name!r:>10}
     pfQt,           // qt-format: %1 to %99, %L1
+    // Checked (Checks.h) but not left out of the words:
+    pfQtPlural,  // qt-plural-format: %n, %Ln
+    pfPerlBrace, // perl-brace-format: {name}
+    pfSh,        // sh-format: $name, ${name}
 };
 
 // The format the "#," lines of an entry declare; none when they declare none of the above or
 // deny it ("no-c-format").
 TPoFormat DeclaredFormat(const QStringList& flagLines);
+// The same among every format above, for the checks of directives.
+TPoFormat CheckedFormat(const QStringList& flagLines);
 
+// The character every directive of the format begins with: '%', '{' or '$'.
+char16_t DirectiveOpener(TPoFormat format);
 // The length of the directive of the format that begins at pos, or 0 when none begins there.
 qsizetype DirectiveLength(QStringView text, qsizetype pos, TPoFormat format);
 

@@ -6,12 +6,15 @@
 #include "platform/Translate.h"
 #include "statistics/CatalogReport.h"
 #include "statistics/CatalogTree.h"
+#include "statistics/CheckReport.h"
 #include "statistics/Statistics.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,9 +148,37 @@ QJsonObject TreeJson(const std::vector<TCatalogRow>& rows, const TCatalogTotals&
     return object;
 }
 
-} // namespace
+// The modes with --check added: it takes every option of --stats, and --stats itself, so
+// that one reading of each file counts and checks.
+TProgramCommandLine WithCheckMode(TProgramCommandLine declared) {
+    const TCommandMode& stats = declared.Modes[1];
+    TCommandMode check{
+        QStringLiteral("check"),
+        QStringLiteral("PATH..."),
+        1,
+        -1,
+        QT_TRANSLATE_NOOP(
+            "", "Check the translations of catalogs without a window, files and folders as "
+                "--stats reads them, and print each problem with its file, the line of the "
+                "entry's msgid, its context and id, the check, a severity and a message. Errors "
+                "are what gettext's msgfmt -c refuses for the formats c, python, python-brace, "
+                "object-pascal, qt, qt-plural, perl-brace and sh (format, newlines, "
+                "plural-forms); warnings need no format flag (placeholders, tags, accelerators, "
+                "whitespace, unchanged, inconsistent). Translated entries that are not fuzzy are "
+                "checked. Exit status 3 when there is an error."),
+        {{QStringLiteral("stats"), QString(),
+          QT_TRANSLATE_NOOP("", "count as --stats does too, in the same reading; the gates "
+                                "go with it")},
+         {QStringLiteral("strict"), QString(),
+          QT_TRANSLATE_NOOP("", "exit status 3 for a warning too")}}};
+    for (const TCommandOption& option : stats.Options)
+        check.Options.append(option);
+    declared.Modes.append(check);
+    return declared;
+}
 
-const TProgramCommandLine& KelvryCommandLine() {
+// The window and --stats.
+const TProgramCommandLine& StatsCommandLine() {
     static const TProgramCommandLine program{
         QStringLiteral("kelvry"),
         QT_TRANSLATE_NOOP("", "Kelvry: the header and the counts of po catalogs."),
@@ -209,58 +240,149 @@ const TProgramCommandLine& KelvryCommandLine() {
         }};
     return program;
 }
+} // namespace
+
+const TProgramCommandLine& KelvryCommandLine() {
+    static const TProgramCommandLine program = WithCheckMode(StatsCommandLine());
+    return program;
+}
 
 int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
     TStatsOptions options;
     if (const QString error = ReadOptions(cl, options); !error.isEmpty())
         return ReportUsageError(KelvryCommandLine(), error, err);
+    const bool check = cl.Mode && cl.Mode->Name == u"check";
+    const bool counting = !check || cl.Has(QStringLiteral("stats"));
+    const TGates& gates = options.Gates;
+    if (!counting &&
+        (gates.MinTranslated || gates.MinWordsTranslated || gates.MaxFuzzy ||
+         gates.MaxUntranslated || cl.Has(QStringLiteral("gate-on")) || options.ReportOnly))
+        return ReportUsageError(KelvryCommandLine(),
+                                Translate("the gates go with --stats; add it to --check"), err);
 
     TSearchMisses misses;
     const QStringList files = FindCatalogs(cl.Files, options.Tree, &misses);
-    const std::vector<TCatalogRow> rows = CountCatalogs(files);
+    const std::vector<TCatalogRow> rows = CountCatalogs(files, nullptr, nullptr,
+                                                        !check               ? ccNone
+                                                        : options.ByLanguage ? ccChecksAndSources
+                                                                             : ccChecks);
     const TCatalogTotals totals = SumCatalogs(rows);
     std::map<QString, TCatalogTotals> languages;
     if (options.ByLanguage) languages = SumByLanguage(rows);
     const std::map<QString, TCatalogTotals>* byLanguage = options.ByLanguage ? &languages : nullptr;
 
+    // The findings of each catalog, and with --by-language those across its language's.
+    std::vector<std::vector<TCheckFinding>> found(rows.size());
+    std::vector<TFileFindings> findings;
+    if (check) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            found[i] = rows[i].Result.Problems;
+        if (options.ByLanguage) {
+            std::map<QString, std::vector<size_t>> byCode;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].Result.Stats && !rows[i].Language.isEmpty())
+                    byCode[rows[i].Language].push_back(i);
+            for (const auto& [language, members] : byCode) {
+                std::vector<QString> names;
+                std::vector<const std::vector<TCheckedSource>*> sources;
+                for (const size_t i : members) {
+                    names.push_back(rows[i].File);
+                    sources.push_back(&rows[i].Result.Sources);
+                }
+                const auto across = InconsistentAcrossCatalogs(names, sources);
+                for (size_t k = 0; k < members.size(); ++k) {
+                    auto& list = found[members[k]];
+                    list.insert(list.end(), across[k].begin(), across[k].end());
+                    std::stable_sort(list.begin(), list.end(),
+                                     [](const TCheckFinding& a, const TCheckFinding& b) {
+                                         return a.Line < b.Line;
+                                     });
+                }
+            }
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            findings.push_back({rows[i].File, &found[i]});
+    }
+    const TCheckCounts checked = CountFindings(findings);
+
     // One file named alone is shown as the window shows it.
     const bool single = options.Format == rfText && !options.ByLanguage && cl.Files.size() == 1 &&
                         !QFileInfo(cl.Files.first()).isDir();
     switch (options.Format) {
-    case rfJson:
-        out << QJsonDocument(TreeJson(rows, totals, byLanguage)).toJson(QJsonDocument::Indented);
+    case rfJson: {
+        QJsonObject object;
+        if (counting) object = TreeJson(rows, totals, byLanguage);
+        if (check) {
+            if (!counting) {
+                QJsonArray catalogs;
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    QJsonObject catalog{{"file", rows[i].File}};
+                    if (!rows[i].Result.Stats) {
+                        catalog.insert("error", rows[i].Result.Error);
+                    } else {
+                        const TCheckCounts own = CountFindings({findings[i]});
+                        catalog.insert("errors", own.Errors);
+                        catalog.insert("warnings", own.Warnings);
+                    }
+                    catalogs.append(catalog);
+                }
+                object.insert("checked", catalogs);
+            }
+            object.insert("problems", FindingsJson(findings));
+            object.insert("errors", checked.Errors);
+            object.insert("warnings", checked.Warnings);
+        }
+        out << QJsonDocument(object).toJson(QJsonDocument::Indented);
         break;
+    }
     case rfCsv:
-        out << CsvTable(options.ByLanguage ? QStringLiteral("language") : QStringLiteral("file"),
-                        ReportRows(rows, totals, byLanguage, QStringLiteral("total"), QString()));
+        if (counting)
+            out << CsvTable(
+                options.ByLanguage ? QStringLiteral("language") : QStringLiteral("file"),
+                ReportRows(rows, totals, byLanguage, QStringLiteral("total"), QString()));
+        if (counting && check) out << '\n';
+        if (check) out << FindingsCsv(findings);
         break;
     case rfMarkdown:
-        out << MarkdownTable(
-            options.ByLanguage ? Translate("Language") : Translate("Catalog"),
-            ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
+        if (counting)
+            out << MarkdownTable(
+                options.ByLanguage ? Translate("Language") : Translate("Catalog"),
+                ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
+        if (counting && check) out << '\n';
+        if (check) out << FindingsMarkdown(findings);
         break;
     case rfText:
+        if (!counting) {
+            // Nothing read, nothing to sum up: the files' errors say why.
+            if (totals.Failed < totals.Files) out << FindingsText(findings);
+            break;
+        }
         if (single) {
             for (const TCatalogRow& row : rows)
                 if (row.Result.Stats)
                     PrintCatalog(out, row.File, *row.Result.Stats);
                 else
                     ReportFileError(KelvryCommandLine(), row.Result.Error, err);
-            break;
+        } else {
+            out << TextTable(Translate("Catalog"),
+                             ReportRows(rows, totals, nullptr, Translate("Total"), QString()));
+            if (options.ByLanguage)
+                out << '\n'
+                    << TextTable(Translate("Language"),
+                                 ReportRows(rows, totals, byLanguage, Translate("Total"),
+                                            NoLanguageName()));
         }
-        out << TextTable(Translate("Catalog"),
-                         ReportRows(rows, totals, nullptr, Translate("Total"), QString()));
-        if (options.ByLanguage)
-            out << '\n'
-                << TextTable(
-                       Translate("Language"),
-                       ReportRows(rows, totals, byLanguage, Translate("Total"), NoLanguageName()));
+        if (check) out << '\n' << FindingsText(findings);
         break;
     }
+    // Without the table, a file that could not be read is named on stderr.
+    if (!counting && options.Format != rfJson)
+        for (const TCatalogRow& row : rows)
+            if (!row.Result.Stats) ReportFileError(KelvryCommandLine(), row.Result.Error, err);
 
     // A damaged plural rule does not change a count, but a catalog that ships with one leaves
-    // its counted texts untranslated.
-    for (const TCatalogRow& row : rows) {
+    // its counted texts untranslated; the checks name it among their errors.
+    for (const TCatalogRow& row : check ? std::vector<TCatalogRow>() : rows) {
         if (!row.Result.Stats) continue;
         const QString field = row.Result.Stats->Header[hiPluralForms].trimmed();
         if (field.isEmpty()) continue;
@@ -289,7 +411,7 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
 
     // Every gate that fails, with the catalog and the figure, so that a log says why.
     bool gateFailed = false;
-    const auto check = [&](const QString& name, const TPoStatistics& stats) {
+    const auto gate = [&](const QString& name, const TPoStatistics& stats) {
         for (const TGateFailure& failure : CheckGates(stats, options.Gates)) {
             gateFailed = true;
             err << KelvryCommandLine().Program << ": "
@@ -299,13 +421,15 @@ int RunStatsCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream&
         }
     };
     if (options.GateOnTotal)
-        check(Translate("the total"), totals.Stats);
+        gate(Translate("the total"), totals.Stats);
     else
         for (const TCatalogRow& row : rows)
-            if (row.Result.Stats) check(row.File, *row.Result.Stats);
+            if (row.Result.Stats) gate(row.File, *row.Result.Stats);
     out.flush();
     err.flush();
     if (totals.Failed > 0 || !misses.Folders.isEmpty() || !misses.Includes.isEmpty())
         return esFileError;
-    return gateFailed && !options.ReportOnly ? esCheckFailed : esDone;
+    const bool checkFailed =
+        checked.Errors > 0 || (cl.Has(QStringLiteral("strict")) && checked.Warnings > 0);
+    return (gateFailed && !options.ReportOnly) || checkFailed ? esCheckFailed : esDone;
 }

@@ -144,6 +144,37 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongUsage{"QtSwitchWithValue", {"-reverse=1", "a"}, "-reverse=1"}),
     [](const testing::TestParamInfo<WrongUsage>& info) { return std::string(info.param.name); });
 
+// A mode that declares another mode's name as an option runs with it, in either order; two
+// modes that do not stay apart.
+TEST(CommandLine, AModeMayTakeAnotherAsAnOption) {
+    static const TProgramCommandLine program{
+        QStringLiteral("demo"),
+        "Demo: modes that join.",
+        {{QStringLiteral("count"), QStringLiteral("PATH"), 1, 1, "Count.", {}},
+         {QStringLiteral("check"),
+          QStringLiteral("PATH"),
+          1,
+          1,
+          "Check.",
+          {{QStringLiteral("count"), QString(), "count too"}}},
+         {QStringLiteral("merge"), QStringLiteral("PATH"), 1, 1, "Merge.", {}}}};
+    for (const QStringList& args :
+         {QStringList{"--count", "--check", "a"}, QStringList{"--check", "--count", "a"}}) {
+        const TParsedCommandLine cl = ParseCommandLine(program, args);
+        ASSERT_EQ(cl.Action, TParsedCommandLine::caCommand) << cl.Error.toStdString();
+        EXPECT_EQ(cl.Mode->Name, "check");
+        EXPECT_TRUE(cl.Has("count"));
+        EXPECT_EQ(cl.Files, QStringList{"a"});
+    }
+    const TParsedCommandLine alone = ParseCommandLine(program, {"--count", "a"});
+    ASSERT_EQ(alone.Action, TParsedCommandLine::caCommand);
+    EXPECT_EQ(alone.Mode->Name, "count");
+    EXPECT_FALSE(alone.Has("count"));
+    const TParsedCommandLine apart = ParseCommandLine(program, {"--count", "--merge", "a"});
+    EXPECT_EQ(apart.Action, TParsedCommandLine::caUsageError);
+    EXPECT_TRUE(apart.Error.contains("exclude each other")) << apart.Error.toStdString();
+}
+
 // A numeric option's value: a finite number from the smallest to the largest value allowed.
 TEST(CommandLine, ANumberIsFiniteAndInItsRange) {
     struct Case {

@@ -269,6 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
                {"--stats", Fixture("error-line-8.po")},
                1,
                Fixture("error-line-8.po") + ": line 8: "},
+        BadRun{
+            "CheckGateWithoutStats", {"--check", "--max-fuzzy=0", Fixture("ten.po")}, 2, "--stats"},
+        BadRun{"StrictWithoutCheck", {"--stats", "--strict", Fixture("ten.po")}, 2, "--strict"},
+        BadRun{"CheckMissingFile",
+               {"--check", Fixture("absent.po")},
+               1,
+               Fixture("absent.po") + ": does not exist"},
         BadRun{"DuplicateId",
                {"--stats", Fixture("duplicate.po")},
                1,
@@ -918,6 +925,115 @@ TEST(KelvryTree, ThePercentageShownIsWhatTheGatePasses) {
             Kelvry({"--stats", "--min-translated=" + QString::number(next, 'f', 1), path}).exitCode,
             3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A catalog with one error (a dropped c-format directive) and one warning (a dropped tag).
+const QByteArray CheckedCatalog = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
+                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "#, c-format\nmsgid \"%s files\"\nmsgstr \"Dateien\"\n\n"
+                                  "msgctxt \"menu\"\nmsgid \"<b>Open</b>\"\nmsgstr \"Öffnen\"\n";
+const QByteArray WarnedCatalog = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+                                 "msgid \"Name: \"\nmsgstr \"Name:\"\n";
+
+TEST(KelvryCheck, NamesEachProblemAndExitsThreeOnAnError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("de.po");
+    WriteBytes(path, CheckedCatalog);
+    const ProgramRun run = Kelvry({"--check", path});
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(run.out.split('\n'),
+              QStringList({path + ":7: error: format: the translation lacks the directive for "
+                                  "argument 1 id \"%s files\"",
+                           path + ":11: warning: tags: the translation lacks the tags </b>, <b> "
+                                  "[context \"menu\"] id \"<b>Open</b>\"",
+                           "1 error, 1 warning in 1 catalog", ""}));
+
+    const QString warned = dir.filePath("warned.po");
+    WriteBytes(warned, WarnedCatalog);
+    const ProgramRun warning = Kelvry({"--check", warned});
+    EXPECT_EQ(warning.exitCode, 0) << warning.out.toStdString();
+    EXPECT_TRUE(warning.out.contains(": warning: whitespace: ")) << warning.out.toStdString();
+    EXPECT_EQ(Kelvry({"--check", "--strict", warned}).exitCode, 3);
+    // A file that cannot be read is status 1 before any finding; the JSON names it.
+    const ProgramRun missing = Kelvry({"--check", path, dir.filePath("absent.po")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("absent.po: does not exist")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.out.contains(": error: format: ")) << missing.out.toStdString();
+    const ProgramRun json = Kelvry({"--check", "--json", path, dir.filePath("absent.po")});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray checked = object["checked"].toArray();
+    // In the order of the paths.
+    ASSERT_EQ(checked.size(), 2) << json.out.toStdString();
+    EXPECT_TRUE(checked[0].toObject()["error"].toString().contains("does not exist"));
+    EXPECT_EQ(checked[1].toObject(), QJsonObject({{"file", path}, {"errors", 1}, {"warnings", 1}}));
+    EXPECT_EQ(object["problems"].toArray().size(), 2);
+}
+
+TEST(KelvryCheck, WithStatsOneRunInEveryFormat) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("de.po");
+    WriteBytes(path, CheckedCatalog);
+    // Either order is one run with both.
+    const ProgramRun json = Kelvry({"--stats", "--check", "--json", path});
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_EQ(Kelvry({"--check", "--stats", "--json", path}).out, json.out);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object["totals"].toObject()["entries"].toInt(), 2) << json.out.toStdString();
+    EXPECT_EQ(object["catalogs"].toArray().size(), 1);
+    EXPECT_EQ(object["errors"].toInt(), 1);
+    EXPECT_EQ(object["warnings"].toInt(), 1);
+    const QJsonArray problems = object["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0].toObject(),
+              QJsonObject({{"file", path},
+                           {"line", 7},
+                           {"context", QJsonValue::Null},
+                           {"id", "%s files"},
+                           {"check", "format"},
+                           {"severity", "error"},
+                           {"message", "the translation lacks the directive for argument 1"}}));
+    EXPECT_EQ(problems[1].toObject()["context"].toString(), "menu");
+
+    const ProgramRun csv = Kelvry({"--check", "--format=csv", path});
+    const QStringList lines = csv.out.split('\n');
+    ASSERT_GE(lines.size(), 3) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "file,line,context,id,check,severity,message");
+    EXPECT_EQ(lines[1], path + ",7,,%s files,format,error,the translation lacks the directive for "
+                               "argument 1");
+    EXPECT_EQ(lines[2], path + ",11,menu,<b>Open</b>,tags,warning,\"the translation lacks the "
+                               "tags </b>, <b>\"");
+
+    const ProgramRun markdown = Kelvry({"--check", "--stats", "--format=markdown", path});
+    // The table of counts, then the table of problems.
+    EXPECT_TRUE(markdown.out.contains("| Catalog |")) << markdown.out.toStdString();
+    EXPECT_TRUE(
+        markdown.out.contains("| File | Line | Context | Id | Check | Severity | Message |"))
+        << markdown.out.toStdString();
+    EXPECT_TRUE(markdown.out.contains("| " + path + " | 7 |  | %s files | format | error |"))
+        << markdown.out.toStdString();
+}
+
+TEST(KelvryCheck, ByLanguageComparesTheCatalogsOfALanguage) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("app/de");
+    QDir(dir.path()).mkpath("lib/de");
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n";
+    WriteBytes(dir.filePath("app/de/app.po"), header + "msgid \"Open\"\nmsgstr \"Öffnen\"\n");
+    WriteBytes(dir.filePath("lib/de/lib.po"), header + "msgid \"Open\"\nmsgstr \"Aufmachen\"\n");
+    const ProgramRun alone = Kelvry({"--check", dir.path()});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_TRUE(alone.out.startsWith("0 errors, 0 warnings")) << alone.out.toStdString();
+    const ProgramRun run = Kelvry({"--check", "--by-language", dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(dir.filePath("lib/de/lib.po") +
+                                   ":5: warning: inconsistent: translated differently in " +
+                                   dir.filePath("app/de/app.po") + ", line 5"))
+        << run.out.toStdString();
 }
 
 } // namespace

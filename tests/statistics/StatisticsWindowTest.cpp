@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Translation.h"
 #include "statistics/CatalogTable.h"
+#include "statistics/ProblemTable.h"
 #include "statistics/Statistics.h"
 #include "tests/common/MsgfmtCounts.h"
 #include "tests/common/Screenshot.h"
@@ -955,6 +956,55 @@ TEST_F(StatisticsWindowTest, TheCorpusAsAFolder) {
     }
     ExpectTheTableFits();
     EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-folder-corpus").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The count of the checks' problems beside the counts, and their table, for one catalog and
+// for a folder.
+TEST_F(StatisticsWindowTest, ShowsTheCountOfProblemsAndTheirTable) {
+    QDir(dir.path()).mkpath("tree/po");
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n";
+    const QString de =
+        Write("tree/po/de.po", header + "#, c-format\nmsgid \"%s files\"\n"
+                                        "msgstr \"Dateien\"\n\n"
+                                        "msgid \"<b>Open</b>\"\nmsgstr \"Öffnen\"\n");
+    Write("tree/po/fr.po", header + "msgid \"Name: \"\nmsgstr \"Nom :\"\n\n"
+                                    "msgid \"Close\"\nmsgstr \"Fermer\"\n");
+    Start({de});
+    QLabel* count = W<QLabel>("laProblems");
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->text(), "<a href=\"problems\">Problems: 1 error, 1 warning in 1 catalog</a>");
+    // Beside the counts, not over them.
+    EXPECT_GE(count->y(), W<QGroupBox>("gbStat")->geometry().bottom());
+    emit count->linkActivated("problems");
+    auto* window = form->findChild<TProblemWindow*>("frmProblems");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    const QTreeWidget* table = window->Table();
+    EXPECT_EQ(table->headerItem()->text(0), "File");
+    EXPECT_EQ(TableColumn(table, 0), QStringList({"de.po", "de.po"}));
+    EXPECT_EQ(TableColumn(table, 1), QStringList({"6", "9"}));
+    EXPECT_EQ(TableColumn(table, 3), QStringList({"%s files", "<b>Open</b>"}));
+    EXPECT_EQ(TableColumn(table, 4), QStringList({"format", "tags"}));
+    EXPECT_EQ(TableColumn(table, 5), QStringList({"error", "warning"}));
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-problems-count").isEmpty());
+    EXPECT_FALSE(SaveScreenshot(window, "kelvry-problems-table").isEmpty());
+
+    // A folder: the problems of all its catalogs, named below it; the open table follows.
+    ExpectNoMessage([&] { form->FilesDropped({dir.filePath("tree")}); });
+    EXPECT_TRUE(form->ShowingFolder());
+    EXPECT_EQ(count->text(),
+              "<a href=\"problems\">Problems: 1 error, 2 warnings in 2 catalogs</a>");
+    EXPECT_EQ(TableColumn(table, 0), QStringList({"po/de.po", "po/de.po", "po/fr.po"}));
+    EXPECT_EQ(TableColumn(table, 4), QStringList({"format", "tags", "whitespace"}));
+    EXPECT_FALSE(SaveScreenshot(form.get(), "kelvry-problems-folder").isEmpty());
+
+    // A catalog without problems says so, with nothing to open.
+    ExpectNoMessage([&] { form->FilesDropped({Write("clean.po", header)}); });
+    EXPECT_EQ(count->text(), "Problems: 0 errors, 0 warnings in 0 catalogs");
 }
 
 } // namespace
