@@ -1,0 +1,64 @@
+#pragma once
+// The most similar old message for a new id, as an update of a catalog from its template
+// suggests it to the translator. What does not change a translation is forgiven (letter case,
+// accelerator marks, trailing punctuation, an ellipsis, a soft hyphen, white space); what
+// changes the meaning is weighed (a negation, a word put in another's place, a number, a
+// placeholder). New ids are never compared with every old one: a normalised text found in a map
+// comes first, then the old messages that share the rarer words of the new id, of which only
+// those that can still reach the threshold are scored.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The text as far as a translation does not depend on it: case folded, accelerator marks,
+// soft hyphens and trailing punctuation taken out, "…" as "...", white space runs as one
+// space.
+QString FuzzyKey(QStringView text);
+
+// The words of a normalised text, each in a form that forgives an inflection ("files" as
+// "file"), and the placeholders and numbers, each a word of its own kind.
+QStringList FuzzyWords(QStringView key);
+
+// How close two ids are for a translator, from 0 to 1: 1 for the same normalised text.
+double FuzzySimilarity(QStringView a, QStringView b);
+
+// Below this, no suggestion is made.
+inline constexpr double FuzzyThreshold = 0.78;
+
+class TFuzzyIndex {
+public:
+    // One old message that may be suggested; payload is the caller's, returned by Best.
+    // Earlier ones win ties: add the better kinds (translated, not obsolete) first.
+    void Add(const QString& id, const std::optional<QString>& context, qint32 payload,
+             double bias = 0);
+    qsizetype Size() const { return qsizetype(FItems.size()); }
+
+    struct TMatch {
+        qint32 Payload = -1;
+        double Score = 0;
+        explicit operator bool() const { return Payload >= 0; }
+    };
+    // The best old message for this id, or none below the threshold. Const, so that several
+    // threads may ask at once.
+    TMatch Best(const QString& id, const std::optional<QString>& context) const;
+
+private:
+    // The words of a text with how often each stands in it, by hash, sorted.
+    using TBag = std::vector<std::pair<size_t, qint32>>;
+    struct TItem {
+        QString Key;
+        std::optional<QString> Context;
+        qint32 Payload;
+        qint32 Words;
+        double Bias;
+        TBag Bag;
+    };
+    std::vector<TItem> FItems;
+    QHash<QString, std::vector<qint32>> FByKey;  // normalised text -> items
+    QHash<QString, std::vector<qint32>> FByWord; // word -> items holding it, once each
+};
