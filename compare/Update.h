@@ -76,5 +76,8 @@ std::optional<TPreviousId> ReadPreviousId(const TPoEntry& po);
 // for lines that keep none (a domain directive, comments after the last entry).
 std::optional<TPoEntry> ObsoleteMessage(const TPoEntry& po);
 
+// True when the file holds a previous-id line: a quick look, before it is loaded.
+bool FileHoldsPreviousIds(const QString& path);
+
 // Accepts the suggestion: the fuzzy flag and the previous-id lines go.
 void AcceptSuggestion(TPoEntry& po);
