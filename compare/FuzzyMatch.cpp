@@ -17,6 +17,33 @@ bool IsTrailing(QChar c) {
            c == QChar(0x2026) || c == QChar(0x3002) || c == QChar(0xFF1A);
 }
 
+// Typographic quotes and dashes as their plain forms: a catalog's new template often changes
+// them alone, and a translation keeps its own.
+QChar Plain(QChar c) {
+    switch (c.unicode()) {
+    case 0x2018: // ‘
+    case 0x2019: // ’
+    case 0x201A: // ‚
+    case 0x2032: // ′
+        return u'\'';
+    case 0x201C: // “
+    case 0x201D: // ”
+    case 0x201E: // „
+    case 0x00AB: // «
+    case 0x00BB: // »
+        return u'"';
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2013: // –
+    case 0x2014: // —
+        return u'-';
+    case 0x00A0: // no-break space
+        return u' ';
+    default:
+        return c;
+    }
+}
+
 // Placeholders and numbers are words of their own kinds, marked by a character no text holds.
 constexpr QChar PlaceholderMark(0x1);
 constexpr QChar NumberMark(0x2);
@@ -214,7 +241,7 @@ QString FuzzyKey(QStringView text) {
             out += u"...";
             continue;
         }
-        out += c;
+        out += Plain(c);
     }
     out = out.toCaseFolded();
     while (!out.isEmpty() && IsTrailing(out.back()))
