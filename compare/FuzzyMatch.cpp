@@ -1,9 +1,12 @@
 #include "compare/FuzzyMatch.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -210,7 +213,9 @@ double KeySimilarity(const QString& a, const QString& b, const QStringList& wa,
 
 } // namespace
 
-QString FuzzyKey(QStringView text) {
+namespace {
+// The text as FuzzyKey makes it, but for its letter case and its end.
+QString Unfolded(QStringView text) {
     QString out;
     out.reserve(text.size());
     bool space = false;
@@ -243,7 +248,23 @@ QString FuzzyKey(QStringView text) {
         }
         out += Plain(c);
     }
-    out = out.toCaseFolded();
+    return out;
+}
+
+// The case of the letters after a word's first: "MB" and "Mb" are other units, while "Open
+// File" and "Open file" are one text.
+size_t InnerCase(QStringView text) {
+    const QString unfolded = Unfolded(text);
+    QString shape;
+    for (qsizetype i = 1; i < unfolded.size(); ++i)
+        if (unfolded[i].isLetter() && unfolded[i - 1].isLetter())
+            shape += unfolded[i].isUpper() ? u'1' : u'0';
+    return qHash(shape);
+}
+} // namespace
+
+QString FuzzyKey(QStringView text) {
+    QString out = Unfolded(text).toCaseFolded();
     while (!out.isEmpty() && IsTrailing(out.back()))
         out.chop(1);
     return out;
@@ -292,6 +313,76 @@ QStringList FuzzyWords(QStringView key) {
     return words;
 }
 
+namespace {
+bool IsEndMark(QChar c) {
+    return c == u'.' || c == u':' || c == u'!' || c == u'?' || c == u';' || c == QChar(0x2026) ||
+           c == QChar(0x3002) || c == QChar(0xFF1A) || c == QChar(0xFF01) || c == QChar(0xFF1F);
+}
+
+// The punctuation a text ends with.
+QStringView EndMarks(QStringView text) {
+    qsizetype n = text.size();
+    while (n > 0 && IsEndMark(text[n - 1]))
+        --n;
+    return text.sliced(n);
+}
+
+bool IsQuote(QChar c) {
+    const QChar plain = Plain(c);
+    return plain == u'\'' || plain == u'"';
+}
+
+// The quoted parts of oldId whose quotes newId changed, each as it stood and as it stands:
+// "'%s'" and "“%s”" of "No file '%s'" and "No file “%s”".
+QList<std::pair<QString, QString>> ChangedQuotes(QStringView oldId, QStringView newId) {
+    QList<std::pair<QString, QString>> changed;
+    if (oldId.size() != newId.size()) return changed;
+    QList<qsizetype> quotes;
+    for (qsizetype i = 0; i < oldId.size(); ++i) {
+        if (oldId[i] == newId[i]) continue;
+        if (!IsQuote(oldId[i]) || !IsQuote(newId[i])) return {};
+        quotes.append(i);
+    }
+    for (qsizetype k = 0; k + 1 < quotes.size(); k += 2) {
+        const qsizetype from = quotes[k], to = quotes[k + 1] + 1;
+        changed.append(
+            {oldId.sliced(from, to - from).toString(), newId.sliced(from, to - from).toString()});
+    }
+    return changed;
+}
+} // namespace
+
+QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& translation,
+                           bool keepCase) {
+    QString text = translation;
+    if (text.isEmpty() || oldId.endsWith(u'\n') || newId.endsWith(u'\n')) return text;
+    for (const auto& [before, after] : ChangedQuotes(oldId, newId))
+        text.replace(before, after);
+    const bool oldDots = oldId.contains(u"..."), newDots = newId.contains(u"...");
+    const bool oldEllipsis = oldId.contains(QChar(0x2026)),
+               newEllipsis = newId.contains(QChar(0x2026));
+    if (oldDots && !oldEllipsis && newEllipsis && !newDots)
+        text.replace(QStringLiteral("..."), QString(QChar(0x2026)));
+    else if (oldEllipsis && !oldDots && newDots && !newEllipsis)
+        text.replace(QChar(0x2026), QStringLiteral("..."));
+    const QStringView oldEnd = EndMarks(oldId), newEnd = EndMarks(newId);
+    if (oldEnd != newEnd && !(oldEnd.contains(u'.') && newEnd.contains(QChar(0x2026)))) {
+        const QStringView end = EndMarks(text);
+        if (!oldEnd.isEmpty() && !end.isEmpty())
+            text = text.chopped(end.size()).trimmed() + newEnd.toString();
+        else if (oldEnd.isEmpty() && end.isEmpty())
+            text += newEnd.toString();
+    }
+    if (!keepCase && !oldId.isEmpty() && !newId.isEmpty() && oldId[0] != newId[0] &&
+        oldId[0].toLower() == newId[0].toLower() && text[0].isLetter()) {
+        if (newId[0].isLower())
+            text[0] = text[0].toLower();
+        else if (newId[0].isUpper())
+            text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
 double FuzzySimilarity(QStringView a, QStringView b) {
     const QString ka = FuzzyKey(a), kb = FuzzyKey(b);
     return KeySimilarity(ka, kb, FuzzyWords(ka), FuzzyWords(kb));
@@ -304,6 +395,8 @@ constexpr qsizetype CommonWord = 1000;
 // At most so many candidates are scored in full for one new id, those that may come closest
 // first.
 constexpr qsizetype Scored = 200;
+// The score of the same text with other letter case inside a word.
+constexpr double OtherInnerCase = 0.7;
 
 // The single words once each, then the pairs of neighbours, marked apart from single words.
 QStringList Terms(const QStringList& words) {
@@ -359,15 +452,68 @@ qint32 Shared(const std::vector<std::pair<size_t, qint32>>& a,
 }
 } // namespace
 
+namespace {
+// Calls work(i) for i from 0 to n, on as many threads as there are cores when n is large.
+template <typename Work> void InParallel(size_t n, Work&& work) {
+    constexpr size_t Chunk = 64;
+    const size_t threads = std::min<size_t>(size_t(std::max(1, QThread::idealThreadCount())),
+                                            (n + 4 * Chunk - 1) / (4 * Chunk));
+    if (threads <= 1) {
+        for (size_t i = 0; i < n; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t from; (from = next.fetch_add(Chunk)) < n;)
+            for (size_t i = from; i < std::min(n, from + Chunk); ++i)
+                work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& thread : pool)
+        thread.join();
+}
+} // namespace
+
+void TFuzzyIndex::Insert(TItem&& item, const QStringList& terms) {
+    const qint32 at = qint32(FItems.size());
+    for (const QString& term : terms)
+        FByWord[term].push_back(at);
+    FByKey[item.Key].push_back(at);
+    FItems.push_back(std::move(item));
+}
+
 void TFuzzyIndex::Add(const QString& id, const std::optional<QString>& context, qint32 payload,
                       double bias) {
     QString key = FuzzyKey(id);
     const QStringList words = FuzzyWords(key);
-    const qint32 at = qint32(FItems.size());
-    for (const QString& term : Terms(words))
-        FByWord[term].push_back(at);
-    FByKey[key].push_back(at);
-    FItems.push_back({std::move(key), context, payload, qint32(words.size()), bias, Bag(words)});
+    Insert(
+        {std::move(key), context, payload, qint32(words.size()), bias, Bag(words), InnerCase(id)},
+        Terms(words));
+}
+
+void TFuzzyIndex::AddAll(const std::vector<TOldId>& ids) {
+    std::vector<std::pair<TItem, QStringList>> prepared(ids.size());
+    InParallel(ids.size(), [&](size_t i) {
+        QString key = FuzzyKey(ids[i].Id);
+        const QStringList words = FuzzyWords(key);
+        prepared[i] = {{std::move(key), ids[i].Context, ids[i].Payload, qint32(words.size()),
+                        ids[i].Bias, Bag(words), InnerCase(ids[i].Id)},
+                       Terms(words)};
+    });
+    FItems.reserve(FItems.size() + ids.size());
+    for (auto& [item, terms] : prepared)
+        Insert(std::move(item), terms);
+}
+
+std::vector<TFuzzyIndex::TMatch>
+TFuzzyIndex::BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids) const {
+    std::vector<TMatch> matches(ids.size());
+    InParallel(ids.size(), [&](size_t i) { matches[i] = Best(ids[i].first, ids[i].second); });
+    return matches;
 }
 
 TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
@@ -378,15 +524,18 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         return item.Context == context ? 0.01 : 0.0;
     };
     if (const auto same = FByKey.constFind(key); same != FByKey.cend()) {
+        const size_t innerCase = InnerCase(id);
         double top = -1;
         for (qint32 i : *same) {
             const TItem& item = FItems[size_t(i)];
-            if (const double s = 1 + item.Bias + contextBonus(item); s > top) {
+            const double score = item.InnerCase == innerCase ? 1.0 : OtherInnerCase;
+            if (const double s = score + item.Bias + contextBonus(item); s > top) {
                 top = s;
-                best = {item.Payload, 1.0};
+                best = {item.Payload, score};
             }
         }
-        return best;
+        if (best.Score >= FuzzyThreshold) return best;
+        best = {};
     }
     const QStringList words = FuzzyWords(key);
     if (words.isEmpty()) return best;
@@ -436,6 +585,7 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         // Those after this one cannot come closer than the best found.
         if (best && candidate.Bound + 0.02 < best.Score) break;
         const TItem& item = FItems[size_t(candidate.Item)];
+        if (item.Key == key) continue; // weighed above, with its letter case
         const double score = KeySimilarity(key, item.Key, words, FuzzyWords(item.Key));
         if (score < FuzzyThreshold) continue;
         if (const double ranked = score + item.Bias + contextBonus(item); ranked > top) {

@@ -27,6 +27,13 @@ QStringList FuzzyWords(QStringView key);
 // How close two ids are for a translator, from 0 to 1: 1 for the same normalised text.
 double FuzzySimilarity(QStringView a, QStringView b);
 
+// The translation of oldId with what the template changed between oldId and newId that a
+// translation carries too: letter case at the start, the punctuation at the end, an ellipsis
+// written as "..." or "…", the quotes around a quoted part. keepCase leaves the first letter
+// as it is (a language whose nouns begin with a capital).
+QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& translation,
+                           bool keepCase);
+
 // Below this, no suggestion is made.
 inline constexpr double FuzzyThreshold = 0.78;
 
@@ -36,6 +43,14 @@ public:
     // Earlier ones win ties: add the better kinds (translated, not obsolete) first.
     void Add(const QString& id, const std::optional<QString>& context, qint32 payload,
              double bias = 0);
+    // Many at once, read on several threads; the same as adding each in turn.
+    struct TOldId {
+        QString Id;
+        std::optional<QString> Context;
+        qint32 Payload;
+        double Bias = 0;
+    };
+    void AddAll(const std::vector<TOldId>& ids);
     qsizetype Size() const { return qsizetype(FItems.size()); }
 
     struct TMatch {
@@ -46,6 +61,9 @@ public:
     // The best old message for this id, or none below the threshold. Const, so that several
     // threads may ask at once.
     TMatch Best(const QString& id, const std::optional<QString>& context) const;
+    // Best for each, on several threads.
+    std::vector<TMatch>
+    BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids) const;
 
 private:
     // The words of a text with how often each stands in it, by hash, sorted.
@@ -57,7 +75,9 @@ private:
         qint32 Words;
         double Bias;
         TBag Bag;
+        size_t InnerCase;
     };
+    void Insert(TItem&& item, const QStringList& terms);
     std::vector<TItem> FItems;
     QHash<QString, std::vector<qint32>> FByKey;  // normalised text -> items
     QHash<QString, std::vector<qint32>> FByWord; // word -> items holding it, once each

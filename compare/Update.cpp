@@ -246,32 +246,64 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
     for (size_t i = 0; i < obsolete.size(); ++i)
         obsoleteByIdentity.insert(obsolete[i].second.Identity(), qsizetype(i));
 
-    // Built on the first new id: most updates of a catalog bring few or none.
-    std::unique_ptr<TFuzzyIndex> index;
+    // The suggestions, looked for in the catalog as it was read, before anything changes.
     std::vector<TSource> sources;
-    const auto buildIndex = [&] {
-        index = std::make_unique<TFuzzyIndex>();
-        // The kinds a translator trusts most come first and win ties.
-        for (const bool fuzzy : {false, true})
-            for (TPoEntry* po : fileOrder)
-                if (po->Kind == ekMessage && po->HasTranslation() && po->Fuzzy == fuzzy) {
-                    index->Add(po->MsgId, po->MsgCtxt, qint32(sources.size()), fuzzy ? 0 : 0.002);
-                    sources.push_back({po, po});
-                }
-        for (const auto& [po, message] : obsolete)
-            if (message.HasTranslation()) {
-                index->Add(message.MsgId, message.MsgCtxt, qint32(sources.size()), -0.005);
-                sources.push_back({&message, po});
-            }
+    std::vector<TFuzzyIndex::TMatch> matches(pot.Messages().size());
+    const auto revived = [&](const TPoEntry& t) {
+        const auto back = obsoleteByIdentity.constFind(t.Identity());
+        return back != obsoleteByIdentity.cend() &&
+                       obsolete[size_t(*back)].second.MsgIdPlural == t.MsgIdPlural
+                   ? *back
+                   : -1;
     };
+    if (options.Fuzzy) {
+        std::vector<size_t> wanted;
+        std::vector<std::pair<QString, std::optional<QString>>> ids;
+        for (size_t i = 0; i < pot.Messages().size(); ++i) {
+            const TPoEntry& t = *pot.Messages()[i];
+            if (list->FindEntry(t.MsgId, t.MsgCtxt) || revived(t) >= 0) continue;
+            wanted.push_back(i);
+            ids.emplace_back(t.MsgId, t.MsgCtxt);
+        }
+        if (!wanted.empty()) {
+            // The kinds a translator trusts most come first and win ties.
+            std::vector<TFuzzyIndex::TOldId> old;
+            for (const bool fuzzy : {false, true})
+                for (TPoEntry* po : fileOrder)
+                    if (po->Kind == ekMessage && po->HasTranslation() && po->Fuzzy == fuzzy) {
+                        old.push_back(
+                            {po->MsgId, po->MsgCtxt, qint32(sources.size()), fuzzy ? 0 : 0.002});
+                        sources.push_back({po, po});
+                    }
+            for (const auto& [po, message] : obsolete)
+                if (message.HasTranslation()) {
+                    old.push_back({message.MsgId, message.MsgCtxt, qint32(sources.size()), -0.005});
+                    sources.push_back({&message, po});
+                }
+            TFuzzyIndex index;
+            index.AddAll(old);
+            const std::vector<TFuzzyIndex::TMatch> found = index.BestOfAll(ids);
+            for (size_t k = 0; k < wanted.size(); ++k)
+                matches[wanted[k]] = found[k];
+        }
+    }
 
     TPoLayout fileLayout = list->FileLayout();
     std::vector<const TPoEntry*> order;
     if (header) order.push_back(header);
     QSet<const TPoEntry*> placed, taken;
     bool changed = false;
+    // Languages whose nouns begin with a capital keep the first letter of a translation.
+    const QString language = list->GetHeader(hiLanguage).section(u'_', 0, 0).toLower();
+    const bool keepCase = language == u"de" || language == u"lb";
     const auto suggest = [&](TPoEntry& e, const TPoEntry& source) {
         e.Translations = FormsFor(source, e, nplurals);
+        for (qsizetype i = 0; i < e.Translations.size(); ++i) {
+            const bool plural = i > 0 && e.MsgIdPlural;
+            e.Translations[i] = AdaptedTranslation(
+                plural ? source.MsgIdPlural.value_or(source.MsgId) : source.MsgId,
+                plural ? *e.MsgIdPlural : e.MsgId, e.Translations[i], keepCase);
+        }
         e.Fuzzy = true;
         e.UserCommentList = source.UserCommentList;
         QStringList comments = WithoutPreviousLines(e.AutoCommentList);
@@ -288,7 +320,8 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
         ++result.Counts.Fuzzy;
     };
     try {
-        for (const TPoEntry* t : pot.Messages()) {
+        for (size_t i = 0; i < pot.Messages().size(); ++i) {
+            const TPoEntry* t = pot.Messages()[i];
             TPoEntry* old = list->FindEntry(t->MsgId, t->MsgCtxt);
             if (old && old->Kind == ekMessage && old->MsgIdPlural == t->MsgIdPlural) {
                 changed = TakeTemplateComments(*old, *t) || changed;
@@ -316,18 +349,15 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
                 continue;
             }
             TPoEntry e = NewEntry(*t, nplurals);
-            if (const auto back = obsoleteByIdentity.constFind(t->Identity());
-                back != obsoleteByIdentity.cend() &&
-                obsolete[size_t(*back)].second.MsgIdPlural == t->MsgIdPlural) {
-                const auto& [po, message] = obsolete[size_t(*back)];
+            if (const qsizetype back = revived(*t); back >= 0) {
+                const auto& [po, message] = obsolete[size_t(back)];
                 e.Translations = message.Translations;
                 e.Fuzzy = po->Fuzzy;
                 e.UserCommentList = po->UserCommentList;
                 taken.insert(po);
                 ++result.Counts.Kept;
             } else if (options.Fuzzy) {
-                if (!index) buildIndex();
-                if (const TFuzzyIndex::TMatch match = index->Best(t->MsgId, t->MsgCtxt)) {
+                if (const TFuzzyIndex::TMatch match = matches[i]) {
                     const TSource& source = sources[size_t(match.Payload)];
                     suggest(e, *source.Message);
                     taken.insert(source.InCatalog);

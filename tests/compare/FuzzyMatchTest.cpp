@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         TNearMiss{"OtherVerb", "failed to exec '%s'", {"failed to delete '%s'"}, nullptr},
         TNearMiss{"OtherNumber", "Retry in 5 seconds", {"Retry in 10 seconds"}, nullptr},
+        TNearMiss{"OtherCaseInsideAWord", "%.1f Mb", {"%.1f MB"}, nullptr},
         TNearMiss{"OtherPlaceholder", "Deleted %d files", {"Deleted %s files"}, nullptr},
         TNearMiss{"Unrelated", "Print the document", {"Quit", "Network settings"}, nullptr}),
     [](const testing::TestParamInfo<TNearMiss>& info) { return std::string(info.param.Kind); });
@@ -156,5 +157,50 @@ TEST(FuzzyMatch, IndexFindsWhatComparingEveryOldIdFinds) {
     }
     EXPECT_GT(found, 30); // the draw gives close ids, not only misses
 }
+
+} // namespace
+
+namespace {
+
+struct TAdaptCase {
+    const char* Name;
+    const char* OldId;
+    const char* NewId;
+    const char* Translation;
+    const char* Expected;
+    bool KeepCase = false;
+};
+
+class Adapted : public testing::TestWithParam<TAdaptCase> {};
+
+// What the template changed that a translation carries too goes into the suggestion; the
+// rest of the translation stays as the translator wrote it.
+TEST_P(Adapted, CarriesTheTemplatesChangeIntoTheTranslation) {
+    const TAdaptCase& c = GetParam();
+    EXPECT_EQ(AdaptedTranslation(QString::fromUtf8(c.OldId), QString::fromUtf8(c.NewId),
+                                 QString::fromUtf8(c.Translation), c.KeepCase),
+              QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FuzzyMatch, Adapted,
+    testing::Values(
+        TAdaptCase{"FirstLetterLowered", "Not a git repository", "not a git repository",
+                   "Pas un dépôt git", "pas un dépôt git"},
+        TAdaptCase{"CapitalNounsStay", "Not a git repository", "not a git repository",
+                   "Kein Git-Repository", "Kein Git-Repository", true},
+        TAdaptCase{"FullStopDropped", "You need to specify a tag name.",
+                   "you need to specify a tag name", "你需要指定一个标签名称。",
+                   "你需要指定一个标签名称"},
+        TAdaptCase{"ColonAdded", "Saving", "Saving:", "Enregistrement", "Enregistrement:"},
+        TAdaptCase{"Ellipsis", "Open...", "Open\u2026", "Ouvrir...", "Ouvrir\u2026"},
+        TAdaptCase{"QuotesAroundAPlaceholder", "No file '%s'", "No file \u201c%s\u201d",
+                   "Kein Datei '%s' hier", "Kein Datei \u201c%s\u201d hier"},
+        TAdaptCase{"TheTranslatorsOwnQuotesStay", "No file '%s'", "No file \u201c%s\u201d",
+                   "Aucun fichier \u00ab %s \u00bb", "Aucun fichier \u00ab %s \u00bb"},
+        TAdaptCase{"AnotherWordLeavesItAlone", "Delete the file", "Delete the files",
+                   "Supprimer le fichier", "Supprimer le fichier"},
+        TAdaptCase{"LinesEndingInALineFeedStay", "Done.\n", "done\n", "Fait.\n", "Fait.\n"}),
+    [](const testing::TestParamInfo<TAdaptCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

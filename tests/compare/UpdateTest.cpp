@@ -227,7 +227,7 @@ TEST_F(UpdateTest, ObsoleteEntriesGoAndReturn) {
                                                     "#, fuzzy\n"
                                                     "#| msgid \"Print the whole document now\"\n"
                                                     "msgid \"Print the whole document now!\"\n"
-                                                    "msgstr \"Imprimer tout le document\"\n"
+                                                    "msgstr \"Imprimer tout le document!\"\n"
                                                     "\n"
                                                     "# old comment\n"
                                                     "#, c-format\n"
