@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 
@@ -542,17 +543,31 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     const TBag bag = Bag(words);
     QSet<qint32> found;
     bool common = false;
-    std::vector<const std::vector<qint32>*> pairs;
+    std::vector<const std::vector<qint32>*> singles, pairs;
+    static const std::vector<qint32> none;
     for (const QString& term : Terms(words)) {
         const auto it = FByWord.constFind(term);
-        if (it == FByWord.cend()) continue;
-        if (term.contains(u'\n'))
-            pairs.push_back(&*it);
-        else if (qsizetype(it->size()) > CommonWord)
+        if (term.contains(u'\n')) {
+            if (it != FByWord.cend()) pairs.push_back(&*it);
+        } else {
+            singles.push_back(it == FByWord.cend() ? &none : &*it);
+        }
+    }
+    // An old id close enough shares so many of these words that it holds one of the rarest
+    // few: only those need be looked up (a word no old id holds is the rarest of all).
+    const qsizetype unique = qsizetype(singles.size());
+    const qsizetype least =
+        qsizetype(std::ceil(FuzzyThreshold * double(unique) / (2 - FuzzyThreshold) - 1e-9));
+    const qsizetype prefix = std::clamp<qsizetype>(unique - least + 1, 1, unique);
+    std::partial_sort(singles.begin(), singles.begin() + prefix, singles.end(),
+                      [](const auto* a, const auto* b) { return a->size() < b->size(); });
+    for (qsizetype k = 0; k < prefix; ++k) {
+        if (qsizetype(singles[size_t(k)]->size()) > CommonWord) {
             common = true;
-        else
-            for (qint32 i : *it)
-                found.insert(i);
+            continue;
+        }
+        for (qint32 i : *singles[size_t(k)])
+            found.insert(i);
     }
     // Ids that share only common words with this one are found by the pairs they share.
     if (common)
