@@ -158,58 +158,65 @@ qsizetype CommonLength(QStringView a, QStringView b) {
 constexpr qsizetype MaxCharacters = 4000;
 constexpr qsizetype MaxWords = 400;
 
-double WordRatio(const QStringList& a, const QStringList& b) {
-    if (a.isEmpty() && b.isEmpty()) return 1;
-    if (a.isEmpty() || b.isEmpty()) return 0;
+using TShape = TFuzzyShape;
+
+size_t SortedHash(const QStringList& words, QChar mark) {
+    QStringList kept;
+    for (const QString& w : words)
+        if (w.startsWith(mark)) kept.append(w);
+    std::sort(kept.begin(), kept.end());
+    return qHash(kept.join(u'\n'));
+}
+
+TShape ShapeOf(const QStringList& words) {
+    TShape shape;
+    shape.Words.reserve(size_t(words.size()));
+    for (const QString& w : words)
+        shape.Words.push_back(qHash(w));
+    shape.Negations = std::count_if(words.begin(), words.end(), IsNegation);
+    shape.Placeholders = SortedHash(words, PlaceholderMark);
+    shape.Numbers = SortedHash(words, NumberMark);
+    return shape;
+}
+
+double WordRatio(const std::vector<size_t>& a, const std::vector<size_t>& b) {
+    if (a.empty() && b.empty()) return 1;
+    if (a.empty() || b.empty()) return 0;
     qsizetype common = 0;
-    if (a.size() > MaxWords || b.size() > MaxWords) {
-        QHash<QString, int> counts;
-        for (const QString& w : a)
+    if (qsizetype(a.size()) > MaxWords || qsizetype(b.size()) > MaxWords) {
+        QHash<size_t, int> counts;
+        for (const size_t w : a)
             ++counts[w];
-        for (const QString& w : b)
+        for (const size_t w : b)
             if (int& n = counts[w]; n > 0) {
                 --n;
                 ++common;
             }
     } else {
-        std::vector<int> row(size_t(b.size() + 1), 0), prev(size_t(b.size() + 1), 0);
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            for (qsizetype j = 0; j < b.size(); ++j)
-                row[size_t(j + 1)] = a[i] == b[j] ? prev[size_t(j)] + 1
-                                                  : std::max(prev[size_t(j + 1)], row[size_t(j)]);
+        std::vector<int> row(b.size() + 1, 0), prev(b.size() + 1, 0);
+        for (size_t i = 0; i < a.size(); ++i) {
+            for (size_t j = 0; j < b.size(); ++j)
+                row[j + 1] = a[i] == b[j] ? prev[j] + 1 : std::max(prev[j + 1], row[j]);
             std::swap(row, prev);
         }
-        common = prev[size_t(b.size())];
+        common = prev[b.size()];
     }
     return 2.0 * double(common) / double(a.size() + b.size());
 }
 
-QStringList Marked(const QStringList& words, QChar mark) {
-    QStringList kept;
-    for (const QString& w : words)
-        if (w.startsWith(mark)) kept.append(w);
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
-
-qsizetype Negations(const QStringList& words) {
-    return std::count_if(words.begin(), words.end(), IsNegation);
-}
-
-double KeySimilarity(const QString& a, const QString& b, const QStringList& wa,
-                     const QStringList& wb) {
+// Below floor, a score need not be exact: the words, cheaper than the characters, may give it.
+double KeySimilarity(const QString& a, const QString& b, const TShape& sa, const TShape& sb,
+                     double floor = 0) {
     if (a == b) return 1;
-    const double words = WordRatio(wa, wb);
-    double score = words;
-    if (a.size() <= MaxCharacters && b.size() <= MaxCharacters) {
-        const double chars = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
-        score = std::min(score, chars);
-    }
     // What a translator must change even where the rest of the text stays.
-    if (Negations(wa) != Negations(wb)) score *= 0.75;
-    if (Marked(wa, PlaceholderMark) != Marked(wb, PlaceholderMark)) score *= 0.9;
-    if (Marked(wa, NumberMark) != Marked(wb, NumberMark)) score *= 0.9;
-    return score;
+    double weight = 1;
+    if (sa.Negations != sb.Negations) weight *= 0.75;
+    if (sa.Placeholders != sb.Placeholders) weight *= 0.9;
+    if (sa.Numbers != sb.Numbers) weight *= 0.9;
+    const double words = weight * WordRatio(sa.Words, sb.Words);
+    if (words < floor || a.size() > MaxCharacters || b.size() > MaxCharacters) return words;
+    const double chars = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
+    return std::min(words, weight * chars);
 }
 
 } // namespace
@@ -386,7 +393,7 @@ QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& 
 
 double FuzzySimilarity(QStringView a, QStringView b) {
     const QString ka = FuzzyKey(a), kb = FuzzyKey(b);
-    return KeySimilarity(ka, kb, FuzzyWords(ka), FuzzyWords(kb));
+    return KeySimilarity(ka, kb, ShapeOf(FuzzyWords(ka)), ShapeOf(FuzzyWords(kb)));
 }
 
 namespace {
@@ -454,11 +461,12 @@ qint32 Shared(const std::vector<std::pair<size_t, qint32>>& a,
 } // namespace
 
 namespace {
-// Calls work(i) for i from 0 to n, on as many threads as there are cores when n is large.
-template <typename Work> void InParallel(size_t n, Work&& work) {
+// Calls work(i) for i from 0 to n, on up to most threads (0: one a core) when n is large.
+template <typename Work> void InParallel(size_t n, int most, Work&& work) {
     constexpr size_t Chunk = 64;
-    const size_t threads = std::min<size_t>(size_t(std::max(1, QThread::idealThreadCount())),
-                                            (n + 4 * Chunk - 1) / (4 * Chunk));
+    const size_t threads =
+        std::min<size_t>(size_t(most > 0 ? most : std::max(1, QThread::idealThreadCount())),
+                         (n + 4 * Chunk - 1) / (4 * Chunk));
     if (threads <= 1) {
         for (size_t i = 0; i < n; ++i)
             work(i);
@@ -491,18 +499,18 @@ void TFuzzyIndex::Add(const QString& id, const std::optional<QString>& context, 
                       double bias) {
     QString key = FuzzyKey(id);
     const QStringList words = FuzzyWords(key);
-    Insert(
-        {std::move(key), context, payload, qint32(words.size()), bias, Bag(words), InnerCase(id)},
-        Terms(words));
+    Insert({std::move(key), context, payload, qint32(words.size()), bias, Bag(words), InnerCase(id),
+            ShapeOf(words)},
+           Terms(words));
 }
 
-void TFuzzyIndex::AddAll(const std::vector<TOldId>& ids) {
+void TFuzzyIndex::AddAll(const std::vector<TOldId>& ids, int threads) {
     std::vector<std::pair<TItem, QStringList>> prepared(ids.size());
-    InParallel(ids.size(), [&](size_t i) {
+    InParallel(ids.size(), threads, [&](size_t i) {
         QString key = FuzzyKey(ids[i].Id);
         const QStringList words = FuzzyWords(key);
         prepared[i] = {{std::move(key), ids[i].Context, ids[i].Payload, qint32(words.size()),
-                        ids[i].Bias, Bag(words), InnerCase(ids[i].Id)},
+                        ids[i].Bias, Bag(words), InnerCase(ids[i].Id), ShapeOf(words)},
                        Terms(words)};
     });
     FItems.reserve(FItems.size() + ids.size());
@@ -511,9 +519,11 @@ void TFuzzyIndex::AddAll(const std::vector<TOldId>& ids) {
 }
 
 std::vector<TFuzzyIndex::TMatch>
-TFuzzyIndex::BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids) const {
+TFuzzyIndex::BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids,
+                       int threads) const {
     std::vector<TMatch> matches(ids.size());
-    InParallel(ids.size(), [&](size_t i) { matches[i] = Best(ids[i].first, ids[i].second); });
+    InParallel(ids.size(), threads,
+               [&](size_t i) { matches[i] = Best(ids[i].first, ids[i].second); });
     return matches;
 }
 
@@ -541,6 +551,7 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     const QStringList words = FuzzyWords(key);
     if (words.isEmpty()) return best;
     const TBag bag = Bag(words);
+    const TShape shape = ShapeOf(words);
     QSet<qint32> found;
     bool common = false;
     std::vector<const std::vector<qint32>*> singles, pairs;
@@ -601,7 +612,8 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         if (best && candidate.Bound + 0.02 < best.Score) break;
         const TItem& item = FItems[size_t(candidate.Item)];
         if (item.Key == key) continue; // weighed above, with its letter case
-        const double score = KeySimilarity(key, item.Key, words, FuzzyWords(item.Key));
+        const double score = KeySimilarity(key, item.Key, shape, item.Shape,
+                                           std::max(FuzzyThreshold, best.Score - 0.02));
         if (score < FuzzyThreshold) continue;
         if (const double ranked = score + item.Bias + contextBonus(item); ranked > top) {
             top = ranked;

@@ -37,20 +37,30 @@ QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& 
 // Below this, no suggestion is made.
 inline constexpr double FuzzyThreshold = 0.78;
 
+// The words of a text as hashes in their order, with what weighs on a translation beside them:
+// what a scored check needs of an old id, made once.
+struct TFuzzyShape {
+    std::vector<size_t> Words;
+    qsizetype Negations = 0;
+    size_t Placeholders = 0; // a hash of the sorted placeholders
+    size_t Numbers = 0;      // a hash of the sorted numbers
+};
+
 class TFuzzyIndex {
 public:
     // One old message that may be suggested; payload is the caller's, returned by Best.
     // Earlier ones win ties: add the better kinds (translated, not obsolete) first.
     void Add(const QString& id, const std::optional<QString>& context, qint32 payload,
              double bias = 0);
-    // Many at once, read on several threads; the same as adding each in turn.
+    // Many at once, read on up to threads threads (0: one a core); the same as adding each in
+    // turn.
     struct TOldId {
         QString Id;
         std::optional<QString> Context;
         qint32 Payload;
         double Bias = 0;
     };
-    void AddAll(const std::vector<TOldId>& ids);
+    void AddAll(const std::vector<TOldId>& ids, int threads = 0);
     qsizetype Size() const { return qsizetype(FItems.size()); }
 
     struct TMatch {
@@ -61,9 +71,10 @@ public:
     // The best old message for this id, or none below the threshold. Const, so that several
     // threads may ask at once.
     TMatch Best(const QString& id, const std::optional<QString>& context) const;
-    // Best for each, on several threads.
+    // Best for each, on up to threads threads (0: one a core).
     std::vector<TMatch>
-    BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids) const;
+    BestOfAll(const std::vector<std::pair<QString, std::optional<QString>>>& ids,
+              int threads = 0) const;
 
 private:
     // The words of a text with how often each stands in it, by hash, sorted.
@@ -76,6 +87,7 @@ private:
         double Bias;
         TBag Bag;
         size_t InnerCase;
+        TFuzzyShape Shape;
     };
     void Insert(TItem&& item, const QStringList& terms);
     std::vector<TItem> FItems;

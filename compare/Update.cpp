@@ -203,7 +203,7 @@ TFileFailure TUpdateTemplate::Load(const QString& file) {
 }
 
 TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
-                            const TUpdateOptions& options) {
+                            const TUpdateOptions& options, int threads) {
     TUpdateResult result;
     result.File = file;
     if (const QString reason = UnreadableFileReason(file); !reason.isEmpty()) {
@@ -281,8 +281,8 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
                     sources.push_back({&message, po});
                 }
             TFuzzyIndex index;
-            index.AddAll(old);
-            const std::vector<TFuzzyIndex::TMatch> found = index.BestOfAll(ids);
+            index.AddAll(old, threads);
+            const std::vector<TFuzzyIndex::TMatch> found = index.BestOfAll(ids, threads);
             for (size_t k = 0; k < wanted.size(); ++k)
                 matches[wanted[k]] = found[k];
         }
@@ -423,12 +423,14 @@ std::vector<TUpdateResult> UpdateCatalogs(const TUpdateTemplate& pot, const QStr
                                           const TUpdateOptions& options) {
     std::vector<TUpdateResult> results(size_t(files.size()));
     std::atomic<qsizetype> next{0};
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const qsizetype threads = std::min<qsizetype>(files.size(), cores);
+    // The cores are shared out: a catalog of its own has them all, one of many a thread.
+    const int each = std::max(1, int(cores / threads));
     const auto work = [&] {
         for (qsizetype i; (i = next++) < files.size();)
-            results[size_t(i)] = UpdateCatalog(pot, files[i], options);
+            results[size_t(i)] = UpdateCatalog(pot, files[i], options, each);
     };
-    const qsizetype threads =
-        std::min<qsizetype>(files.size(), std::max(1, QThread::idealThreadCount()));
     std::vector<std::thread> pool;
     for (qsizetype i = 1; i < threads; ++i)
         pool.emplace_back(work);

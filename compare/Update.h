@@ -58,9 +58,10 @@ struct TUpdateResult {
     QString PluralProblem;
 };
 
-// Updates one catalog; a failure is in the result, never thrown.
+// Updates one catalog, on up to threads threads (0: one a core); a failure is in the result,
+// never thrown.
 TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
-                            const TUpdateOptions& options);
+                            const TUpdateOptions& options, int threads = 0);
 // Updates each catalog on as many threads as there are cores; the results in the order given.
 std::vector<TUpdateResult> UpdateCatalogs(const TUpdateTemplate& pot, const QStringList& files,
                                           const TUpdateOptions& options);
