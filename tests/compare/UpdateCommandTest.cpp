@@ -100,6 +100,12 @@ TEST_F(UpdateCommandTest, OutputTakesOneCatalogAndAlwaysWrites) {
     EXPECT_EQ(run.out, same + ": unchanged, written\n");
     EXPECT_TRUE(ReadBytes(out).contains("2024-09-09 09:09"));
 
+    const QString nowhere = dir.filePath("no-such-folder/out.po");
+    const ProgramRun unwritable =
+        Tessaly({"--update", "--template=" + pot, "--output=" + nowhere, same});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains(nowhere)) << unwritable.err.toStdString();
+
     const ProgramRun two = Tessaly({"--update", "--template=" + pot, "--output=" + out, same, de});
     EXPECT_EQ(two.exitCode, 2);
     const ProgramRun noTemplate = Tessaly({"--update", same});
