@@ -152,6 +152,9 @@ public:
     QString Charset() const { return FCharset; }
     // The line end it is written with: that of the file it was read from, else CR LF.
     QString LineBreak() const { return FLineBreak; }
+    // The layout the file read was written in, by which entries written anew are laid out
+    // (gettext's own without a file).
+    TPoLayout FileLayout() const;
 
     QString GetHeader(TPoHeaderIds Index) const { return FHeader.GetValue(Index); }
     void SetHeader(TPoHeaderIds Index, const QString& Val);

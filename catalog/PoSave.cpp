@@ -187,6 +187,10 @@ TPoLayout TPoEntryList::SourceLayout() const {
     return probe.Result();
 }
 
+TPoLayout TPoEntryList::FileLayout() const {
+    return FSource ? SourceLayout() : TPoLayout();
+}
+
 QByteArray TPoEntryList::RewrittenEntry(const TPoEntry& po, const TPoEntry& read,
                                         QByteArrayView source, const TPoLayout& layout) const {
     const bool dropPrevious = LosesPrevious(po, read);

@@ -2,6 +2,7 @@
 
 #include "compare/Comparison.h"
 #include "compare/Merge3.h"
+#include "compare/Update.h"
 
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
@@ -53,6 +54,27 @@ QString WithoutCrLf(const QString& text) {
 QString IdMemoText(const QString& id, const std::optional<QString>& context) {
     if (!context) return id;
     return Format(Translate("Context: %s"), *context) + QStringLiteral("\r\n") + id;
+}
+
+// The previous ids a fuzzy entry an update left is reviewed against, one for each form of its
+// translation as the ids stand for them (the plural id for every form after the first); none
+// for an entry that is no such suggestion.
+std::optional<QStringList> ReviewedIds(const TPoEntry& po) {
+    if (!po.Fuzzy || po.Kind != ekMessage) return std::nullopt;
+    const std::optional<TPreviousId> previous = ReadPreviousId(po);
+    if (!previous) return std::nullopt;
+    QStringList ids{previous->Id};
+    for (qsizetype i = 1; i < po.Translations.size(); ++i)
+        ids.append(previous->IdPlural.value_or(previous->Id));
+    return ids;
+}
+
+bool IsReview(const TPoEntry& po) {
+    return !ReadConflictNote(po) && ReviewedIds(po);
+}
+
+QString WithLf(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString LineNumberText(qint32 line) {
@@ -184,6 +206,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     FView.meID.clear();
     FView.meRefWords.clear();
     FView.meEditWords.clear();
+    FView.meIDWords.clear();
     FView.meRefColor = clRefPlain;
     FView.meRefBold = false;
     FView.laRefLine.clear();
@@ -244,12 +267,14 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         FRefList.ForEachEntry([&](const TPoEntry& e) {
             if (e.Kind != ekMessage) return;
             const std::optional<TConflictNote> note = ReadConflictNote(e);
-            if (!note) return;
+            // A fuzzy suggestion of an update is reviewed against the id it was made for.
+            const std::optional<QStringList> previous = note ? std::nullopt : ReviewedIds(e);
+            if (!note && !previous) return;
             TPoEntry& c = theirs.emplace_back();
             c.MsgId = e.MsgId;
             c.MsgCtxt = e.MsgCtxt;
             c.MsgIdPlural = e.MsgIdPlural;
-            c.Translations = note->Theirs;
+            c.Translations = note ? note->Theirs : TPoForms(*previous);
             c.IdLine = e.IdLine;
         });
         FEdList.Hold(theirs);
@@ -378,6 +403,7 @@ void TCompareEngine::ShowEntry(int Index) {
     FView.meEdit.clear();
     FView.meRefWords.clear();
     FView.meEditWords.clear();
+    FView.meIDWords.clear();
     FView.FormCount = 0;
     FView.Form = 0;
     FView.DifferingForms.clear();
@@ -415,7 +441,21 @@ void TCompareEngine::ShowEntry(int Index) {
             FView.meEdit = WithCrLf(compText);
             FView.laEdLine = LineNumberText(c->IdLine);
         }
-        if (FPeRef && c) {
+        if (FPeRef && c && FConflicts && IsReview(*FPeRef)) {
+            // The id the translation stands for against the id it was made for.
+            const QString id =
+                FForm > 0 && FPeRef->MsgIdPlural ? *FPeRef->MsgIdPlural : FPeRef->MsgId;
+            TWordDiff diff = DifferingWords(compText, id);
+            FView.meEditWords = std::move(diff.Left);
+            const qsizetype idEnd = FForm > 0 || !FPeRef->MsgIdPlural
+                                        ? WithLf(FView.meID).size()
+                                        : WithLf(IdMemoText(id, CtxtAt(Index))).size();
+            const qsizetype idStart = idEnd - WithLf(id).size();
+            for (TTextSpan span : diff.Right) {
+                span.Start += idStart;
+                FView.meIDWords.append(span);
+            }
+        } else if (FPeRef && c) {
             TWordDiff diff = DifferingWords(refText, compText);
             FView.meRefWords = std::move(diff.Left);
             FView.meEditWords = std::move(diff.Right);
@@ -423,7 +463,8 @@ void TCompareEngine::ShowEntry(int Index) {
     }
     FView.bbUndo = HasUndo();
     // A conflict is settled for this side's translation as it stands, unedited too.
-    FView.bbSaveChanges = FConflicts && FormEditable() && ReadConflictNote(*FPeRef).has_value();
+    FView.bbSaveChanges = FConflicts && FormEditable() &&
+                          (ReadConflictNote(*FPeRef).has_value() || IsReview(*FPeRef));
     FView.meRefEdited = false;
 }
 
@@ -486,6 +527,8 @@ bool TCompareEngine::CopyEntry(int Index, bool FindRef) {
     const TPoEntry* c = FEdList.FindEntry(id, CtxtAt(Index));
     // An all-empty plural translation is no translation and never replaces one.
     // The other side of a conflict may have taken a translation out.
+    // A previous id is no translation to copy.
+    if (FPeRef && FConflicts && IsReview(*FPeRef)) return false;
     if (!FPeRef || !c || (!c->HasTranslation() && !FConflicts) ||
         FPeRef->IsPlural() != c->IsPlural() || !Copyable(Index))
         return false;
@@ -619,8 +662,10 @@ bool TCompareEngine::bbSaveChangesClick(const QString& memoText) {
     if ((before.contains(u'\n') ? before : FPeRef->MsgId).contains(QStringLiteral("\r\n")))
         text.replace(u'\n', QStringLiteral("\r\n"));
     const bool edited = before != text;
+    const bool review = FConflicts && IsReview(*FPeRef);
     FPeRef->Translations[FForm] = text;
     FPeRef->Fuzzy = false;
+    if (review) AcceptSuggestion(*FPeRef);
     // Accepting a conflict keeps this side's translation as it stood before the merge, fuzzy
     // or not, unless it was edited meanwhile.
     if (const auto note = FConflicts ? ReadConflictNote(*FPeRef) : std::nullopt) {

@@ -132,6 +132,9 @@ struct TCompareView {
     // with single line feeds (the memo texts without their CRs); empty unless both exist.
     QList<TTextSpan> meRefWords;
     QList<TTextSpan> meEditWords;
+    // A fuzzy suggestion reviewed against its previous id (shown as the comparison): the words
+    // of the id shown that the previous one lacks, as positions in meID with single line feeds.
+    QList<TTextSpan> meIDWords;
     // A plural entry's translations are shown a form at a time: how many forms the entry
     // has (0 when no entry is shown) and which one the memos show.
     int FormCount = 0;

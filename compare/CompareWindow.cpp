@@ -1,6 +1,7 @@
 #include "compare/CompareWindow.h"
 
 #include "compare/Merge3.h"
+#include "compare/Update.h"
 
 #include "dialogs/DialogHook.h"
 #include "dialogs/EditHistListDlg.h"
@@ -427,7 +428,9 @@ void TfrmMain::FormShow() {
     const bool editExists = QFileInfo(EditFile).isFile();
     // A catalog given alone that a merge left conflicts in is compared with the other side's
     // translations its notes hold.
-    if (editExists && FEditFileAlone && FileHoldsConflictNotes(EditFile)) {
+    // So is one whose fuzzy entries an update left with their previous ids, against those.
+    if (editExists && FEditFileAlone &&
+        (FileHoldsConflictNotes(EditFile) || FileHoldsPreviousIds(EditFile))) {
         CompFile.clear();
         cbComp->setEditText(CompFile);
         LoadFiles(true);
@@ -694,7 +697,7 @@ void TfrmMain::ShowView() {
     laEntry->setText(v.laEntry);
     laEditFile->setText(v.laEditFile);
     laEditFile->adjustSize();
-    meID->setPlainText(v.meID);
+    ShowMemo(meID, v.meID, v.meIDWords);
     ShowMemo(meRef, v.meRef, v.meRefWords);
     ShowMemo(meEdit, v.meEdit, v.meEditWords);
     QPalette palette = meRef->palette();

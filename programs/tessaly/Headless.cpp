@@ -4,12 +4,14 @@
 
 #include "compare/CompareEngine.h"
 #include "compare/Merge3.h"
+#include "compare/Update.h"
 #include "platform/Exception.h"
 #include "platform/ExitMemory.h"
 #include "platform/FileCheck.h"
 #include "platform/Format.h"
 #include "platform/JsonStream.h"
 #include "platform/Translate.h"
+#include "statistics/CatalogTree.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -315,6 +317,89 @@ int RunMerge3(const TParsedCommandLine& cl, QTextStream& err) {
     return merged.Conflicts.empty() ? esDone : esConflicts;
 }
 
+QString UpdateLine(const TUpdateResult& r, bool dryRun) {
+    if (!r.Changed)
+        return Format(r.Written ? Translate("%s: unchanged, written") : Translate("%s: unchanged"),
+                      r.File);
+    return Format(dryRun ? Translate("%s: %u kept, %u fuzzy, %u new untranslated, %u obsolete "
+                                     "(not written)")
+                         : Translate("%s: %u kept, %u fuzzy, %u new untranslated, %u obsolete"),
+                  r.File, int(r.Counts.Kept), int(r.Counts.Fuzzy), int(r.Counts.Untranslated),
+                  int(r.Counts.Obsolete));
+}
+
+QJsonObject UpdateJson(const TUpdateResult& r) {
+    QJsonObject object{{QStringLiteral("file"), r.File},
+                       {QStringLiteral("changed"), r.Changed},
+                       {QStringLiteral("written"), r.Written},
+                       {QStringLiteral("kept"), qint64(r.Counts.Kept)},
+                       {QStringLiteral("fuzzy"), qint64(r.Counts.Fuzzy)},
+                       {QStringLiteral("untranslated"), qint64(r.Counts.Untranslated)},
+                       {QStringLiteral("obsolete"), qint64(r.Counts.Obsolete)}};
+    object.insert(QStringLiteral("error"), r.Failure.IsEmpty() ? QJsonValue(QJsonValue::Null)
+                                                               : QJsonValue(r.Failure.Message()));
+    return object;
+}
+
+int RunUpdate(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err) {
+    const TProgramCommandLine& program = TessalyCommandLine();
+    if (!cl.Has(QStringLiteral("template")) || cl.Value(QStringLiteral("template")).isEmpty())
+        return ReportUsageError(program, Translate("--update needs --template=POT"), err);
+    const bool json = cl.Has(QStringLiteral("json"));
+    TUpdateOptions options;
+    options.Fuzzy = !cl.Has(QStringLiteral("no-fuzzy"));
+    options.DryRun = cl.Has(QStringLiteral("dry-run"));
+    const QStringList files = FindCatalogs(cl.Files);
+    if (cl.Has(QStringLiteral("output"))) {
+        if (files.size() != 1)
+            return ReportUsageError(program, Translate("--output takes one catalog"), err);
+        options.Output = cl.Value(QStringLiteral("output"));
+        // "-" is standard output, as for the tools a catalog goes on to.
+        if (options.Output == u"-") options.Output = QStringLiteral("/dev/stdout");
+    }
+    auto pot = std::make_unique<TUpdateTemplate>();
+    if (const TFileFailure failure = pot->Load(cl.Value(QStringLiteral("template")));
+        !failure.IsEmpty())
+        return ReportFileError(program, failure.Message(), err);
+    const std::vector<TUpdateResult> results = UpdateCatalogs(*pot, files, options);
+    int status = esDone;
+    for (const TUpdateResult& r : results) {
+        if (!r.PluralProblem.isEmpty())
+            err << program.Program << ": "
+                << FileMessage(r.File,
+                               Format(Translate("its Plural-Forms line is not used, plural "
+                                                "suggestions keep their own number of forms: %s"),
+                                      r.PluralProblem))
+                << '\n';
+        if (!r.Failure.IsEmpty()) {
+            status = esFileError;
+            err << program.Program << ": " << r.Failure.Message() << '\n';
+        }
+    }
+    // A catalog written to standard output leaves no room for the report there.
+    const bool toStdout = options.Output == u"/dev/stdout";
+    if (json) {
+        QJsonArray catalogs;
+        for (const TUpdateResult& r : results)
+            catalogs.append(UpdateJson(r));
+        const QJsonObject object{{QStringLiteral("catalogs"), catalogs},
+                                 {QStringLiteral("dryRun"), options.DryRun},
+                                 {QStringLiteral("template"), pot->File()}};
+        if (toStdout)
+            err << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+        else
+            WriteJson(out, object);
+    } else {
+        for (const TUpdateResult& r : results)
+            if (r.Failure.IsEmpty())
+                (toStdout ? err : out) << UpdateLine(r, options.DryRun) << '\n';
+    }
+    out.flush();
+    err.flush();
+    LeaveToProcessEnd(std::move(pot));
+    return status;
+}
+
 } // namespace
 
 const TProgramCommandLine& TessalyCommandLine() {
@@ -388,6 +473,26 @@ const TProgramCommandLine& TessalyCommandLine() {
                      "entries conflict: they keep OURS' translation, are marked fuzzy and\n"
                      "hold THEIRS' in a comment."),
              {}},
+            {QStringLiteral("update"),
+             QStringLiteral("PATH..."),
+             1,
+             -1,
+             QT_TRANSLATE_NOOP(
+                 "", "Update each catalog of PATH (files, folders searched for *.po) from the\n"
+                     "template: kept translations, fuzzy suggestions for new ids with their\n"
+                     "previous id, obsolete entries for ids gone; a catalog in which no message\n"
+                     "changes is not written."),
+             {{QStringLiteral("template"), QStringLiteral("POT"),
+               QT_TRANSLATE_NOOP("", "the template the catalogs are updated from")},
+              {QStringLiteral("output"), QStringLiteral("FILE"),
+               QT_TRANSLATE_NOOP("", "write the one catalog updated to FILE (\"-\": standard "
+                                     "output)")},
+              {QStringLiteral("no-fuzzy"), QString(),
+               QT_TRANSLATE_NOOP("", "no suggestions: new ids stay untranslated")},
+              {QStringLiteral("dry-run"), QString(),
+               QT_TRANSLATE_NOOP("", "print what would change and write nothing")},
+              {QStringLiteral("json"), QString(),
+               QT_TRANSLATE_NOOP("", "one JSON object with each catalog's figures")}}},
         }};
     return program;
 }
@@ -400,6 +505,7 @@ int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStrea
     if (cl.Mode->Name == u"merge3") return RunMerge3(cl, err);
     if (cl.Mode->Name == u"changes") return RunChanges(cl, out, err);
     if (cl.Mode->Name == u"textconv") return RunTextconv(cl, out, err);
+    if (cl.Mode->Name == u"update") return RunUpdate(cl, out, err);
     auto run = std::make_unique<TRun>();
     TCompareEngine& engine = run->Engine;
     engine.EditFile = QFileInfo(cl.Files[0]).absoluteFilePath();

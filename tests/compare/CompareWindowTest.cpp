@@ -883,6 +883,61 @@ TEST_F(CompareWindowTest, ConflictsOfAMergeAreSettledOneByOne) {
     EXPECT_FALSE(HasNextDialogAnswer()) << "a comparison file is asked for";
 }
 
+// What an update from a new template left: a suggestion of three forms from a singular, one
+// from a similar id, and an entry without.
+const QByteArray kUpdated =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+    "#: calc.c:4\n#, fuzzy\n#| msgid \"Clear the last digit\"\n"
+    "msgid \"Clear the last digits\"\nmsgstr \"Letzte Ziffer löschen\"\n\n"
+    "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+    "#, fuzzy, c-format\n#| msgid \"%d digit\"\n"
+    "msgid \"%d place\"\nmsgid_plural \"%d places\"\n"
+    "msgstr[0] \"%d Ziffer\"\nmsgstr[1] \"%d Ziffer\"\n";
+
+// A catalog given alone whose fuzzy entries carry previous ids lists them for review: the
+// previous id against the id, their differing words marked; a previous id is never copied, and
+// accepting takes the fuzzy flag and the previous id away.
+TEST_F(CompareWindowTest, SuggestionsOfAnUpdateAreReviewedAgainstTheirPreviousIds) {
+    const QString updated = Write("updated.po", kUpdated);
+    SetNextDialogAnswer(Cancel());
+    Start({updated});
+    EXPECT_TRUE(HasNextDialogAnswer()) << "no comparison file is asked for";
+    ClearNextDialogAnswer();
+    ASSERT_EQ(form->Engine.IdCount(), 2);
+    EXPECT_EQ(W<QPlainTextEdit>("meID")->toPlainText(), "%d place\nPlural: %d places");
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "%d Ziffer");
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "%d digit");
+    const auto marked = [&](const char* name) {
+        QStringList words;
+        for (const QTextEdit::ExtraSelection& mark : W<QPlainTextEdit>(name)->extraSelections())
+            words.append(mark.cursor.selectedText());
+        return words;
+    };
+    EXPECT_EQ(marked("meID"), QStringList{"place"});
+    EXPECT_EQ(marked("meEdit"), QStringList{"digit"});
+    EXPECT_TRUE(marked("meRef").isEmpty());
+    EXPECT_FALSE(SaveScreenshot(form.get(), "tessaly-review-en").isEmpty());
+    W<TKvButton>("bbCopyId")->click();
+    EXPECT_EQ(W<QPlainTextEdit>("meRef")->toPlainText(), "%d Ziffer");
+
+    W<TKvButton>("bbDown")->click();
+    EXPECT_EQ(W<QPlainTextEdit>("meEdit")->toPlainText(), "Clear the last digit");
+    EXPECT_EQ(marked("meID"), QStringList{"digits"});
+    ASSERT_TRUE(W<TKvButton>("bbSaveChanges")->isEnabled());
+    W<QPlainTextEdit>("meRef")->setPlainText(QString::fromUtf8("Letzte Ziffern löschen"));
+    W<TKvButton>("bbSaveChanges")->click();
+    W<TKvButton>("bbSave")->click();
+    EXPECT_EQ(ReadBytes(updated),
+              "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+              "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+              "#: calc.c:4\nmsgid \"Clear the last digits\"\nmsgstr \"Letzte Ziffern löschen\"\n\n"
+              "msgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+              "#, fuzzy, c-format\n#| msgid \"%d digit\"\n"
+              "msgid \"%d place\"\nmsgid_plural \"%d places\"\n"
+              "msgstr[0] \"%d Ziffer\"\nmsgstr[1] \"%d Ziffer\"\n");
+}
+
 TEST_F(CompareWindowTest, ConflictsInGerman) {
     const QString merged = Write("merged.po", kConflicted);
     Start({"-lang:de", merged});
