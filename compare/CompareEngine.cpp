@@ -241,8 +241,9 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         // Without a comparison file, the catalog is one a merge left conflicts in: their
         // notes hold the other side's translations.
         std::vector<TPoEntry> theirs;
+        // A conflict in the header is listed too, with THEIRS' header as its other side.
         FRefList.ForEachEntry([&](const TPoEntry& e) {
-            if (e.Kind != ekMessage) return;
+            if (e.IsObsolete()) return;
             const std::optional<TConflictNote> note = ReadConflictNote(e);
             if (!note) return;
             TPoEntry& c = theirs.emplace_back();
@@ -275,7 +276,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     // cheaper than walking a large catalog.
     std::vector<const TPoEntry*> differing;
     FRefList.ForEachEntry([&](const TPoEntry& e) {
-        if (e.Kind != ekMessage) return;
+        if (e.Kind != ekMessage && !(FConflicts && e.IsHeader())) return;
         const TPoEntry* c = FEdList.FindEntry(e.MsgId, e.MsgCtxt);
         // A conflict is listed even where both sides' translations agree and only their
         // comments differed.

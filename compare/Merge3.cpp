@@ -4,13 +4,16 @@
 #include "catalog/PoText.h"
 #include "platform/Exception.h"
 #include "platform/FileCheck.h"
+#include "platform/SafeSave.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
 #include <list>
 #include <memory>
@@ -27,7 +30,8 @@ bool IsNoteLine(const QString& line) {
     return line.startsWith(NotePrefix);
 }
 
-void AddNote(TPoEntry& po, const TPoEntry& theirs) {
+// A note on the header leaves its flag as it was: only messages are fuzzy for a translator.
+void AddNote(TPoEntry& po, const TPoEntry& theirs, bool markFuzzy = true) {
     TPoLines lines = po.UserCommentList;
     if (po.Fuzzy) lines.append(NotePrefix + OursFuzzyNote);
     if (theirs.Fuzzy) lines.append(NotePrefix + TheirsFuzzyNote);
@@ -37,30 +41,80 @@ void AddNote(TPoEntry& po, const TPoEntry& theirs) {
                                         : QStringLiteral("theirs: ")) +
                      EscapeText(theirs.Translations[i], true));
     po.UserCommentList = lines;
-    po.Fuzzy = true;
+    if (markFuzzy) po.Fuzzy = true;
+}
+
+// The one entry lines read as, or none when they read as none, several or not at all.
+std::optional<TPoEntry> ReadEntry(const QStringList& lines) {
+    TPoParser parser;
+    std::optional<TPoEntry> read;
+    int count = 0;
+    try {
+        for (const QString& line : lines)
+            for (TPoEntry* po = parser.AddLine(line); po; po = parser.More()) {
+                read = *po;
+                ++count;
+            }
+        if (TPoEntry* po = parser.Finish()) {
+            read = *po;
+            ++count;
+        }
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    if (count != 1) return std::nullopt;
+    return read;
+}
+
+// The message an obsolete entry's lines keep, as it was before it became obsolete.
+std::optional<TPoEntry> Revived(const TPoEntry& po) {
+    QStringList lines;
+    for (const QString& line : po.HistCommentList) {
+        const QString rest = line.sliced(std::min<qsizetype>(2, line.size()));
+        if (!rest.startsWith(u'|')) lines.append(rest);
+    }
+    std::optional<TPoEntry> read = ReadEntry(lines);
+    if (!read || read->Kind != ekMessage) return std::nullopt;
+    read->Fuzzy = po.Fuzzy;
+    return read;
+}
+
+// The context and id a message had before the template update changed it, from its "#|"
+// lines.
+std::optional<QString> PreviousIdentity(const TPoEntry& po) {
+    QStringList lines;
+    bool plural = false;
+    for (const QString& line : po.AutoCommentList) {
+        if (!line.startsWith(u"#|")) continue;
+        const QString rest = line.sliced(2).trimmed();
+        if (rest.startsWith(u"msgid_plural"))
+            plural = true;
+        else if (!rest.startsWith(u'"'))
+            plural = false;
+        if (!plural) lines.append(rest);
+    }
+    if (lines.isEmpty()) return std::nullopt;
+    lines.append(QStringLiteral("msgstr \"\""));
+    const std::optional<TPoEntry> read = ReadEntry(lines);
+    if (!read) return std::nullopt;
+    return read->Identity();
 }
 
 // What identifies an entry among the three versions: a message by its context and id; an
-// obsolete entry, which has no id of its own, by the context and id its lines keep, or by
-// all its lines when they keep none.
+// obsolete entry by the context and id it kept, or by all its lines when they read as no
+// message.
 QString ObsoleteKey(const TPoEntry& po) {
-    QString key;
-    bool inKey = false;
-    for (const QString& line : po.HistCommentList) {
-        const QStringView rest = QStringView(line).sliced(std::min<qsizetype>(2, line.size()));
-        if (rest.startsWith(u'|')) continue; // the previous id, which may change
-        const QStringView text = rest.trimmed();
-        if (text.startsWith(u"msgstr") || text.startsWith(u"msgid_plural")) break;
-        if (text.startsWith(u"msgctxt") || text.startsWith(u"msgid"))
-            inKey = true;
-        else if (!text.startsWith(u'"'))
-            inKey = false;
-        if (inKey) key += text.toString() + u'\n';
-    }
-    if (!key.isEmpty()) return key;
+    if (const std::optional<TPoEntry> message = Revived(po)) return u'o' + message->Identity();
+    QString key = QStringLiteral("r");
     for (const TPoLines* lines : {&po.UserCommentList, &po.AutoCommentList, &po.HistCommentList})
         key += lines->join(u'\n') + u'\n';
     return key;
+}
+
+const QChar MessageKind = u'm';
+
+QString MessageKey(const QString& identity) {
+    return MessageKind + identity;
 }
 
 QString Key(const TPoEntry& po) {
@@ -68,11 +122,11 @@ QString Key(const TPoEntry& po) {
     case ekHeader:
         return QStringLiteral("h");
     case ekObsolete:
-        return u'o' + ObsoleteKey(po);
+        return ObsoleteKey(po);
     case ekMessage:
         break;
     }
-    return u'm' + po.Identity();
+    return MessageKey(po.Identity());
 }
 
 struct TSide {
@@ -99,6 +153,9 @@ struct TSide {
         });
         return {};
     }
+    const TPoEntry* Message(const QString& identity) const {
+        return ByKey.value(MessageKey(identity));
+    }
 };
 
 enum class TPick { Ours, Theirs, Conflict };
@@ -113,8 +170,29 @@ TPick Pick(const TPoEntry* base, const TPoEntry& ours, const TPoEntry& theirs, S
     return TPick::Conflict;
 }
 
-bool SameTranslation(const TPoEntry& a, const TPoEntry& b) {
-    return a.Translations == b.Translations && a.Fuzzy == b.Fuzzy && a.MsgIdPlural == b.MsgIdPlural;
+bool SameText(const TPoEntry& a, const TPoEntry& b) {
+    return a.Translations == b.Translations && a.MsgIdPlural == b.MsgIdPlural;
+}
+
+bool SameFuzzy(const TPoEntry& a, const TPoEntry& b) {
+    return a.Fuzzy == b.Fuzzy;
+}
+
+// The text and its fuzzy flag merge as two parts. Where both wrote the same text, a side that
+// cleared the flag vouched for it. Where one side changed the text and the other only the
+// flag, the flag was set or cleared for a text that is no longer there: a conflict.
+TPick PickTranslation(const TPoEntry* base, const TPoEntry& ours, const TPoEntry& theirs) {
+    const TPick flag = Pick(base, ours, theirs, SameFuzzy);
+    if (SameText(ours, theirs)) {
+        const bool fuzzy = flag == TPick::Conflict ? false
+                           : flag == TPick::Theirs ? theirs.Fuzzy
+                                                   : ours.Fuzzy;
+        return fuzzy == ours.Fuzzy ? TPick::Ours : TPick::Theirs;
+    }
+    const TPick text = Pick(base, ours, theirs, SameText);
+    if (text == TPick::Conflict || (ours.Fuzzy != theirs.Fuzzy && flag != text))
+        return TPick::Conflict;
+    return text;
 }
 
 bool SameTranslatorComments(const TPoEntry& a, const TPoEntry& b) {
@@ -123,6 +201,14 @@ bool SameTranslatorComments(const TPoEntry& a, const TPoEntry& b) {
 
 bool SameToolComments(const TPoEntry& a, const TPoEntry& b) {
     return a.AutoCommentList == b.AutoCommentList;
+}
+
+// What a translator writes. An entry that differs from another in nothing else differs only
+// in what the template update rewrites: references, extracted comments, previous ids, format
+// flags, its place.
+bool SameForTranslator(const TPoEntry& a, const TPoEntry& b) {
+    if (a.Kind != ekMessage || b.Kind != ekMessage) return a.SameContent(b);
+    return SameText(a, b) && a.Fuzzy == b.Fuzzy && SameTranslatorComments(a, b);
 }
 
 // The flags but fuzzy, which goes with the translation.
@@ -155,7 +241,7 @@ struct TEntryMerge {
 
 TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs) {
     TEntryMerge merge;
-    const TPick translation = Pick(base, ours, theirs, SameTranslation);
+    const TPick translation = PickTranslation(base, ours, theirs);
     if (translation == TPick::Theirs) {
         ours.Translations = theirs.Translations;
         ours.Fuzzy = theirs.Fuzzy;
@@ -180,6 +266,103 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
     return merge;
 }
 
+// The template update renames a message: the new id takes the old one's translation, fuzzy
+// where the id changed, and the old one goes. A side that changed the old message meanwhile
+// changed what is now the new one.
+struct TRenames {
+    QHash<QString, TPoEntry> Base;      // by the new key: the old message as it stood in BASE
+    QHash<QString, TPoEntry> Other;     // by the new key: the side's change of the old message
+    QSet<QString> DropOurs, DropTheirs; // the old messages whose change was carried across
+};
+
+// The messages of BASE a side no longer has, for the renames without a previous id.
+struct TRemoved {
+    QHash<QString, QList<const TPoEntry*>> ById, ByText;
+
+    TRemoved(const TSide& base, const TSide& side) {
+        for (const auto& [key, po] : base.Order)
+            if (po->Kind == ekMessage && !side.ByKey.contains(key)) {
+                ById[po->MsgId].append(po);
+                if (po->HasTranslation()) ByText[po->Translations.join(QChar(0))].append(po);
+            }
+    }
+};
+
+bool IdChanged(const TPoEntry& from, const TPoEntry& to) {
+    return from.MsgId != to.MsgId || from.MsgIdPlural != to.MsgIdPlural;
+}
+
+// The message of BASE the side's new message N came from: the one its previous id names, or
+// one the side removed whose translation N took, with the same id (a new context) or as the
+// only one of that translation on both sides.
+const TPoEntry* RenamedFrom(const TSide& base, const TSide& side, const TPoEntry& n,
+                            const TRemoved& removed, const QHash<QString, int>& newTexts) {
+    if (const std::optional<QString> previous = PreviousIdentity(n)) {
+        const TPoEntry* old = base.Message(*previous);
+        if (old && !side.Message(*previous)) return old;
+    }
+    for (const TPoEntry* old : removed.ById.value(n.MsgId))
+        if (old->Translations == n.Translations && removed.ById.value(n.MsgId).size() == 1)
+            return old;
+    if (!n.HasTranslation()) return nullptr;
+    const QString text = n.Translations.join(QChar(0));
+    const QList<const TPoEntry*> same = removed.ByText.value(text);
+    if (same.size() == 1 && newTexts.value(text) == 1) return same.front();
+    return nullptr;
+}
+
+// What the merge takes as the base of a renamed message: the plain result of the rename on a
+// side that did nothing else to it, else the old message under the new id.
+TPoEntry RenameBase(const TPoEntry& old, const TPoEntry& n, const TPoEntry* other) {
+    for (const TPoEntry* side : {&n, other})
+        if (side && side->Translations == old.Translations) return *side;
+    TPoEntry base = n;
+    base.Translations = old.Translations;
+    base.Fuzzy = old.Fuzzy || IdChanged(old, n);
+    base.UserCommentList = old.UserCommentList;
+    return base;
+}
+
+TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs) {
+    TRenames renames;
+    for (const bool oursSide : {true, false}) {
+        const TSide& side = oursSide ? ours : theirs;
+        const TSide& other = oursSide ? theirs : ours;
+        std::vector<std::pair<QString, const TPoEntry*>> added;
+        QHash<QString, int> newTexts;
+        for (const auto& [key, po] : side.Order)
+            if (po->Kind == ekMessage && !base.ByKey.contains(key)) {
+                added.emplace_back(key, po);
+                if (po->HasTranslation()) ++newTexts[po->Translations.join(QChar(0))];
+            }
+        if (added.empty()) continue;
+        const TRemoved removed(base, side);
+        for (const auto& [key, n] : added) {
+            const TPoEntry* old = RenamedFrom(base, side, *n, removed, newTexts);
+            if (!old) continue;
+            if (const TPoEntry* both = other.ByKey.value(key)) {
+                // Both sides took the rename.
+                if (!renames.Base.contains(key))
+                    renames.Base.insert(key, RenameBase(*old, *n, both));
+                continue;
+            }
+            const TPoEntry* changed = other.Message(old->Identity());
+            if (!changed || SameForTranslator(*changed, *old)) continue;
+            if (changed->MsgIdPlural.has_value() != n->MsgIdPlural.has_value() ||
+                changed->Translations.size() != n->Translations.size())
+                continue;
+            TPoEntry carried = *n;
+            carried.Translations = changed->Translations;
+            carried.Fuzzy = changed->Fuzzy || IdChanged(*old, *n);
+            carried.UserCommentList = changed->UserCommentList;
+            renames.Base.insert(key, RenameBase(*old, *n, nullptr));
+            renames.Other.insert(key, carried);
+            (oursSide ? renames.DropTheirs : renames.DropOurs).insert(MessageKey(old->Identity()));
+        }
+    }
+    return renames;
+}
+
 // "Name: value" lines of a header; a line without a colon is its own name. A header joined
 // from several catalogs' headers (as msgcat writes them, one block after the other) holds a
 // name more than once: a field is the nth line of its name, matched with the nth line of that
@@ -188,6 +371,9 @@ struct THeaderField {
     QString Name;
     int Nth = 0;
     QString Line;
+    bool Is(const THeaderField& other) const {
+        return Nth == other.Nth && Name.compare(other.Name, Qt::CaseInsensitive) == 0;
+    }
 };
 
 std::vector<THeaderField> HeaderFields(const QString& text) {
@@ -206,14 +392,24 @@ std::vector<THeaderField> HeaderFields(const QString& text) {
 
 std::optional<QString> FieldLine(const std::vector<THeaderField>& fields, const THeaderField& of) {
     for (const THeaderField& field : fields)
-        if (field.Nth == of.Nth && field.Name.compare(of.Name, Qt::CaseInsensitive) == 0)
-            return field.Line;
+        if (field.Is(of)) return field.Line;
     return std::nullopt;
 }
 
-bool IsDateField(const QString& name) {
+// The translator's stamp: who saved the catalog last, when, with what. Its fields go
+// together, from one side.
+bool IsStampField(const QString& name) {
     return name.compare(u"PO-Revision-Date", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"POT-Creation-Date", Qt::CaseInsensitive) == 0;
+           name.compare(u"Last-Translator", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"X-Generator", Qt::CaseInsensitive) == 0;
+}
+
+// The stamp of one block of a joined header.
+QStringList Stamp(const std::vector<THeaderField>& fields, int nth) {
+    QStringList lines;
+    for (const THeaderField& field : fields)
+        if (field.Nth == nth && IsStampField(field.Name)) lines.append(field.Line);
+    return lines;
 }
 
 // "2024-03-01 14:05+0100" as a point in time; none for what does not read so (a template's
@@ -234,44 +430,106 @@ std::optional<QDateTime> HeaderDate(const QString& line) {
     return at;
 }
 
-QString LaterDate(const QString& ours, const QString& theirs) {
-    const auto o = HeaderDate(ours), t = HeaderDate(theirs);
-    if (t && (!o || *t > *o)) return theirs;
-    return ours;
+bool Later(const std::optional<QString>& line, const std::optional<QString>& than) {
+    const auto a = line ? HeaderDate(*line) : std::nullopt;
+    const auto b = than ? HeaderDate(*than) : std::nullopt;
+    return a && (!b || *a > *b);
 }
 
-// Merges the header's fields as entries are merged, but the dates, which take the later of
-// the two; a field both sides changed differently keeps OURS' value and is named in
-// conflicts. Returns whether OURS changed.
+bool IsCreationDate(const QString& name) {
+    return name.compare(u"POT-Creation-Date", Qt::CaseInsensitive) == 0;
+}
+
+// The fields of the merged header and, for the note of a conflict, the header with THEIRS'
+// value in each field that conflicts.
+struct THeaderMerge {
+    std::vector<THeaderField> Fields;
+    std::vector<THeaderField> WithTheirs;
+    QStringList Conflicts;
+};
+
+// Merges the header's fields as entries are merged: a field one side changed comes from that
+// side; the template's date takes the later of the two; the translator's stamp comes whole
+// from the side that changed it, or from the one that saved later when both did. A field both
+// sides changed differently keeps OURS' value and is named in conflicts. The fields stand in
+// OURS' order, those THEIRS added after the field that precedes them there.
+THeaderMerge MergeHeaderFields(const std::vector<THeaderField>* b,
+                               const std::vector<THeaderField>& o,
+                               const std::vector<THeaderField>& t) {
+    THeaderMerge merge;
+    const auto stampFromTheirs = [&](int nth) {
+        const THeaderField revision{QStringLiteral("PO-Revision-Date"), nth, {}};
+        const bool oursStamped = !b || Stamp(o, nth) != Stamp(*b, nth);
+        const bool theirsStamped = !b || Stamp(t, nth) != Stamp(*b, nth);
+        return theirsStamped &&
+               (!oursStamped || Later(FieldLine(t, revision), FieldLine(o, revision)));
+    };
+    const auto put = [&](const THeaderField& field, const std::optional<QString>& line,
+                         const std::optional<QString>& theirs) {
+        if (line) merge.Fields.push_back({field.Name, field.Nth, *line});
+        if (theirs) merge.WithTheirs.push_back({field.Name, field.Nth, *theirs});
+    };
+    for (const THeaderField& field : o) {
+        const std::optional<QString> tl = FieldLine(t, field);
+        const std::optional<QString> bl = b ? FieldLine(*b, field) : std::nullopt;
+        std::optional<QString> line = field.Line;
+        if (IsStampField(field.Name)) {
+            if (stampFromTheirs(field.Nth)) line = tl;
+        } else if (IsCreationDate(field.Name) && tl) {
+            if (Later(tl, line)) line = tl;
+        } else if (b && bl == field.Line && tl != field.Line) {
+            line = tl; // changed or removed there only
+        } else if (field.Line != tl && bl != tl) {
+            merge.Conflicts.append(field.Name);
+            put(field, line, tl);
+            continue;
+        }
+        put(field, line, line);
+    }
+    for (size_t i = 0; i < t.size(); ++i) {
+        const THeaderField& field = t[i];
+        if (FieldLine(o, field)) continue;
+        if (IsStampField(field.Name) ? !stampFromTheirs(field.Nth)
+                                     : b && FieldLine(*b, field) == field.Line)
+            continue; // removed here
+        for (std::vector<THeaderField>* fields : {&merge.Fields, &merge.WithTheirs}) {
+            auto at = fields->begin();
+            for (size_t j = i; j-- > 0;) {
+                const auto before = std::find_if(fields->begin(), fields->end(),
+                                                 [&](const THeaderField& f) { return f.Is(t[j]); });
+                if (before != fields->end()) {
+                    at = std::next(before);
+                    break;
+                }
+            }
+            fields->insert(at, field);
+        }
+    }
+    return merge;
+}
+
+QString HeaderText(const std::vector<THeaderField>& fields, const QString& like) {
+    QStringList lines;
+    for (const THeaderField& field : fields)
+        lines.append(field.Line);
+    QString text = lines.join(u'\n');
+    if (like.endsWith(u'\n') || (like.isEmpty() && !lines.isEmpty())) text += u'\n';
+    return text;
+}
+
+// Merges the header. A conflict keeps OURS' values and a note that holds the header with
+// THEIRS' in the fields that conflict, so that settling it gives either; a header stays as
+// fuzzy as it was. Returns whether OURS changed.
 bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
                  QStringList& conflicts) {
     const QString oursText = ours.Translation();
-    const auto o = HeaderFields(oursText);
-    const auto t = HeaderFields(theirs.Translation());
-    const auto b = base ? HeaderFields(base->Translation()) : std::vector<THeaderField>();
-    QStringList lines;
-    for (const THeaderField& field : o) {
-        const std::optional<QString> tl = FieldLine(t, field), bl = FieldLine(b, field);
-        if (tl && IsDateField(field.Name)) {
-            lines.append(LaterDate(field.Line, *tl));
-        } else if (bl == field.Line && tl != field.Line) {
-            if (tl) lines.append(*tl); // else removed there
-        } else {
-            if (field.Line != tl && bl != tl) conflicts.append(field.Name);
-            lines.append(field.Line);
-        }
-    }
-    for (const THeaderField& field : t) {
-        if (FieldLine(o, field)) continue;
-        const std::optional<QString> bl = FieldLine(b, field);
-        if (bl == field.Line) continue; // removed here
-        lines.append(field.Line);
-    }
-    QString text = lines.join(u'\n');
-    if (oursText.endsWith(u'\n') || (oursText.isEmpty() && !lines.isEmpty())) text += u'\n';
+    const auto b = base ? std::optional(HeaderFields(base->Translation())) : std::nullopt;
+    const THeaderMerge fields = MergeHeaderFields(b ? &*b : nullptr, HeaderFields(oursText),
+                                                  HeaderFields(theirs.Translation()));
+    conflicts = fields.Conflicts;
 
     bool changed = false;
-    if (text != oursText) {
+    if (const QString text = HeaderText(fields.Fields, oursText); text != oursText) {
         ours.SetTranslation(text);
         changed = true;
     }
@@ -296,7 +554,98 @@ bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
         ours.FlagCommentList = theirs.FlagCommentList;
         changed = true;
     }
+    if (!conflicts.isEmpty()) {
+        TPoEntry withTheirs = theirs;
+        withTheirs.SetTranslation(HeaderText(fields.WithTheirs, oursText));
+        AddNote(ours, withTheirs, false);
+        changed = true;
+    }
     return changed;
+}
+
+// Where the lines an entry was read from end, but the blank lines after them.
+qsizetype EndOfLines(QByteArrayView bytes) {
+    qsizetype end = bytes.size();
+    while (end > 0) {
+        const qsizetype start = bytes.lastIndexOf('\n', end - 2) + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) <= 32; })) break;
+        end = start;
+    }
+    return end;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines an entry was read from, without the blank lines after them.
+QByteArrayView EntryLines(const TPoEntryList& list, const QByteArray& bytes, const TPoEntry& po) {
+    const auto [from, to] = list.SourceRange(po);
+    if (to <= from || to > bytes.size()) return {};
+    const QByteArrayView lines = QByteArrayView(bytes).sliced(from, to - from);
+    return lines.first(EndOfLines(lines));
+}
+
+// The files of the three sides as they were read.
+struct TSideBytes {
+    QByteArray Base, Ours, Theirs;
+};
+
+// An entry of the result that is THEIRS' as THEIRS has it. Base is set when OURS had it so
+// before the merge too: THEIRS' lines are then taken only where OURS' are BASE's.
+struct TTheirLines {
+    const TPoEntry* Theirs = nullptr;
+    const TPoEntry* Base = nullptr;
+};
+
+// The entries the merge took whole from THEIRS, written with the very lines THEIRS has
+// instead of in OURS' layout, as a merge of the files' lines gives them.
+void TakeTheirLines(const QString& file, const std::vector<const TPoEntry*>& order,
+                    const QHash<const TPoEntry*, TTheirLines>& theirs,
+                    const std::array<TSide, 3>& sides, const TSideBytes& read) {
+    const TSide& b = sides[0];
+    const TSide& o = sides[1];
+    const TSide& t = sides[2];
+    TPoEntryList written;
+    if (written.LoadFromFile(file) != 0 || written.Charset() != t.List.Charset()) return;
+    std::vector<const TPoEntry*> entries;
+    written.ForEachEntry([&](const TPoEntry& po) { entries.push_back(&po); });
+    if (entries.size() != order.size()) return;
+    const QByteArray bytes = FileBytes(file);
+    QByteArray out;
+    qsizetype copied = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto found = theirs.constFind(order[i]);
+        if (found == theirs.cend()) continue;
+        const TPoEntry& from = *found->Theirs;
+        if (!order[i]->SameContent(from) || !entries[i]->SameContent(from) ||
+            (from.SourceIndex == 0) != (i == 0))
+            continue;
+        if (found->Base &&
+            (!found->Base->SameContent(from) || EntryLines(o.List, read.Ours, *order[i]) !=
+                                                    EntryLines(b.List, read.Base, *found->Base)))
+            continue;
+        QByteArray lines = EntryLines(t.List, read.Theirs, from).toByteArray();
+        const auto [wFrom, wTo] = written.SourceRange(*entries[i]);
+        if (lines.isEmpty() || wTo <= wFrom) continue;
+        const QByteArrayView mine = QByteArrayView(bytes).sliced(wFrom, wTo - wFrom);
+        // The blank lines after the entry stand as the file written has them.
+        const qsizetype mineEnd = EndOfLines(mine);
+        if (!lines.endsWith('\n') && mineEnd > 0 && mine[mineEnd - 1] == '\n')
+            lines += written.LineBreak().toLatin1();
+        lines += mine.sliced(mineEnd);
+        if (lines == mine) continue;
+        out += QByteArrayView(bytes).sliced(copied, wFrom - copied);
+        out += lines;
+        copied = wTo;
+    }
+    if (copied == 0) return;
+    out += QByteArrayView(bytes).sliced(copied);
+    TSafeSave save(file);
+    save.Write(out);
+    save.Commit();
 }
 
 } // namespace
@@ -310,23 +659,41 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     TSide& t = (*sides)[2];
     for (auto [side, file] : {std::pair{&b, &base}, {&o, &ours}, {&t, &theirs}})
         if (result.Failure = side->Load(*file); !result.Failure.IsEmpty()) return result;
+    const TRenames renames = FindRenames(b, o, t);
 
-    std::list<const TPoEntry*> merged;
-    QHash<QString, std::list<const TPoEntry*>::iterator> placed;
+    std::list<TPoEntry*> merged;
+    QHash<QString, std::list<TPoEntry*>::iterator> placed;
     std::vector<std::pair<const TPoEntry*, TMerge3Conflict>> conflicts;
-    const auto conflict = [&](const TPoEntry& po) {
+    QSet<const TPoEntry*> conflicted;
+    // The entries that are THEIRS' as THEIRS has them, and the ones taken from THEIRS.
+    QHash<const TPoEntry*, TTheirLines> asTheirs;
+    QSet<const TPoEntry*> fromTheirs;
+    const auto conflict = [&](const TPoEntry& po, const QString& field = QString()) {
         TMerge3Conflict c;
         c.Id = po.MsgId;
         c.Context = po.MsgCtxt;
         c.Obsolete = po.IsObsolete();
+        c.Field = field;
         conflicts.emplace_back(&po, c);
+        conflicted.insert(&po);
+    };
+    const auto baseOf = [&](const QString& key) -> const TPoEntry* {
+        if (const TPoEntry* bp = b.ByKey.value(key)) return bp;
+        const auto renamed = renames.Base.constFind(key);
+        return renamed == renames.Base.cend() ? nullptr : &*renamed;
     };
     bool changed = false;
 
     for (auto& [key, po] : o.Order) {
         const TPoEntry* bp = b.ByKey.value(key);
         const TPoEntry* tp = t.ByKey.value(key);
-        if (!tp && bp && po->SameContent(*bp)) {
+        if (renames.DropOurs.contains(key)) {
+            changed = true; // renamed there: the change went to the new id
+            continue;
+        }
+        if (!tp && renames.Other.contains(key)) tp = &*renames.Other.constFind(key);
+        const bool alreadyTheirs = tp && po->SameContent(*tp);
+        if (!tp && bp && SameForTranslator(*po, *bp)) {
             changed = true; // removed there, unchanged here
             continue;
         }
@@ -334,11 +701,9 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
         if (tp && po->IsHeader()) {
             QStringList fields;
             changed = MergeHeader(bp, *po, *tp, fields) || changed;
-            for (const QString& field : fields) {
-                conflict(*po);
-                conflicts.back().second.Field = field;
-            }
-        } else if (tp && po->IsObsolete()) {
+            for (const QString& field : fields)
+                conflict(*po, field);
+        } else if (tp && po->Kind != ekMessage) {
             const auto same = [](const TPoEntry& x, const TPoEntry& y) { return x.SameContent(y); };
             const TPick pick = Pick(bp, *po, *tp, same);
             if (pick == TPick::Theirs) {
@@ -351,10 +716,11 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
                 conflict(*po);
             }
         } else if (tp) {
-            const TEntryMerge merge = MergeMessage(bp, *po, *tp);
+            const TEntryMerge merge = MergeMessage(baseOf(key), *po, *tp);
             changed = changed || merge.Changed;
             if (merge.Conflict) conflict(*po);
         }
+        if (tp && t.ByKey.value(key) == tp) asTheirs.insert(po, {tp, alreadyTheirs ? bp : nullptr});
         placed.insert(key, merged.insert(merged.end(), po));
     }
 
@@ -366,14 +732,22 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             insertAt = std::next(*at);
             continue;
         }
-        if (o.ByKey.contains(key)) continue; // removed here
-        const TPoEntry* bp = b.ByKey.value(key);
-        if (bp && tp->SameContent(*bp)) continue; // removed here, unchanged there
+        if (o.ByKey.contains(key) || renames.DropTheirs.contains(key)) continue; // removed here
+        if (const TPoEntry* bp = b.ByKey.value(key); bp && SameForTranslator(*tp, *bp))
+            continue; // removed here, unchanged there
         TPoEntry copy = *tp;
+        bool conflicts = false;
+        if (const auto renamed = renames.Other.constFind(key); renamed != renames.Other.cend()) {
+            copy = *renamed;
+            conflicts = MergeMessage(baseOf(key), copy, *tp).Conflict;
+        }
         copy.SourceIndex = -1;
         try {
-            const TPoEntry& added = o.List.AddEntry(copy);
+            TPoEntry& added = o.List.AddEntry(copy);
             merged.insert(tp->IsHeader() ? merged.begin() : insertAt, &added);
+            fromTheirs.insert(&added);
+            asTheirs.insert(&added, {tp, nullptr});
+            if (conflicts) conflict(added);
         } catch (const Exception& e) {
             result.Failure = {ours, 0, e.Message()};
             return result;
@@ -381,22 +755,56 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
         changed = true;
     }
 
+    // A message and an obsolete entry of the same id are one message defined twice. When one
+    // side changed the message and the other made it obsolete, the message stays with the
+    // conflict noted; the obsolete entry goes.
+    QHash<QString, TPoEntry*> messages;
+    for (TPoEntry* po : merged)
+        if (po->Kind == ekMessage) messages.insert(po->Identity(), po);
+    for (auto it = merged.begin(); it != merged.end();) {
+        const std::optional<TPoEntry> old =
+            (*it)->IsObsolete() ? Revived(**it) : std::optional<TPoEntry>();
+        TPoEntry* message = old ? messages.value(old->Identity()) : nullptr;
+        if (!message) {
+            ++it;
+            continue;
+        }
+        const TPoEntry* bm = b.Message(old->Identity());
+        const TPoEntry* bo = b.ByKey.value(u'o' + old->Identity());
+        if ((!bm || !SameForTranslator(*message, *bm)) && (!bo || !(*it)->SameContent(*bo)) &&
+            !SameText(*message, *old) && !conflicted.contains(message)) {
+            if (fromTheirs.contains(message) && message->MsgIdPlural == old->MsgIdPlural) {
+                const TPoEntry theirsMessage = *message;
+                message->Translations = old->Translations;
+                message->Fuzzy = old->Fuzzy;
+                AddNote(*message, theirsMessage);
+            } else {
+                AddNote(*message, *old);
+            }
+            conflict(*message);
+        }
+        it = merged.erase(it);
+        changed = true;
+    }
+
     const std::vector<const TPoEntry*> order(merged.begin(), merged.end());
-    std::vector<qint32> lines;
     if (changed) {
         try {
+            const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
             o.List.SaveToFile(ours, order, ours);
+            TakeTheirLines(ours, order, asTheirs, *sides, read);
         } catch (const Exception& e) {
             result.Failure = {ours, 0, e.Message()};
             return result;
         }
         result.Written = true;
-        // The lines of the file written, where a reader finds the conflicts.
-        if (!conflicts.empty()) {
-            TPoEntryList written;
-            if (written.LoadFromFile(ours) == 0)
-                written.ForEachEntry([&](const TPoEntry& po) { lines.push_back(po.IdLine); });
-        }
+    }
+    // The lines of the file written, where a reader finds the conflicts.
+    std::vector<qint32> lines;
+    if (changed && !conflicts.empty()) {
+        TPoEntryList written;
+        if (written.LoadFromFile(ours) == 0)
+            written.ForEachEntry([&](const TPoEntry& po) { lines.push_back(po.IdLine); });
     }
     QHash<const TPoEntry*, size_t> places;
     if (!lines.empty())
