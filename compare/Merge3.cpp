@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -353,7 +354,9 @@ TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs) 
                 continue;
             TPoEntry carried = *n;
             carried.Translations = changed->Translations;
-            carried.Fuzzy = changed->Fuzzy || IdChanged(*old, *n);
+            // A new id whose translation a translator already cleared keeps the change as
+            // reviewed there; one the update left fuzzy stays fuzzy.
+            carried.Fuzzy = changed->Fuzzy || (IdChanged(*old, *n) && n->Fuzzy);
             carried.UserCommentList = changed->UserCommentList;
             renames.Base.insert(key, RenameBase(*old, *n, nullptr));
             renames.Other.insert(key, carried);
@@ -593,59 +596,158 @@ struct TSideBytes {
     QByteArray Base, Ours, Theirs;
 };
 
-// An entry of the result that is THEIRS' as THEIRS has it. Base is set when OURS had it so
-// before the merge too: THEIRS' lines are then taken only where OURS' are BASE's.
-struct TTheirLines {
-    const TPoEntry* Theirs = nullptr;
-    const TPoEntry* Base = nullptr;
-};
+QList<QByteArrayView> ByteLines(QByteArrayView bytes) {
+    QList<QByteArrayView> lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype nl = bytes.indexOf('\n', at);
+        const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
+        lines.append(bytes.sliced(at, next - at));
+        at = next;
+    }
+    return lines;
+}
 
-// The entries the merge took whole from THEIRS, written with the very lines THEIRS has
-// instead of in OURS' layout, as a merge of the files' lines gives them.
-void TakeTheirLines(const QString& file, const std::vector<const TPoEntry*>& order,
-                    const QHash<const TPoEntry*, TTheirLines>& theirs,
-                    const std::array<TSide, 3>& sides, const TSideBytes& read) {
+// For each line of a, the line of b a longest common subsequence pairs it with, or -1.
+std::vector<qsizetype> Matches(const QList<QByteArrayView>& a, const QList<QByteArrayView>& b) {
+    const size_t n = size_t(a.size()), m = size_t(b.size());
+    std::vector<std::vector<qint32>> longest(n + 1, std::vector<qint32>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            longest[i][j] = a[i] == b[j] ? longest[i + 1][j + 1] + 1
+                                         : std::max(longest[i + 1][j], longest[i][j + 1]);
+    std::vector<qsizetype> match(n, -1);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (a[i] == b[j])
+            match[i++] = qsizetype(j++);
+        else if (longest[i + 1][j] >= longest[i][j + 1])
+            ++i;
+        else
+            ++j;
+    }
+    return match;
+}
+
+// The lines of one entry merged as a merge of the files' lines merges them: between the lines
+// all three keep, what one side changed; none when both changed the same stretch differently.
+std::optional<QByteArray> MergeLines(QByteArrayView base, QByteArrayView ours,
+                                     QByteArrayView theirs) {
+    const QList<QByteArrayView> b = ByteLines(base), o = ByteLines(ours), t = ByteLines(theirs);
+    // An entry is a few lines; a huge one is left to the writer.
+    if (qint64(b.size()) * std::max(o.size(), t.size()) > (qint64(1) << 22)) return std::nullopt;
+    const std::vector<qsizetype> mo = Matches(b, o), mt = Matches(b, t);
+    QByteArray out;
+    qsizetype bi = 0, oi = 0, ti = 0;
+    const auto stretch = [&](qsizetype bEnd, qsizetype oEnd, qsizetype tEnd) {
+        const QList<QByteArrayView> bs = b.mid(bi, bEnd - bi), os = o.mid(oi, oEnd - oi),
+                                    ts = t.mid(ti, tEnd - ti);
+        const QList<QByteArrayView>* take = os == bs ? &ts : ts == bs || os == ts ? &os : nullptr;
+        if (take)
+            for (const QByteArrayView line : *take)
+                out += line;
+        return take != nullptr;
+    };
+    for (qsizetype j = 0; j < b.size(); ++j) {
+        if (mo[size_t(j)] < 0 || mt[size_t(j)] < 0) continue;
+        if (!stretch(j, mo[size_t(j)], mt[size_t(j)])) return std::nullopt;
+        out += b[j];
+        bi = j + 1;
+        oi = mo[size_t(j)] + 1;
+        ti = mt[size_t(j)] + 1;
+    }
+    if (!stretch(b.size(), o.size(), t.size())) return std::nullopt;
+    return out;
+}
+
+// Header fields have no order a reader goes by: two headers of the same fields are alike.
+bool AlikeEntries(const TPoEntry& a, const TPoEntry& b) {
+    if (a.SameContent(b)) return true;
+    if (!a.IsHeader() || !b.IsHeader()) return false;
+    TPoEntry sorted = b;
+    QStringList fields = a.Translation().split(u'\n'), others = b.Translation().split(u'\n');
+    fields.sort();
+    others.sort();
+    sorted.SetTranslation(a.Translation());
+    return fields == others && sorted.SameContent(a);
+}
+
+// Rewrites the file the merge wrote so that each entry has the lines a merge of the three
+// files' lines gives it, where that merge is clean and its lines read as the entry merged:
+// the bytes version control gives where nothing conflicts, wrapping and all.
+// Returns whether it rewrote the file.
+bool TakeMergedLines(const QString& file, const std::vector<const TPoEntry*>& order,
+                     const QHash<const TPoEntry*, QString>& keys, const std::array<TSide, 3>& sides,
+                     const TSideBytes& read) {
     const TSide& b = sides[0];
     const TSide& o = sides[1];
     const TSide& t = sides[2];
     TPoEntryList written;
-    if (written.LoadFromFile(file) != 0 || written.Charset() != t.List.Charset()) return;
+    const QString charset = t.List.Charset();
+    if (written.LoadFromFile(file) != 0 || written.Charset() != charset ||
+        o.List.Charset() != charset || b.List.Charset() != charset)
+        return false;
     std::vector<const TPoEntry*> entries;
     written.ForEachEntry([&](const TPoEntry& po) { entries.push_back(&po); });
-    if (entries.size() != order.size()) return;
+    if (entries.size() != order.size()) return false;
     const QByteArray bytes = FileBytes(file);
     QByteArray out;
     qsizetype copied = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        const auto found = theirs.constFind(order[i]);
-        if (found == theirs.cend()) continue;
-        const TPoEntry& from = *found->Theirs;
-        if (!order[i]->SameContent(from) || !entries[i]->SameContent(from) ||
-            (from.SourceIndex == 0) != (i == 0))
-            continue;
-        if (found->Base &&
-            (!found->Base->SameContent(from) || EntryLines(o.List, read.Ours, *order[i]) !=
-                                                    EntryLines(b.List, read.Base, *found->Base)))
-            continue;
-        QByteArray lines = EntryLines(t.List, read.Theirs, from).toByteArray();
+        const QString key = keys.value(order[i]);
+        const TPoEntry* bp = b.ByKey.value(key);
+        const TPoEntry* op = o.ByKey.value(key);
+        const TPoEntry* tp = t.ByKey.value(key);
+        if (!tp) continue; // OURS' own, which the save wrote from its lines where it could
+        // The first entry of a file may begin with lines of its own: it is merged only with
+        // first entries.
+        bool placeKept = true;
+        for (const TPoEntry* po : {bp, op, tp})
+            if (po && (po->SourceIndex == 0) != (i == 0)) placeKept = false;
+        if (!placeKept) continue;
+        const QByteArrayView theirLines = EntryLines(t.List, read.Theirs, *tp);
+        const QByteArrayView ourLines = op ? EntryLines(o.List, read.Ours, *op) : QByteArrayView();
+        const QByteArrayView baseLines = bp ? EntryLines(b.List, read.Base, *bp) : QByteArrayView();
+        std::optional<QByteArray> lines;
+        if (!op)
+            lines = theirLines.toByteArray();
+        else if (ourLines == theirLines || baseLines == theirLines)
+            continue; // OURS' lines, as the save wrote them where it could
+        else if (bp)
+            lines = ourLines == baseLines ? theirLines.toByteArray()
+                                          : MergeLines(baseLines, ourLines, theirLines);
+        if (!lines || lines->isEmpty()) continue;
         const auto [wFrom, wTo] = written.SourceRange(*entries[i]);
-        if (lines.isEmpty() || wTo <= wFrom) continue;
+        if (wTo <= wFrom) continue;
         const QByteArrayView mine = QByteArrayView(bytes).sliced(wFrom, wTo - wFrom);
-        // The blank lines after the entry stand as the file written has them.
         const qsizetype mineEnd = EndOfLines(mine);
-        if (!lines.endsWith('\n') && mineEnd > 0 && mine[mineEnd - 1] == '\n')
-            lines += written.LineBreak().toLatin1();
-        lines += mine.sliced(mineEnd);
-        if (lines == mine) continue;
+        if (*lines == mine.first(mineEnd)) continue;
+        // Read again, the lines must be the entry merged.
+        QStringDecoder decoder(charset.toLatin1().constData(),
+                               QStringConverter::Flag::ConvertInitialBom |
+                                   QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(*lines);
+        if (decoder.hasError()) continue;
+        QStringList textLines;
+        for (const QString& line : text.split(u'\n'))
+            textLines.append(line.endsWith(u'\r') ? line.chopped(1) : line);
+        if (!textLines.isEmpty() && textLines.last().isEmpty()) textLines.removeLast();
+        if (!textLines.isEmpty() && textLines.first().startsWith(QChar(0xFEFF)))
+            textLines.first().remove(0, 1);
+        const std::optional<TPoEntry> again = ReadEntry(textLines);
+        if (!again || !AlikeEntries(*again, *entries[i])) continue;
+        // The blank lines after the entry stand as the file written has them.
+        if (!lines->endsWith('\n') && mineEnd > 0 && mine[mineEnd - 1] == '\n')
+            *lines += written.LineBreak().toLatin1();
+        *lines += mine.sliced(mineEnd);
         out += QByteArrayView(bytes).sliced(copied, wFrom - copied);
-        out += lines;
+        out += *lines;
         copied = wTo;
     }
-    if (copied == 0) return;
+    if (copied == 0) return false;
     out += QByteArrayView(bytes).sliced(copied);
     TSafeSave save(file);
     save.Write(out);
     save.Commit();
+    return true;
 }
 
 } // namespace
@@ -665,8 +767,8 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     QHash<QString, std::list<TPoEntry*>::iterator> placed;
     std::vector<std::pair<const TPoEntry*, TMerge3Conflict>> conflicts;
     QSet<const TPoEntry*> conflicted;
-    // The entries that are THEIRS' as THEIRS has them, and the ones taken from THEIRS.
-    QHash<const TPoEntry*, TTheirLines> asTheirs;
+    // The key of each entry of the result, and the entries taken from THEIRS.
+    QHash<const TPoEntry*, QString> keys;
     QSet<const TPoEntry*> fromTheirs;
     const auto conflict = [&](const TPoEntry& po, const QString& field = QString()) {
         TMerge3Conflict c;
@@ -692,7 +794,6 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             continue;
         }
         if (!tp && renames.Other.contains(key)) tp = &*renames.Other.constFind(key);
-        const bool alreadyTheirs = tp && po->SameContent(*tp);
         if (!tp && bp && SameForTranslator(*po, *bp)) {
             changed = true; // removed there, unchanged here
             continue;
@@ -720,7 +821,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             changed = changed || merge.Changed;
             if (merge.Conflict) conflict(*po);
         }
-        if (tp && t.ByKey.value(key) == tp) asTheirs.insert(po, {tp, alreadyTheirs ? bp : nullptr});
+        keys.insert(po, key);
         placed.insert(key, merged.insert(merged.end(), po));
     }
 
@@ -746,7 +847,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             TPoEntry& added = o.List.AddEntry(copy);
             merged.insert(tp->IsHeader() ? merged.begin() : insertAt, &added);
             fromTheirs.insert(&added);
-            asTheirs.insert(&added, {tp, nullptr});
+            keys.insert(&added, key);
             if (conflicts) conflict(added);
         } catch (const Exception& e) {
             result.Failure = {ours, 0, e.Message()};
@@ -788,16 +889,19 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     }
 
     const std::vector<const TPoEntry*> order(merged.begin(), merged.end());
-    if (changed) {
-        try {
-            const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
+    try {
+        const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
+        if (changed) {
             o.List.SaveToFile(ours, order, ours);
-            TakeTheirLines(ours, order, asTheirs, *sides, read);
-        } catch (const Exception& e) {
-            result.Failure = {ours, 0, e.Message()};
-            return result;
+            result.Written = true;
         }
-        result.Written = true;
+        // THEIRS may have changed only how its lines are laid out.
+        if ((changed || (read.Theirs != read.Ours && read.Theirs != read.Base)) &&
+            TakeMergedLines(ours, order, keys, *sides, read))
+            result.Written = changed = true;
+    } catch (const Exception& e) {
+        result.Failure = {ours, 0, e.Message()};
+        return result;
     }
     // The lines of the file written, where a reader finds the conflicts.
     std::vector<qint32> lines;

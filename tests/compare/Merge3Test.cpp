@@ -355,6 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
             Head + "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"neu\"\n" +
                 E("A", "b"),
             {}},
+        // A rename without a previous id: the new id took the removed one's translation, and
+        // a translator cleared it there (as on python-docs-fr's glossary): the change carries
+        // across as reviewed, just as a merge of the lines gives it.
+        Merge3Case{"RenamedAndClearedThereRetranslatedHere",
+                   Head + E("color", "Farbe") + E("A", "a"),
+                   Head + E("color", "Farbton") + E("A", "a"),
+                   Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbe\"\n" + E("A", "a"),
+                   Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbton\"\n" + E("A", "a"),
+                   {}},
         // A new context keeps the id: the change carries across unflagged.
         Merge3Case{"ContextAddedThereRetranslatedHere",
                    Head + E("Open", "Öffnen"),
@@ -376,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + E("overide it", "neu"),
                    Head + "\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"anders\"\n",
                    Head +
-                       "\n# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"anders\"\n"
+                       "\n# Merge conflict, theirs: \"anders\"\n"
                        "#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"neu\"\n",
                    {"override it"}},
         // No common ancestor (both branches added the file): what differs conflicts.
