@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -240,18 +241,39 @@ struct TEntryMerge {
     bool Conflict = false;
 };
 
-TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs) {
+// lineMerged gives the entry as a merge of its lines merges it, or none where that is not
+// clean: both sides changed different lines of one translation, as a translator fixes one
+// sentence and another a word in the next.
+TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
+                         const std::function<std::optional<TPoEntry>()>& lineMerged = {}) {
     TEntryMerge merge;
-    const TPick translation = PickTranslation(base, ours, theirs);
+    TPick translation = PickTranslation(base, ours, theirs);
     if (translation == TPick::Theirs) {
         ours.Translations = theirs.Translations;
         ours.Fuzzy = theirs.Fuzzy;
         ours.MsgIdPlural = theirs.MsgIdPlural;
     }
-    const TPick comments = Pick(base, ours, theirs, SameTranslatorComments);
+    TPick comments = Pick(base, ours, theirs, SameTranslatorComments);
     if (comments == TPick::Theirs) ours.UserCommentList = theirs.UserCommentList;
     if (comments == TPick::Conflict)
         ours.UserCommentList = Union(ours.UserCommentList, theirs.UserCommentList);
+    // The flag set or cleared on one side only stays a conflict (see PickTranslation).
+    const bool textsDiffer = translation == TPick::Conflict && ours.Fuzzy == theirs.Fuzzy;
+    if ((textsDiffer || comments == TPick::Conflict) && lineMerged) {
+        const std::optional<TPoEntry> lines = lineMerged();
+        if (lines && lines->Identity() == ours.Identity() &&
+            lines->MsgIdPlural == ours.MsgIdPlural &&
+            lines->Translations.size() == ours.Translations.size()) {
+            if (textsDiffer) {
+                ours.Translations = lines->Translations;
+                translation = TPick::Theirs;
+            }
+            if (comments == TPick::Conflict) {
+                ours.UserCommentList = lines->UserCommentList;
+                comments = TPick::Theirs;
+            }
+        }
+    }
     // Extracted comments, references, previous ids and format flags are what the tools that
     // update a catalog write; when both sides updated them differently, OURS' stand until the
     // next update writes them again, and no translation is in question.
@@ -478,10 +500,10 @@ THeaderMerge MergeHeaderFields(const std::vector<THeaderField>* b,
         std::optional<QString> line = field.Line;
         if (IsStampField(field.Name)) {
             if (stampFromTheirs(field.Nth)) line = tl;
-        } else if (IsCreationDate(field.Name) && tl) {
-            if (Later(tl, line)) line = tl;
         } else if (b && bl == field.Line && tl != field.Line) {
             line = tl; // changed or removed there only
+        } else if (IsCreationDate(field.Name) && tl && (!b || bl != tl)) {
+            if (Later(tl, line)) line = tl;
         } else if (field.Line != tl && bl != tl) {
             merge.Conflicts.append(field.Name);
             put(field, line, tl);
@@ -658,6 +680,21 @@ std::optional<QByteArray> MergeLines(QByteArrayView base, QByteArrayView ours,
     return out;
 }
 
+// The one entry the lines of a file in the charset read as.
+std::optional<TPoEntry> ReadEntryBytes(QByteArrayView bytes, const QString& charset) {
+    QStringDecoder decoder(charset.toLatin1().constData(),
+                           QStringConverter::Flag::ConvertInitialBom |
+                               QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        lines.append(line.endsWith(u'\r') ? line.chopped(1) : line);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF))) lines.first().remove(0, 1);
+    return ReadEntry(lines);
+}
+
 // Header fields have no order a reader goes by: two headers of the same fields are alike.
 bool AlikeEntries(const TPoEntry& a, const TPoEntry& b) {
     if (a.SameContent(b)) return true;
@@ -721,18 +758,7 @@ bool TakeMergedLines(const QString& file, const std::vector<const TPoEntry*>& or
         const qsizetype mineEnd = EndOfLines(mine);
         if (*lines == mine.first(mineEnd)) continue;
         // Read again, the lines must be the entry merged.
-        QStringDecoder decoder(charset.toLatin1().constData(),
-                               QStringConverter::Flag::ConvertInitialBom |
-                                   QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(*lines);
-        if (decoder.hasError()) continue;
-        QStringList textLines;
-        for (const QString& line : text.split(u'\n'))
-            textLines.append(line.endsWith(u'\r') ? line.chopped(1) : line);
-        if (!textLines.isEmpty() && textLines.last().isEmpty()) textLines.removeLast();
-        if (!textLines.isEmpty() && textLines.first().startsWith(QChar(0xFEFF)))
-            textLines.first().remove(0, 1);
-        const std::optional<TPoEntry> again = ReadEntry(textLines);
+        const std::optional<TPoEntry> again = ReadEntryBytes(*lines, charset);
         if (!again || !AlikeEntries(*again, *entries[i])) continue;
         // The blank lines after the entry stand as the file written has them.
         if (!lines->endsWith('\n') && mineEnd > 0 && mine[mineEnd - 1] == '\n')
@@ -762,6 +788,9 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     for (auto [side, file] : {std::pair{&b, &base}, {&o, &ours}, {&t, &theirs}})
         if (result.Failure = side->Load(*file); !result.Failure.IsEmpty()) return result;
     const TRenames renames = FindRenames(b, o, t);
+    const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
+    const bool oneCharset =
+        b.List.Charset() == o.List.Charset() && o.List.Charset() == t.List.Charset();
 
     std::list<TPoEntry*> merged;
     QHash<QString, std::list<TPoEntry*>::iterator> placed;
@@ -817,7 +846,16 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
                 conflict(*po);
             }
         } else if (tp) {
-            const TEntryMerge merge = MergeMessage(baseOf(key), *po, *tp);
+            const auto lineMerged = [&, po = po]() -> std::optional<TPoEntry> {
+                if (!bp || !oneCharset || po->SourceIndex == 0 || t.ByKey.value(key) != tp)
+                    return std::nullopt;
+                const std::optional<QByteArray> lines = MergeLines(
+                    EntryLines(b.List, read.Base, *bp), EntryLines(o.List, read.Ours, *po),
+                    EntryLines(t.List, read.Theirs, *tp));
+                if (!lines) return std::nullopt;
+                return ReadEntryBytes(*lines, o.List.Charset());
+            };
+            const TEntryMerge merge = MergeMessage(baseOf(key), *po, *tp, lineMerged);
             changed = changed || merge.Changed;
             if (merge.Conflict) conflict(*po);
         }
@@ -890,7 +928,6 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
 
     const std::vector<const TPoEntry*> order(merged.begin(), merged.end());
     try {
-        const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
         if (changed) {
             o.List.SaveToFile(ours, order, ours);
             result.Written = true;

@@ -194,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"Last-Translator: Bob\\n\"\n\"X-New: 2\\n\"\n\"Language-Team: de\\n\"\n") +
                 E("A", "a"),
             {}},
+        // The template's date one side changed comes from that side, even an earlier one.
+        Merge3Case{"HeaderCreationDateChangedThere",
+                   Header("\"POT-Creation-Date: 2019-03-20 09:03+0100\\n\"\n") + E("A", "a"),
+                   Header("\"POT-Creation-Date: 2019-03-20 09:03+0100\\n\"\n") + E("A", "b"),
+                   Header("\"POT-Creation-Date: 2019-03-11 12:59+0100\\n\"\n") + E("A", "a"),
+                   Header("\"POT-Creation-Date: 2019-03-11 12:59+0100\\n\"\n") + E("A", "b"),
+                   {}},
         // The translator's stamp goes whole with the side that saved later, the generator
         // too; alone, a newer generator is no conflict.
         Merge3Case{"HeaderStampFromTheSideThatSavedLater",
@@ -277,6 +284,20 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n#: a.c:3\nmsgid \"A\"\nmsgstr \"x\"\n",
                    Head + "\n#: a.c:2\nmsgid \"A\"\nmsgstr \"x\"\n",
                    {}},
+        // Both edited one translation, each in lines of its own: the lines merge.
+        Merge3Case{"DifferentLinesOfOneTranslation",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"tres\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"tres\"\n",
+                   {}},
+        Merge3Case{"NeighbouringLinesOfOneTranslation",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"dos\"\n",
+                   Head + "\n# Merge conflict, theirs: \"Eins dos\"\n#, fuzzy\nmsgid \"A\"\nmsgstr "
+                          "\"Uno zwei\"\n",
+                   {"A"}},
         // Both cleared the flag, one also edited the text: the edit stands, reviewed.
         Merge3Case{"FlagClearedOnBothTextEditedThere",
                    Head + Fuzzy("A", "a"),
