@@ -257,30 +257,34 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
     if (comments == TPick::Theirs) ours.UserCommentList = theirs.UserCommentList;
     if (comments == TPick::Conflict)
         ours.UserCommentList = Union(ours.UserCommentList, theirs.UserCommentList);
-    // The flag set or cleared on one side only stays a conflict (see PickTranslation).
-    const bool textsDiffer = translation == TPick::Conflict && ours.Fuzzy == theirs.Fuzzy;
-    if ((textsDiffer || comments == TPick::Conflict) && lineMerged) {
-        const std::optional<TPoEntry> lines = lineMerged();
-        if (lines && lines->Identity() == ours.Identity() &&
-            lines->MsgIdPlural == ours.MsgIdPlural &&
-            lines->Translations.size() == ours.Translations.size()) {
-            if (textsDiffer) {
-                ours.Translations = lines->Translations;
-                translation = TPick::Theirs;
-            }
-            if (comments == TPick::Conflict) {
-                ours.UserCommentList = lines->UserCommentList;
-                comments = TPick::Theirs;
-            }
-        }
-    }
     // Extracted comments, references, previous ids and format flags are what the tools that
     // update a catalog write; when both sides updated them differently, OURS' stand until the
     // next update writes them again, and no translation is in question.
-    const TPick tools = Pick(base, ours, theirs, SameToolComments);
+    TPick tools = Pick(base, ours, theirs, SameToolComments);
     if (tools == TPick::Theirs) ours.AutoCommentList = theirs.AutoCommentList;
-    const TPick flags = Pick(base, ours, theirs, SameFlags);
+    TPick flags = Pick(base, ours, theirs, SameFlags);
     if (flags == TPick::Theirs) ours.FlagCommentList = theirs.FlagCommentList;
+    // Both changed a part differently, perhaps in lines of its own. The flag set or cleared on
+    // one side only stays a conflict (see PickTranslation).
+    const bool textsDiffer = translation == TPick::Conflict && ours.Fuzzy == theirs.Fuzzy;
+    if ((textsDiffer || comments == TPick::Conflict || tools == TPick::Conflict ||
+         flags == TPick::Conflict) &&
+        lineMerged) {
+        const std::optional<TPoEntry> lines = lineMerged();
+        if (lines && lines->Identity() == ours.Identity() &&
+            lines->MsgIdPlural == ours.MsgIdPlural &&
+            lines->Translations.size() == ours.Translations.size() && lines->Fuzzy == ours.Fuzzy) {
+            const auto take = [](TPick& part, auto& to, const auto& from) {
+                if (part != TPick::Conflict) return;
+                to = from;
+                part = TPick::Theirs;
+            };
+            if (textsDiffer) take(translation, ours.Translations, lines->Translations);
+            take(comments, ours.UserCommentList, lines->UserCommentList);
+            take(tools, ours.AutoCommentList, lines->AutoCommentList);
+            take(flags, ours.FlagCommentList, lines->FlagCommentList);
+        }
+    }
 
     merge.Conflict = translation == TPick::Conflict || comments == TPick::Conflict;
     if (merge.Conflict) AddNote(ours, theirs);
@@ -546,7 +550,8 @@ QString HeaderText(const std::vector<THeaderField>& fields, const QString& like)
 // THEIRS' in the fields that conflict, so that settling it gives either; a header stays as
 // fuzzy as it was. Returns whether OURS changed.
 bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
-                 QStringList& conflicts) {
+                 QStringList& conflicts,
+                 const std::function<std::optional<TPoEntry>()>& lineMerged) {
     const QString oursText = ours.Translation();
     const auto b = base ? std::optional(HeaderFields(base->Translation())) : std::nullopt;
     const THeaderMerge fields = MergeHeaderFields(b ? &*b : nullptr, HeaderFields(oursText),
@@ -565,7 +570,10 @@ bool MergeHeader(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
         changed = true;
         break;
     case TPick::Conflict:
-        ours.UserCommentList = Union(ours.UserCommentList, theirs.UserCommentList);
+        if (const std::optional<TPoEntry> lines = lineMerged(); lines && lines->IsHeader())
+            ours.UserCommentList = lines->UserCommentList;
+        else
+            ours.UserCommentList = Union(ours.UserCommentList, theirs.UserCommentList);
         changed = true;
         break;
     case TPick::Ours:
@@ -827,10 +835,21 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             changed = true; // removed there, unchanged here
             continue;
         }
+        const auto lineMerged = [&, po = po]() -> std::optional<TPoEntry> {
+            if (!bp || !oneCharset || t.ByKey.value(key) != tp ||
+                (bp->SourceIndex == 0) != (po->SourceIndex == 0) ||
+                (tp->SourceIndex == 0) != (po->SourceIndex == 0))
+                return std::nullopt;
+            const std::optional<QByteArray> lines =
+                MergeLines(EntryLines(b.List, read.Base, *bp), EntryLines(o.List, read.Ours, *po),
+                           EntryLines(t.List, read.Theirs, *tp));
+            if (!lines) return std::nullopt;
+            return ReadEntryBytes(*lines, o.List.Charset());
+        };
         // Removed there but changed here: the change stays.
         if (tp && po->IsHeader()) {
             QStringList fields;
-            changed = MergeHeader(bp, *po, *tp, fields) || changed;
+            changed = MergeHeader(bp, *po, *tp, fields, lineMerged) || changed;
             for (const QString& field : fields)
                 conflict(*po, field);
         } else if (tp && po->Kind != ekMessage) {
@@ -846,15 +865,6 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
                 conflict(*po);
             }
         } else if (tp) {
-            const auto lineMerged = [&, po = po]() -> std::optional<TPoEntry> {
-                if (!bp || !oneCharset || po->SourceIndex == 0 || t.ByKey.value(key) != tp)
-                    return std::nullopt;
-                const std::optional<QByteArray> lines = MergeLines(
-                    EntryLines(b.List, read.Base, *bp), EntryLines(o.List, read.Ours, *po),
-                    EntryLines(t.List, read.Theirs, *tp));
-                if (!lines) return std::nullopt;
-                return ReadEntryBytes(*lines, o.List.Charset());
-            };
             const TEntryMerge merge = MergeMessage(baseOf(key), *po, *tp, lineMerged);
             changed = changed || merge.Changed;
             if (merge.Conflict) conflict(*po);
