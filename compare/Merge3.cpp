@@ -300,7 +300,13 @@ struct TRenames {
     QHash<QString, TPoEntry> Base;      // by the new key: the old message as it stood in BASE
     QHash<QString, TPoEntry> Other;     // by the new key: the side's change of the old message
     QSet<QString> DropOurs, DropTheirs; // the old messages whose change was carried across
+    QHash<QString, QByteArray> Lines;   // by the new key: the lines of a rename merged by lines
 };
+
+// The entry a merge of the lines of an old message (BASE's, and the other side's change of it)
+// and the new one that took its place gives, and those lines; none where that is not clean.
+using TLineRename = std::function<std::optional<std::pair<TPoEntry, QByteArray>>(
+    const TPoEntry& old, const TPoEntry& changed, const TPoEntry& n, bool oursRenamed)>;
 
 // The messages of BASE a side no longer has, for the renames without a previous id.
 struct TRemoved {
@@ -350,23 +356,60 @@ TPoEntry RenameBase(const TPoEntry& old, const TPoEntry& n, const TPoEntry* othe
     return base;
 }
 
-TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs) {
+// The message of BASE the side removed just where it added N, between the same neighbours.
+const TPoEntry* ReplacedAt(const TSide& base, const TSide& side, size_t at,
+                           const QHash<QString, qsizetype>& basePlaces) {
+    if (at == 0 || at + 1 >= side.Order.size()) return nullptr;
+    const qsizetype before = basePlaces.value(side.Order[at - 1].first, -1);
+    if (before < 0 || size_t(before) + 2 >= base.Order.size() ||
+        base.Order[size_t(before) + 2].first != side.Order[at + 1].first)
+        return nullptr;
+    const auto& [key, old] = base.Order[size_t(before) + 1];
+    return old->Kind == ekMessage && !side.ByKey.contains(key) ? old : nullptr;
+}
+
+TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs,
+                     const TLineRename& byLines) {
     TRenames renames;
+    QHash<QString, qsizetype> basePlaces;
+    for (size_t i = 0; i < base.Order.size(); ++i)
+        basePlaces.insert(base.Order[i].first, qsizetype(i));
     for (const bool oursSide : {true, false}) {
         const TSide& side = oursSide ? ours : theirs;
         const TSide& other = oursSide ? theirs : ours;
-        std::vector<std::pair<QString, const TPoEntry*>> added;
+        std::vector<std::pair<QString, size_t>> added;
         QHash<QString, int> newTexts;
-        for (const auto& [key, po] : side.Order)
-            if (po->Kind == ekMessage && !base.ByKey.contains(key)) {
-                added.emplace_back(key, po);
+        for (size_t i = 0; i < side.Order.size(); ++i)
+            if (const auto& [key, po] = side.Order[i];
+                po->Kind == ekMessage && !base.ByKey.contains(key)) {
+                added.emplace_back(key, i);
                 if (po->HasTranslation()) ++newTexts[po->Translations.join(QChar(0))];
             }
         if (added.empty()) continue;
         const TRemoved removed(base, side);
-        for (const auto& [key, n] : added) {
+        for (const auto& [key, at] : added) {
+            const TPoEntry* n = side.Order[at].second;
             const TPoEntry* old = RenamedFrom(base, side, *n, removed, newTexts);
-            if (!old) continue;
+            if (!old) {
+                // The new message stands where the old one stood, and their lines merge: the
+                // id and the translation changed by lines, as a merge of the files sees them.
+                const TPoEntry* replaced = ReplacedAt(base, side, at, basePlaces);
+                const TPoEntry* changed = replaced && !other.ByKey.contains(key)
+                                              ? other.Message(replaced->Identity())
+                                              : nullptr;
+                if (!changed || SameForTranslator(*changed, *replaced)) continue;
+                const auto merged = byLines(*replaced, *changed, *n, oursSide);
+                if (merged && merged->first.Identity() == n->Identity()) {
+                    renames.Base.insert(key, *n);
+                    renames.Other.insert(key, merged->first);
+                    renames.Lines.insert(key, merged->second);
+                    (oursSide ? renames.DropTheirs : renames.DropOurs)
+                        .insert(MessageKey(replaced->Identity()));
+                    continue;
+                }
+                // Lines changed on both: a rename whose translations conflict.
+                old = replaced;
+            }
             if (const TPoEntry* both = other.ByKey.value(key)) {
                 // Both sides took the rename.
                 if (!renames.Base.contains(key))
@@ -721,7 +764,7 @@ bool AlikeEntries(const TPoEntry& a, const TPoEntry& b) {
 // Returns whether it rewrote the file.
 bool TakeMergedLines(const QString& file, const std::vector<const TPoEntry*>& order,
                      const QHash<const TPoEntry*, QString>& keys, const std::array<TSide, 3>& sides,
-                     const TSideBytes& read) {
+                     const TSideBytes& read, const QHash<QString, QByteArray>& renamedLines) {
     const TSide& b = sides[0];
     const TSide& o = sides[1];
     const TSide& t = sides[2];
@@ -741,24 +784,30 @@ bool TakeMergedLines(const QString& file, const std::vector<const TPoEntry*>& or
         const TPoEntry* bp = b.ByKey.value(key);
         const TPoEntry* op = o.ByKey.value(key);
         const TPoEntry* tp = t.ByKey.value(key);
-        if (!tp) continue; // OURS' own, which the save wrote from its lines where it could
-        // The first entry of a file may begin with lines of its own: it is merged only with
-        // first entries.
-        bool placeKept = true;
-        for (const TPoEntry* po : {bp, op, tp})
-            if (po && (po->SourceIndex == 0) != (i == 0)) placeKept = false;
-        if (!placeKept) continue;
-        const QByteArrayView theirLines = EntryLines(t.List, read.Theirs, *tp);
-        const QByteArrayView ourLines = op ? EntryLines(o.List, read.Ours, *op) : QByteArrayView();
-        const QByteArrayView baseLines = bp ? EntryLines(b.List, read.Base, *bp) : QByteArrayView();
         std::optional<QByteArray> lines;
-        if (!op)
-            lines = theirLines.toByteArray();
-        else if (ourLines == theirLines || baseLines == theirLines)
-            continue; // OURS' lines, as the save wrote them where it could
-        else if (bp)
-            lines = ourLines == baseLines ? theirLines.toByteArray()
-                                          : MergeLines(baseLines, ourLines, theirLines);
+        if (const auto renamed = renamedLines.constFind(key); renamed != renamedLines.cend()) {
+            lines = *renamed;
+        } else {
+            if (!tp) continue; // OURS' own, which the save wrote from its lines where it could
+            // The first entry of a file may begin with lines of its own: it is merged only
+            // with first entries.
+            bool placeKept = true;
+            for (const TPoEntry* po : {bp, op, tp})
+                if (po && (po->SourceIndex == 0) != (i == 0)) placeKept = false;
+            if (!placeKept) continue;
+            const QByteArrayView theirLines = EntryLines(t.List, read.Theirs, *tp);
+            const QByteArrayView ourLines =
+                op ? EntryLines(o.List, read.Ours, *op) : QByteArrayView();
+            const QByteArrayView baseLines =
+                bp ? EntryLines(b.List, read.Base, *bp) : QByteArrayView();
+            if (!op)
+                lines = theirLines.toByteArray();
+            else if (ourLines == theirLines || baseLines == theirLines)
+                continue; // OURS' lines, as the save wrote them where it could
+            else if (bp)
+                lines = ourLines == baseLines ? theirLines.toByteArray()
+                                              : MergeLines(baseLines, ourLines, theirLines);
+        }
         if (!lines || lines->isEmpty()) continue;
         const auto [wFrom, wTo] = written.SourceRange(*entries[i]);
         if (wTo <= wFrom) continue;
@@ -784,6 +833,76 @@ bool TakeMergedLines(const QString& file, const std::vector<const TPoEntry*>& or
     return true;
 }
 
+// For each of a's keys, the place in b of the same key where a longest common subsequence
+// pairs them, or -1. Keys are unique on each side: the longest increasing run of their places
+// in b is that subsequence.
+std::vector<qsizetype> KeyMatches(const QStringList& a, const QStringList& b) {
+    QHash<QString, qsizetype> inB;
+    for (qsizetype j = 0; j < b.size(); ++j)
+        inB.insert(b[j], j);
+    std::vector<qsizetype> place(size_t(a.size()), -1);
+    for (qsizetype i = 0; i < a.size(); ++i)
+        place[size_t(i)] = inB.value(a[i], -1);
+    // Patience sorting: tails[k] ends the best run of length k + 1.
+    std::vector<qsizetype> tails, before(place.size(), -1);
+    for (size_t i = 0; i < place.size(); ++i) {
+        if (place[i] < 0) continue;
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), place[i],
+                             [&](qsizetype k, qsizetype p) { return place[size_t(k)] < p; });
+        if (at != tails.begin()) before[i] = *std::prev(at);
+        if (at == tails.end())
+            tails.push_back(qsizetype(i));
+        else
+            *at = qsizetype(i);
+    }
+    std::vector<qsizetype> match(place.size(), -1);
+    for (qsizetype i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[size_t(i)])
+        match[size_t(i)] = place[size_t(i)];
+    return match;
+}
+
+// The order of the entries as a merge of the three sequences of keys gives it: between the
+// keys all three keep in order, the order of the side that changed it; where both changed
+// it, OURS' and then what THEIRS added.
+QStringList MergedOrder(const QStringList& base, const QStringList& ours,
+                        const QStringList& theirs) {
+    const std::vector<qsizetype> mo = KeyMatches(base, ours), mt = KeyMatches(base, theirs);
+    QStringList out;
+    qsizetype bi = 0, oi = 0, ti = 0;
+    const auto stretch = [&](qsizetype bEnd, qsizetype oEnd, qsizetype tEnd) {
+        const QStringList bs = base.mid(bi, bEnd - bi), os = ours.mid(oi, oEnd - oi),
+                          ts = theirs.mid(ti, tEnd - ti);
+        if (os == bs) {
+            out += ts;
+        } else if (ts == bs || os == ts) {
+            out += os;
+        } else {
+            out += os;
+            for (const QString& key : ts)
+                if (!os.contains(key)) out.append(key);
+        }
+    };
+    for (qsizetype j = 0; j < base.size(); ++j) {
+        const qsizetype o = mo[size_t(j)], t = mt[size_t(j)];
+        if (o < oi || t < ti) continue;
+        stretch(j, o, t);
+        out.append(base[j]);
+        bi = j + 1;
+        oi = o + 1;
+        ti = t + 1;
+    }
+    stretch(base.size(), ours.size(), theirs.size());
+    return out;
+}
+
+QStringList Keys(const TSide& side) {
+    QStringList keys;
+    for (const auto& [key, po] : side.Order)
+        if (!po->IsHeader()) keys.append(key);
+    return keys;
+}
+
 } // namespace
 
 TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QString& theirs) {
@@ -795,10 +914,28 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     TSide& t = (*sides)[2];
     for (auto [side, file] : {std::pair{&b, &base}, {&o, &ours}, {&t, &theirs}})
         if (result.Failure = side->Load(*file); !result.Failure.IsEmpty()) return result;
-    const TRenames renames = FindRenames(b, o, t);
     const TSideBytes read{FileBytes(base), FileBytes(ours), FileBytes(theirs)};
     const bool oneCharset =
         b.List.Charset() == o.List.Charset() && o.List.Charset() == t.List.Charset();
+    const TLineRename byLines =
+        [&](const TPoEntry& old, const TPoEntry& changed, const TPoEntry& n,
+            bool oursRenamed) -> std::optional<std::pair<TPoEntry, QByteArray>> {
+        if (!oneCharset) return std::nullopt;
+        const TSide& renamer = oursRenamed ? o : t;
+        const TSide& changer = oursRenamed ? t : o;
+        const QByteArray& renamerBytes = oursRenamed ? read.Ours : read.Theirs;
+        const QByteArray& changerBytes = oursRenamed ? read.Theirs : read.Ours;
+        const QByteArrayView renamedLines = EntryLines(renamer.List, renamerBytes, n);
+        const QByteArrayView changedLines = EntryLines(changer.List, changerBytes, changed);
+        const std::optional<QByteArray> lines = MergeLines(
+            EntryLines(b.List, read.Base, old), oursRenamed ? renamedLines : changedLines,
+            oursRenamed ? changedLines : renamedLines);
+        if (!lines) return std::nullopt;
+        std::optional<TPoEntry> entry = ReadEntryBytes(*lines, o.List.Charset());
+        if (!entry || entry->Kind != ekMessage) return std::nullopt;
+        return std::pair{std::move(*entry), *lines};
+    };
+    const TRenames renames = FindRenames(b, o, t, byLines);
 
     std::list<TPoEntry*> merged;
     QHash<QString, std::list<TPoEntry*>::iterator> placed;
@@ -936,7 +1073,27 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
         changed = true;
     }
 
-    const std::vector<const TPoEntry*> order(merged.begin(), merged.end());
+    // The entries in the merged order; one it does not place (kept here though removed
+    // there) stays after the entry it follows.
+    const QStringList mergedOrder = MergedOrder(Keys(b), Keys(o), Keys(t));
+    QHash<QString, qsizetype> rank;
+    for (qsizetype i = 0; i < mergedOrder.size(); ++i)
+        rank.insert(mergedOrder[i], i);
+    std::vector<std::pair<std::pair<qsizetype, qsizetype>, const TPoEntry*>> placing;
+    std::pair<qsizetype, qsizetype> last{-1, 0};
+    for (const TPoEntry* po : merged) {
+        const auto r = rank.constFind(keys.value(po));
+        last = po->IsHeader()     ? std::pair<qsizetype, qsizetype>{-2, 0}
+               : r != rank.cend() ? std::pair<qsizetype, qsizetype>{*r, 0}
+                                  : std::pair<qsizetype, qsizetype>{last.first, last.second + 1};
+        placing.emplace_back(last, po);
+    }
+    std::stable_sort(placing.begin(), placing.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<const TPoEntry*> order;
+    for (const auto& [place, po] : placing)
+        order.push_back(po);
+    if (!std::equal(order.begin(), order.end(), merged.begin(), merged.end())) changed = true;
     try {
         if (changed) {
             o.List.SaveToFile(ours, order, ours);
@@ -944,7 +1101,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
         }
         // THEIRS may have changed only how its lines are laid out.
         if ((changed || (read.Theirs != read.Ours && read.Theirs != read.Base)) &&
-            TakeMergedLines(ours, order, keys, *sides, read))
+            TakeMergedLines(ours, order, keys, *sides, read, renames.Lines))
             result.Written = changed = true;
     } catch (const Exception& e) {
         result.Failure = {ours, 0, e.Message()};

@@ -385,6 +385,37 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbe\"\n" + E("A", "a"),
                    Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbton\"\n" + E("A", "a"),
                    {}},
+        // No previous id and a translation changed too, but the new id stands where the old
+        // one stood (as git's po/ history has it): their lines merge.
+        Merge3Case{"RenamedInPlaceThereRetranslatedHere",
+                   Head + E("A", "a") + E("git checkout", "git checkout alt") + E("C", "c"),
+                   Head + E("A", "a") + E("git checkout", "git checkout neu") + E("C", "c"),
+                   Head + E("A", "a") +
+                       "\n#: x.c\nmsgid \"git switch\"\nmsgstr \"git switch alt\"\n" + E("C", "c"),
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"git switch alt\"\n#: x.c\n#, fuzzy\n"
+                       "msgid \"git switch\"\nmsgstr \"git checkout neu\"\n" +
+                       E("C", "c"),
+                   {"git switch"}},
+        Merge3Case{
+            "RenamedInPlaceThereRetranslatedHereByLines",
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder\\n\"\n\"nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder\\n\"\n\"eben nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder\\n\"\n\"nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder\\n\"\n\"eben nicht\"\n" +
+                E("C", "c"),
+            {}},
         // A new context keeps the id: the change carries across unflagged.
         Merge3Case{"ContextAddedThereRetranslatedHere",
                    Head + E("Open", "Öffnen"),
