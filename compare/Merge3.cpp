@@ -397,7 +397,7 @@ TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs,
                 const TPoEntry* changed = replaced && !other.ByKey.contains(key)
                                               ? other.Message(replaced->Identity())
                                               : nullptr;
-                if (!changed || SameForTranslator(*changed, *replaced)) continue;
+                if (!changed || changed->SameContent(*replaced)) continue;
                 const auto merged = byLines(*replaced, *changed, *n, oursSide);
                 if (merged && merged->first.Identity() == n->Identity()) {
                     renames.Base.insert(key, *n);
@@ -407,7 +407,9 @@ TRenames FindRenames(const TSide& base, const TSide& ours, const TSide& theirs,
                         .insert(MessageKey(replaced->Identity()));
                     continue;
                 }
-                // Lines changed on both: a rename whose translations conflict.
+                // Lines changed on both: a rename whose translations conflict, unless the
+                // other side changed only what the template update rewrites.
+                if (SameForTranslator(*changed, *replaced)) continue;
                 old = replaced;
             }
             if (const TPoEntry* both = other.ByKey.value(key)) {

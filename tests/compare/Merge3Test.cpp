@@ -416,6 +416,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"oder\\n\"\n\"eben nicht\"\n" +
                 E("C", "c"),
             {}},
+        // Only a reference added here to the id renamed in place there: it goes with the lines.
+        Merge3Case{
+            "RenamedInPlaceThereReferencedHere",
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\n#: x.c\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n"
+                "\"git checkout\\n\"\n\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\n#: x.c\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n"
+                "\"git switch\\n\"\n\"oder nicht\"\n" +
+                E("C", "c"),
+            {}},
         // A new context keeps the id: the change carries across unflagged.
         Merge3Case{"ContextAddedThereRetranslatedHere",
                    Head + E("Open", "Öffnen"),
