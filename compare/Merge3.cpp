@@ -975,7 +975,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             continue;
         }
         const auto lineMerged = [&, po = po]() -> std::optional<TPoEntry> {
-            if (!bp || !oneCharset || t.ByKey.value(key) != tp ||
+            if (!bp || !tp || !oneCharset || t.ByKey.value(key) != tp ||
                 (bp->SourceIndex == 0) != (po->SourceIndex == 0) ||
                 (tp->SourceIndex == 0) != (po->SourceIndex == 0))
                 return std::nullopt;
@@ -985,7 +985,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             if (!lines) return std::nullopt;
             return ReadEntryBytes(*lines, o.List.Charset());
         };
-        // Removed there but changed here: the change stays.
+        // Removed there but changed here: the change stays (no branch below).
         if (tp && po->IsHeader()) {
             QStringList fields;
             changed = MergeHeader(bp, *po, *tp, fields, lineMerged) || changed;
