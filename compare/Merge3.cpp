@@ -224,6 +224,13 @@ QStringList OtherFlags(const TPoEntry& po) {
     return flags;
 }
 
+// True when flags holds a format flag ("python-format", not "no-python-format") before lacks.
+bool AddsFormat(const QStringList& flags, const QStringList& before) {
+    return std::any_of(flags.begin(), flags.end(), [&](const QString& flag) {
+        return flag.endsWith(u"-format") && !flag.startsWith(u"no-") && !before.contains(flag);
+    });
+}
+
 bool SameFlags(const TPoEntry& a, const TPoEntry& b) {
     return OtherFlags(a) == OtherFlags(b);
 }
@@ -247,6 +254,7 @@ struct TEntryMerge {
 TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& theirs,
                          const std::function<std::optional<TPoEntry>()>& lineMerged = {}) {
     TEntryMerge merge;
+    const bool textsAlike = SameText(ours, theirs);
     TPick translation = PickTranslation(base, ours, theirs);
     if (translation == TPick::Theirs) {
         ours.Translations = theirs.Translations;
@@ -263,6 +271,7 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
     TPick tools = Pick(base, ours, theirs, SameToolComments);
     if (tools == TPick::Theirs) ours.AutoCommentList = theirs.AutoCommentList;
     TPick flags = Pick(base, ours, theirs, SameFlags);
+    const QStringList oursFlags = flags == TPick::Theirs ? OtherFlags(ours) : QStringList();
     if (flags == TPick::Theirs) ours.FlagCommentList = theirs.FlagCommentList;
     // Both changed a part differently, perhaps in lines of its own. The flag set or cleared on
     // one side only stays a conflict (see PickTranslation).
@@ -288,8 +297,19 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
 
     merge.Conflict = translation == TPick::Conflict || comments == TPick::Conflict;
     if (merge.Conflict) AddNote(ours, theirs);
-    merge.Changed = merge.Conflict || translation == TPick::Theirs || comments == TPick::Theirs ||
-                    tools == TPick::Theirs || flags == TPick::Theirs;
+    // A format flag the template update gave one side was never checked against the
+    // translation the other side wrote: gettext's compiler may refuse the pair, so the entry
+    // is fuzzy for a translator to check.
+    bool unchecked = false;
+    if (!merge.Conflict && !ours.Fuzzy && !textsAlike) {
+        if (translation == TPick::Theirs && flags != TPick::Theirs)
+            unchecked = AddsFormat(OtherFlags(ours), OtherFlags(theirs));
+        else if (translation != TPick::Theirs && flags == TPick::Theirs)
+            unchecked = AddsFormat(OtherFlags(ours), oursFlags);
+    }
+    if (unchecked) ours.Fuzzy = true;
+    merge.Changed = merge.Conflict || unchecked || translation == TPick::Theirs ||
+                    comments == TPick::Theirs || tools == TPick::Theirs || flags == TPick::Theirs;
     return merge;
 }
 

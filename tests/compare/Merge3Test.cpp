@@ -298,6 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n# Merge conflict, theirs: \"Eins dos\"\n#, fuzzy\nmsgid \"A\"\nmsgstr "
                           "\"Uno zwei\"\n",
                    {"A"}},
+        // The template update gave the message a format flag there while it was translated
+        // here: the pair was never checked (msgfmt -c refuses this one), so it is fuzzy.
+        Merge3Case{"FormatFlagAddedThereTranslatedHere",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"Formato ``%``\"\n",
+                   Head + "\n#, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head +
+                       "\n#, fuzzy, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"Formato "
+                       "``%``\"\n",
+                   {}},
+        Merge3Case{"FormatFlagAddedHereTranslatedThere",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\n#, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"Formato ``%``\"\n",
+                   Head +
+                       "\n#, fuzzy, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"Formato "
+                       "``%``\"\n",
+                   {}},
         // Both cleared the flag, one also edited the text: the edit stands, reviewed.
         Merge3Case{"FlagClearedOnBothTextEditedThere",
                    Head + Fuzzy("A", "a"),
