@@ -273,22 +273,29 @@ TEntryMerge MergeMessage(const TPoEntry* base, TPoEntry& ours, const TPoEntry& t
     TPick flags = Pick(base, ours, theirs, SameFlags);
     const QStringList oursFlags = flags == TPick::Theirs ? OtherFlags(ours) : QStringList();
     if (flags == TPick::Theirs) ours.FlagCommentList = theirs.FlagCommentList;
-    // Both changed a part differently, perhaps in lines of its own. The flag set or cleared on
-    // one side only stays a conflict (see PickTranslation).
-    const bool textsDiffer = translation == TPick::Conflict && ours.Fuzzy == theirs.Fuzzy;
+    // Both changed a part differently, perhaps in lines of its own. A text changed on one side
+    // whose flag the other cleared stays a conflict (see PickTranslation); one the other set
+    // merges, fuzzy, for a translator to check.
+    const bool textsDiffer = translation == TPick::Conflict;
     if ((textsDiffer || comments == TPick::Conflict || tools == TPick::Conflict ||
          flags == TPick::Conflict) &&
         lineMerged) {
         const std::optional<TPoEntry> lines = lineMerged();
-        if (lines && lines->Identity() == ours.Identity() &&
+        const bool flagKept =
+            lines &&
+            (textsDiffer && ours.Fuzzy != theirs.Fuzzy ? lines->Fuzzy : lines->Fuzzy == ours.Fuzzy);
+        if (flagKept && lines->Identity() == ours.Identity() &&
             lines->MsgIdPlural == ours.MsgIdPlural &&
-            lines->Translations.size() == ours.Translations.size() && lines->Fuzzy == ours.Fuzzy) {
+            lines->Translations.size() == ours.Translations.size()) {
             const auto take = [](TPick& part, auto& to, const auto& from) {
                 if (part != TPick::Conflict) return;
                 to = from;
                 part = TPick::Theirs;
             };
-            if (textsDiffer) take(translation, ours.Translations, lines->Translations);
+            if (textsDiffer) {
+                ours.Fuzzy = lines->Fuzzy;
+                take(translation, ours.Translations, lines->Translations);
+            }
             take(comments, ours.UserCommentList, lines->UserCommentList);
             take(tools, ours.AutoCommentList, lines->AutoCommentList);
             take(flags, ours.FlagCommentList, lines->FlagCommentList);

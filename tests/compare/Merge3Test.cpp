@@ -135,6 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"a\"\n"
                           "#, fuzzy\nmsgid \"A\"\nmsgstr \"x\"\n",
                    {"A"}},
+        Merge3Case{"FlagClearedHereTranslationThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + E("A", "a"),
+                   Head + Fuzzy("A", "x"),
+                   Head + "\n# Merge conflict, theirs fuzzy\n# Merge conflict, theirs: \"x\"\n"
+                          "#, fuzzy\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   {"A"}},
+        // The flag set there for a text both edited in lines of their own: merged, fuzzy.
+        Merge3Case{"FlagSetThereLinesEditedOnBoth",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\n#, fuzzy\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"tres\"\n",
+                   Head + "\n#, fuzzy\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"tres\"\n",
+                   {}},
         Merge3Case{"AddedThereAtItsPlace",
                    Head + E("A", "a") + E("C", "c"),
                    Head + E("A", "a") + E("C", "c") + E("D", "d"),
