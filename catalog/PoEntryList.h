@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -118,6 +119,13 @@ public:
     void SaveToFile(const QString& filename, const std::vector<const TPoEntry*>& order,
                     const QString& modeFrom = QString(),
                     const std::function<void()>& beforeReplace = {});
+    // Where the lines an entry was read from stand in the file kept: the bytes [first,
+    // second), the blank lines after them included; an empty range for an entry the last
+    // load did not read.
+    std::pair<qsizetype, qsizetype> SourceRange(const TPoEntry& po) const {
+        const TSourceSpan span = SourceSpan(po);
+        return {span.From, span.To};
+    }
     // A message with the id and context of one held already is refused with an error.
     // Returns the entry as stored.
     TPoEntry& AddEntry(TPoEntry& entry);

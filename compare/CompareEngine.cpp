@@ -264,8 +264,9 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
         // Without a comparison file, the catalog is one a merge left conflicts in: their
         // notes hold the other side's translations.
         std::vector<TPoEntry> theirs;
+        // A conflict in the header is listed too, with THEIRS' header as its other side.
         FRefList.ForEachEntry([&](const TPoEntry& e) {
-            if (e.Kind != ekMessage) return;
+            if (e.IsObsolete()) return;
             const std::optional<TConflictNote> note = ReadConflictNote(e);
             // A fuzzy suggestion of an update is reviewed against the id it was made for.
             const std::optional<QStringList> previous = note ? std::nullopt : ReviewedIds(e);
@@ -300,6 +301,7 @@ TLoadResult TCompareEngine::LoadFilesAsked(bool Full) {
     rule.Differs = FConflicts ? AlwaysDiffers : OffersOtherTranslation;
     rule.ListOnlyInFirst = ListOnlyInEdit && !FConflicts;
     rule.ListOnlyInSecond = !FConflicts;
+    rule.WithHeader = FConflicts;
     TCatalogComparison compared = CompareCatalogs(FRefList, FEdList, rule);
     FAllIds.reserve(compared.Differing.size());
     for (const TPoEntry* e : compared.Differing)

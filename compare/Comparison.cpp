@@ -8,9 +8,11 @@ TCatalogComparison CompareCatalogs(const TPoEntryList& first, const TPoCatalogIn
     // Sorting only the entries found into the walk order is far cheaper than walking a large
     // catalog.
     first.ForEachEntry([&](const TPoEntry& e) {
-        if (e.Kind != ekMessage) return;
+        const bool header = rule.WithHeader && e.IsHeader();
+        if (e.Kind != ekMessage && !header) return;
         if (const TPoEntry* c = second.FindEntry(e.MsgId, e.MsgCtxt)) {
-            if (c->Kind == ekMessage && rule.Differs(e, *c)) result.Differing.push_back(&e);
+            if ((c->Kind == ekMessage || header) && rule.Differs(e, *c))
+                result.Differing.push_back(&e);
         } else if (rule.ListOnlyInFirst && !second.HeldMessage(e.MsgId, e.MsgCtxt)) {
             result.OnlyInFirst.push_back(&e);
         }

@@ -17,6 +17,8 @@ struct TComparisonRule {
     // RemembersIds, or all of them would be listed.
     bool ListOnlyInFirst = true;
     bool ListOnlyInSecond = true;
+    // The first catalog's header is compared too, as a message: a merge's conflict in it.
+    bool WithHeader = false;
 };
 
 // Entries of the two catalogs, in the walk order of their keys; valid while both are loaded.
@@ -27,7 +29,7 @@ struct TCatalogComparison {
     std::vector<const TPoEntry*> OnlyInSecond;
 };
 
-// Neither header nor obsolete entries are messages.
+// Neither header (unless the rule asks for it) nor obsolete entries are messages.
 TCatalogComparison CompareCatalogs(const TPoEntryList& first, const TPoCatalogIndex& second,
                                    const TComparisonRule& rule);
 

@@ -3,7 +3,10 @@
 // merge driver: BASE, the common ancestor, and OURS and THEIRS, two versions made from it. The
 // result is written into OURS; an entry both sides changed differently keeps OURS'
 // translation, is marked fuzzy and carries THEIRS' translation in translator comment lines
-// (the conflict note), so that the file stays a catalog every reader takes.
+// (the conflict note), so that the file stays a catalog every reader takes; a conflicting
+// header keeps OURS' fields and a note of the header with THEIRS'. It follows the renames and
+// the order of the template update, and where nothing conflicts gives each entry the lines a
+// merge of the files' lines gives it.
 
 #include "catalog/PoParser.h"
 #include "compare/CompareEngine.h"

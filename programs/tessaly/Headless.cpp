@@ -205,13 +205,16 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
                                   problem))
             << '\n';
     if (const auto languages = engine.OtherLanguage();
-        languages && !cl.Has(QStringLiteral("any-language")))
-        return ReportFileError(
+        languages && !cl.Has(QStringLiteral("any-language"))) {
+        // Both catalogs read: a check did not pass.
+        ReportFileError(
             TessalyCommandLine(),
             Format(Translate("%s is a catalog of %s and %s one of %s: catalogs of two languages "
                              "are merged only with --any-language"),
                    engine.CompFile, languages->second, engine.EditFile, languages->first),
             err);
+        return esCheckFailed;
+    }
     const bool project = cl.Has(QStringLiteral("project"));
     const TMergePlan plan = engine.PlanMerge(choices);
     // Nothing to copy leaves the file as it is, header and all.
@@ -298,20 +301,41 @@ int RunMerge(TCompareEngine& engine, const TParsedCommandLine& cl, QTextStream& 
     return esDone;
 }
 
-// Version control takes any other status than 0 for a merge that left conflicts.
+// Version control takes any other status than 0 for a merge that left conflicts; a merge
+// that wrote nothing, since an input is no catalog or the result could not be written, has a
+// status of its own.
 constexpr int esConflicts = 1;
+constexpr int esMergeRefused = 4;
+
+// The path version control merges (its %P) names the files in messages: BASE, OURS and
+// THEIRS are temporary files whose names say nothing.
+QString Merge3FileName(const TParsedCommandLine& cl, const QString& file) {
+    if (cl.Files.size() < 4) return file;
+    const QString& path = cl.Files[3];
+    if (file == cl.Files[1]) return path;
+    if (file == cl.Files[0]) return Format(Translate("%s (common ancestor)"), path);
+    if (file == cl.Files[2]) return Format(Translate("%s (theirs)"), path);
+    return file;
+}
 
 int RunMerge3(const TParsedCommandLine& cl, QTextStream& err) {
     const QString& ours = cl.Files[1];
     const TMerge3Result merged = MergeCatalogs3(cl.Files[0], ours, cl.Files[2]);
-    if (!merged.Failure.IsEmpty())
-        return ReportFileError(TessalyCommandLine(), merged.Failure.Message(), err);
+    if (!merged.Failure.IsEmpty()) {
+        TFileFailure failure = merged.Failure;
+        for (const QString& file : cl.Files.first(3))
+            failure.Reason.replace(file, Merge3FileName(cl, file));
+        failure.File = Merge3FileName(cl, failure.File);
+        ReportFileError(TessalyCommandLine(), failure.Message(), err);
+        return esMergeRefused;
+    }
+    const QString name = Merge3FileName(cl, ours);
     for (const TMerge3Conflict& c : merged.Conflicts) {
         const QString what =
             !c.Field.isEmpty() ? Format(Translate("merge conflict in the header field %s"), c.Field)
             : c.Obsolete       ? Translate("merge conflict in an obsolete entry")
                          : Format(Translate("merge conflict: %s"), EntryLine(c.Id, c.Context));
-        err << ours << ':' << c.Line << ": " << what << '\n';
+        err << name << ':' << c.Line << ": " << what << '\n';
     }
     err.flush();
     return merged.Conflicts.empty() ? esDone : esConflicts;
@@ -464,14 +488,16 @@ const TProgramCommandLine& TessalyCommandLine() {
                                    "line-based diff (version control's textconv)."),
              {}},
             {QStringLiteral("merge3"),
-             QStringLiteral("BASE OURS THEIRS"),
+             QStringLiteral("BASE OURS THEIRS [PATH]"),
              3,
-             3,
+             4,
              QT_TRANSLATE_NOOP(
                  "", "Merge OURS and THEIRS, two versions of the catalog BASE, entry by entry\n"
-                     "into OURS, as a merge driver of version control; exit status 1 when\n"
-                     "entries conflict: they keep OURS' translation, are marked fuzzy and\n"
-                     "hold THEIRS' in a comment."),
+                     "into OURS, as a merge driver of version control; messages name the\n"
+                     "catalog PATH. Exit status 1 when entries conflict: they keep OURS'\n"
+                     "translation, are marked fuzzy and hold THEIRS' in a comment; 4 when\n"
+                     "an input is no catalog or the result could not be written: OURS stays\n"
+                     "as it was."),
              {}},
             {QStringLiteral("update"),
              QStringLiteral("PATH..."),

@@ -9,6 +9,7 @@
 
 const TProgramCommandLine& TessalyCommandLine();
 
-// --diff, --merge and --merge3: exit status 0 done, 1 a catalog could not be read or saved
-// (or --merge3 left conflicts).
+// --diff, --merge and --merge3: exit status 0 done, 1 a catalog could not be read or saved,
+// 3 --merge refused catalogs of two languages; --merge3: 1 conflicts, 4 an input refused or
+// the result not written.
 int RunCompareCommand(const TParsedCommandLine& cl, QTextStream& out, QTextStream& err);

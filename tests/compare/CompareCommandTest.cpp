@@ -397,7 +397,7 @@ TEST_F(CompareCommandTest, MergeRefusesOtherFormsAndOtherLanguages) {
          0,
          "tessaly: not copied, its plural forms are not the 3 of the catalog: %d file\n",
          true},
-        {"OtherLanguage", catalog("de", german, twoForms), {}, 1, "--any-language", false},
+        {"OtherLanguage", catalog("de", german, twoForms), {}, 3, "--any-language", false},
         {"OtherLanguageAsked",
          catalog("de", german, twoForms),
          {"--any-language"},

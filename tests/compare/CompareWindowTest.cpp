@@ -1,6 +1,7 @@
 // Tessaly's window, offscreen: started as the program starts it with two, one and no file
 // arguments, its two file lists, their menu, its shortcuts, its failures and its settings.
 #include "compare/CompareWindow.h"
+#include "compare/Merge3.h"
 
 #include "dialogs/DialogHook.h"
 #include "dialogs/HelpWindow.h"
@@ -936,6 +937,27 @@ TEST_F(CompareWindowTest, SuggestionsOfAnUpdateAreReviewedAgainstTheirPreviousId
               "#, fuzzy, c-format\n#| msgid \"%d digit\"\n"
               "msgid \"%d place\"\nmsgid_plural \"%d places\"\n"
               "msgstr[0] \"%d Ziffer\"\nmsgstr[1] \"%d Ziffer\"\n");
+
+// A header both sides of a merge changed differently is listed with the message conflicts:
+// a copy takes THEIRS' fields, and the note goes.
+TEST_F(CompareWindowTest, AHeaderConflictIsListedAndSettled) {
+    const QByteArray head =
+        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    const QString base = Write("base.po", head + "\"Language-Team: de\\n\"\n"),
+                  ours = Write("ours.po", head + "\"Language-Team: Deutsch\\n\"\n"),
+                  theirs = Write("theirs.po", head + "\"Language-Team: German\\n\"\n");
+    const TMerge3Result merged = MergeCatalogs3(base, ours, theirs);
+    ASSERT_EQ(merged.Conflicts.size(), 1u);
+    EXPECT_EQ(merged.Conflicts.front().Field, "Language-Team");
+
+    Start({ours});
+    ASSERT_EQ(form->Engine.IdCount(), 1);
+    EXPECT_EQ(W<QLabel>("laEntry")->text(), "Entry 1 of 1 merge conflict");
+    EXPECT_TRUE(W<QPlainTextEdit>("meRef")->toPlainText().contains("Language-Team: Deutsch"));
+    EXPECT_TRUE(W<QPlainTextEdit>("meEdit")->toPlainText().contains("Language-Team: German"));
+    W<TKvButton>("bbCopyId")->click();
+    W<TKvButton>("bbSave")->click();
+    EXPECT_EQ(ReadBytes(ours), head + "\"Language-Team: German\\n\"\n");
 }
 
 TEST_F(CompareWindowTest, ConflictsInGerman) {

@@ -2,6 +2,7 @@
 // the command a version control system runs, and a real merge of two branches.
 #include "compare/Merge3.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/MsgfmtCounts.h"
 #include "tests/common/ProgramRun.h"
 #include "tests/compare/CompareTestSupport.h"
 
@@ -44,6 +45,13 @@ std::ostream& operator<<(std::ostream& os, const Merge3Case& c) {
     return os << c.name;
 }
 
+// Why msgfmt -c refuses the file; empty when it accepts it, or is not installed.
+QString MsgfmtRefuses(const QString& path) {
+    if (!MsgfmtInstalled()) return {};
+    const ProgramRun run = RunProgram(QStringLiteral("msgfmt"), {"-c", "-o", "/dev/null", path});
+    return run.exitCode == 0 ? QString() : run.err + QStringLiteral(" (exit %1)").arg(run.exitCode);
+}
+
 class Merge3Rules : public testing::TestWithParam<Merge3Case> {};
 
 TEST_P(Merge3Rules, MergesEntryByEntry) {
@@ -57,9 +65,16 @@ TEST_P(Merge3Rules, MergesEntryByEntry) {
     WriteBytes(ours, c.ours);
     WriteBytes(theirs, c.theirs);
 
+    const bool inputsAccepted = MsgfmtRefuses(base).isEmpty() && MsgfmtRefuses(ours).isEmpty() &&
+                                MsgfmtRefuses(theirs).isEmpty();
+
     const TMerge3Result result = MergeCatalogs3(base, ours, theirs);
     ASSERT_TRUE(result.Failure.IsEmpty()) << result.Failure.Message().toStdString();
     EXPECT_EQ(ReadBytes(ours), c.merged);
+    // What gettext's compiler takes in, the merge never turns into what it refuses.
+    if (inputsAccepted) {
+        EXPECT_EQ(MsgfmtRefuses(ours), QString());
+    }
     QStringList conflicts;
     for (const TMerge3Conflict& conflict : result.Conflicts)
         conflicts.append(conflict.Field.isEmpty() ? conflict.Id : conflict.Field);
@@ -120,6 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n# Merge conflict, ours fuzzy\n# Merge conflict, theirs: \"a\"\n"
                           "#, fuzzy\nmsgid \"A\"\nmsgstr \"x\"\n",
                    {"A"}},
+        Merge3Case{"FlagClearedHereTranslationThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + E("A", "a"),
+                   Head + Fuzzy("A", "x"),
+                   Head + "\n# Merge conflict, theirs fuzzy\n# Merge conflict, theirs: \"x\"\n"
+                          "#, fuzzy\nmsgid \"A\"\nmsgstr \"a\"\n",
+                   {"A"}},
+        // The flag set there for a text both edited in lines of their own: merged, fuzzy.
+        Merge3Case{"FlagSetThereLinesEditedOnBoth",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\n#, fuzzy\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"tres\"\n",
+                   Head + "\n#, fuzzy\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"tres\"\n",
+                   {}},
         Merge3Case{"AddedThereAtItsPlace",
                    Head + E("A", "a") + E("C", "c"),
                    Head + E("A", "a") + E("C", "c") + E("D", "d"),
@@ -176,15 +205,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"Last-Translator: Bob\\n\"\n\"X-New: 2\\n\"\n") +
                 E("A", "a"),
             Header("\"PO-Revision-Date: 2024-03-01 09:30+0000\\n\"\n"
-                   "\"Last-Translator: Bob\\n\"\n\"Language-Team: de\\n\"\n\"X-New: 2\\n\"\n") +
+                   "\"Last-Translator: Bob\\n\"\n\"X-New: 2\\n\"\n\"Language-Team: de\\n\"\n") +
                 E("A", "a"),
             {}},
-        Merge3Case{"HeaderFieldChangedDifferently",
-                   Header("\"Last-Translator: Ann\\n\"\n") + E("A", "a"),
-                   Header("\"Last-Translator: Bob\\n\"\n") + E("A", "a"),
-                   Header("\"Last-Translator: Cid\\n\"\n") + E("A", "a"),
-                   Header("\"Last-Translator: Bob\\n\"\n") + E("A", "a"),
-                   {"Last-Translator"}},
+        // The template's date one side changed comes from that side, even an earlier one.
+        Merge3Case{"HeaderCreationDateChangedThere",
+                   Header("\"POT-Creation-Date: 2019-03-20 09:03+0100\\n\"\n") + E("A", "a"),
+                   Header("\"POT-Creation-Date: 2019-03-20 09:03+0100\\n\"\n") + E("A", "b"),
+                   Header("\"POT-Creation-Date: 2019-03-11 12:59+0100\\n\"\n") + E("A", "a"),
+                   Header("\"POT-Creation-Date: 2019-03-11 12:59+0100\\n\"\n") + E("A", "b"),
+                   {}},
+        // The translator's stamp goes whole with the side that saved later, the generator
+        // too; alone, a newer generator is no conflict.
+        Merge3Case{"HeaderStampFromTheSideThatSavedLater",
+                   Header("\"PO-Revision-Date: 2024-01-01 10:00+0000\\n\"\n"
+                          "\"Last-Translator: Ann\\n\"\n\"X-Generator: Poedit 3.0\\n\"\n") +
+                       E("A", "a"),
+                   Header("\"PO-Revision-Date: 2024-02-01 10:00+0000\\n\"\n"
+                          "\"Last-Translator: Bob\\n\"\n\"X-Generator: Poedit 3.4\\n\"\n") +
+                       E("A", "b"),
+                   Header("\"PO-Revision-Date: 2024-03-01 10:00+0000\\n\"\n"
+                          "\"Last-Translator: Cid\\n\"\n\"X-Generator: Poedit 3.0\\n\"\n") +
+                       E("A", "a") + E("B", "c"),
+                   Header("\"PO-Revision-Date: 2024-03-01 10:00+0000\\n\"\n"
+                          "\"Last-Translator: Cid\\n\"\n\"X-Generator: Poedit 3.0\\n\"\n") +
+                       E("A", "b") + E("B", "c"),
+                   {}},
+        Merge3Case{"HeaderOnlyGeneratorDiffers",
+                   Header("\"X-Generator: Poedit 3.0\\n\"\n") + E("A", "a"),
+                   Header("\"X-Generator: Poedit 3.4\\n\"\n") + E("A", "a"),
+                   Header("\"X-Generator: Lokalize 23.08\\n\"\n") + E("A", "a"),
+                   Header("\"X-Generator: Poedit 3.4\\n\"\n") + E("A", "a"),
+                   {}},
+        // The conflict stands in the file, as an entry's does: the note holds THEIRS' header.
+        Merge3Case{
+            "HeaderFieldChangedDifferently",
+            Header("\"Language-Team: de\\n\"\n\"X-Source-Language: en\\n\"\n") + E("A", "a"),
+            Header("\"Language-Team: Deutsch\\n\"\n\"X-Source-Language: en\\n\"\n") + E("A", "a"),
+            Header("\"Language-Team: German\\n\"\n\"X-Source-Language: en_US\\n\"\n") + E("A", "a"),
+            "# Merge conflict, theirs: \"Language-Team: German\\nX-Source-Language: "
+            "en_US\\n\"\n" +
+                Header("\"Language-Team: Deutsch\\n\"\n\"X-Source-Language: en_US\\n\"\n") +
+                E("A", "a"),
+            {"Language-Team"}},
         Merge3Case{"PluralFormChangedThere",
                    Head + Plural("Datei", "Dateien"),
                    Head + Plural("Datei", "Dateien"),
@@ -235,6 +298,200 @@ INSTANTIATE_TEST_SUITE_P(
                    Head + "\n#: a.c:3\nmsgid \"A\"\nmsgstr \"x\"\n",
                    Head + "\n#: a.c:2\nmsgid \"A\"\nmsgstr \"x\"\n",
                    {}},
+        // Both edited one translation, each in lines of its own: the lines merge.
+        Merge3Case{"DifferentLinesOfOneTranslation",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"drei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei \"\n\"tres\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei \"\n\"tres\"\n",
+                   {}},
+        Merge3Case{"NeighbouringLinesOfOneTranslation",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"zwei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Uno \"\n\"zwei\"\n",
+                   Head + "\nmsgid \"A\"\nmsgstr \"\"\n\"Eins \"\n\"dos\"\n",
+                   Head + "\n# Merge conflict, theirs: \"Eins dos\"\n#, fuzzy\nmsgid \"A\"\nmsgstr "
+                          "\"Uno zwei\"\n",
+                   {"A"}},
+        // The template update gave the message a format flag there while it was translated
+        // here: the pair was never checked (msgfmt -c refuses this one), so it is fuzzy.
+        Merge3Case{"FormatFlagAddedThereTranslatedHere",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"Formato ``%``\"\n",
+                   Head + "\n#, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head +
+                       "\n#, fuzzy, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"Formato "
+                       "``%``\"\n",
+                   {}},
+        Merge3Case{"FormatFlagAddedHereTranslatedThere",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\n#, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"\"\n",
+                   Head + "\nmsgid \"Adding % formatting\"\nmsgstr \"Formato ``%``\"\n",
+                   Head +
+                       "\n#, fuzzy, python-format\nmsgid \"Adding % formatting\"\nmsgstr \"Formato "
+                       "``%``\"\n",
+                   {}},
+        // Both cleared the flag, one also edited the text: the edit stands, reviewed.
+        Merge3Case{"FlagClearedOnBothTextEditedThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + E("A", "a"),
+                   Head + E("A", "b"),
+                   Head + E("A", "b"),
+                   {}},
+        // Both wrote the same text, one cleared the flag: it vouched for that text.
+        Merge3Case{"SameTextFlagClearedThere",
+                   Head + Fuzzy("A", "a"),
+                   Head + Fuzzy("A", "x"),
+                   Head + E("A", "x"),
+                   Head + E("A", "x"),
+                   {}},
+        Merge3Case{"SameTextAddedOnBothOneFuzzy",
+                   Head,
+                   Head + Fuzzy("N", "n"),
+                   Head + E("N", "n"),
+                   Head + E("N", "n"),
+                   {}},
+        // A message one side changed and the other made obsolete would be defined twice; it
+        // stays a message, with the obsolete side's translation in the note.
+        Merge3Case{"ChangedHereObsoleteThere",
+                   Head + E("A", "a") + E("B", "b"),
+                   Head + E("A", "a") + E("B", "b2"),
+                   Head + E("A", "a") + "\n#~ msgid \"B\"\n#~ msgstr \"b\"\n",
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"b\"\n#, fuzzy\nmsgid \"B\"\nmsgstr \"b2\"\n",
+                   {"B"}},
+        Merge3Case{"ObsoleteHereChangedThere",
+                   Head + E("A", "a") + E("B", "b") + E("C", "c"),
+                   Head + E("A", "a") + E("C", "c") + "\n#~ msgid \"B\"\n#~ msgstr \"b\"\n",
+                   Head + E("A", "a") + E("B", "b2") + E("C", "c"),
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"b2\"\n#, fuzzy\nmsgid \"B\"\nmsgstr \"b\"\n" +
+                       E("C", "c"),
+                   {"B"}},
+        Merge3Case{"ObsoleteThereUnchangedHere",
+                   Head + E("A", "a") + "\n#: b.c:1\nmsgid \"B\"\nmsgstr \"b\"\n",
+                   Head + E("A", "a") + "\n#: b.c:7\nmsgid \"B\"\nmsgstr \"b\"\n",
+                   Head + E("A", "a") + "\n#~ msgid \"B\"\n#~ msgstr \"b\"\n",
+                   Head + E("A", "a") + "\n#~ msgid \"B\"\n#~ msgstr \"b\"\n",
+                   {}},
+        // What the template update rewrites (references, extracted comments, the place) is no
+        // reason to keep an entry the other side removed.
+        Merge3Case{"RemovedThereMovedAndReferencedHere",
+                   Head + E("A", "a") + "\n#: b.c:1\nmsgid \"B\"\nmsgstr \"b\"\n" + E("C", "c"),
+                   Head + "\n#. a note\n#: b.c:9\nmsgid \"B\"\nmsgstr \"b\"\n" + E("A", "a") +
+                       E("C", "c"),
+                   Head + E("A", "a") + E("C", "c"),
+                   Head + E("A", "a") + E("C", "c"),
+                   {}},
+        Merge3Case{"RemovedHereReferencedThere",
+                   Head + E("A", "a") + "\n#: b.c:1\nmsgid \"B\"\nmsgstr \"b\"\n",
+                   Head + E("A", "a"),
+                   Head + E("A", "a") + "\n#: b.c:2\nmsgid \"B\"\nmsgstr \"b\"\n",
+                   Head + E("A", "a"),
+                   {}},
+        // The template update renamed an id there (msgmerge's fuzzy match, with the previous
+        // id); the translation changed here goes to the new id, fuzzy, and the old id goes.
+        Merge3Case{
+            "RenamedThereRetranslatedHere",
+            Head + E("A", "a") + E("overide it", "alt"),
+            Head + E("A", "a") + E("overide it", "neu"),
+            Head + E("A", "a") +
+                "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"alt\"\n",
+            Head + E("A", "a") +
+                "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"neu\"\n",
+            {}},
+        Merge3Case{
+            "RenamedHereRetranslatedThere",
+            Head + E("overide it", "alt") + E("A", "a"),
+            Head + "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"alt\"\n" +
+                E("A", "a"),
+            Head + E("overide it", "neu") + E("A", "b"),
+            Head + "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"neu\"\n" +
+                E("A", "b"),
+            {}},
+        // A rename without a previous id: the new id took the removed one's translation, and
+        // a translator cleared it there (as on python-docs-fr's glossary): the change carries
+        // across as reviewed, just as a merge of the lines gives it.
+        Merge3Case{"RenamedAndClearedThereRetranslatedHere",
+                   Head + E("color", "Farbe") + E("A", "a"),
+                   Head + E("color", "Farbton") + E("A", "a"),
+                   Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbe\"\n" + E("A", "a"),
+                   Head + "\n#: x.c:2\nmsgid \"colour\"\nmsgstr \"Farbton\"\n" + E("A", "a"),
+                   {}},
+        // No previous id and a translation changed too, but the new id stands where the old
+        // one stood (as git's po/ history has it): their lines merge.
+        Merge3Case{"RenamedInPlaceThereRetranslatedHere",
+                   Head + E("A", "a") + E("git checkout", "git checkout alt") + E("C", "c"),
+                   Head + E("A", "a") + E("git checkout", "git checkout neu") + E("C", "c"),
+                   Head + E("A", "a") +
+                       "\n#: x.c\nmsgid \"git switch\"\nmsgstr \"git switch alt\"\n" + E("C", "c"),
+                   Head + E("A", "a") +
+                       "\n# Merge conflict, theirs: \"git switch alt\"\n#: x.c\n#, fuzzy\n"
+                       "msgid \"git switch\"\nmsgstr \"git checkout neu\"\n" +
+                       E("C", "c"),
+                   {"git switch"}},
+        Merge3Case{
+            "RenamedInPlaceThereRetranslatedHereByLines",
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder\\n\"\n\"nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder\\n\"\n\"eben nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder\\n\"\n\"nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder\\n\"\n\"eben nicht\"\n" +
+                E("C", "c"),
+            {}},
+        // Only a reference added here to the id renamed in place there: it goes with the lines.
+        Merge3Case{
+            "RenamedInPlaceThereReferencedHere",
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n\"git checkout\\n\"\n"
+                "\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\n#: x.c\nmsgid \"\"\n\"git checkout\\n\"\n\"or not\"\nmsgstr \"\"\n"
+                "\"git checkout\\n\"\n\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n\"git switch\\n\"\n"
+                "\"oder nicht\"\n" +
+                E("C", "c"),
+            Head + E("A", "a") +
+                "\n#: x.c\nmsgid \"\"\n\"git switch\\n\"\n\"or not\"\nmsgstr \"\"\n"
+                "\"git switch\\n\"\n\"oder nicht\"\n" +
+                E("C", "c"),
+            {}},
+        // A new context keeps the id: the change carries across unflagged.
+        Merge3Case{"ContextAddedThereRetranslatedHere",
+                   Head + E("Open", "Öffnen"),
+                   Head + E("Open", "Aufmachen"),
+                   Head + "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n",
+                   Head + "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"\n",
+                   {}},
+        // Both took the same rename and one retranslated the new id: no conflict.
+        Merge3Case{
+            "RenamedOnBothRetranslatedThere",
+            Head + E("overide it", "alt"),
+            Head + "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"alt\"\n",
+            Head + E("override it", "neu"),
+            Head + E("override it", "neu"),
+            {}},
+        // Renamed there and retranslated on both: the new id holds the conflict.
+        Merge3Case{"RenamedAndRetranslatedThereRetranslatedHere",
+                   Head + E("overide it", "alt"),
+                   Head + E("overide it", "neu"),
+                   Head + "\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"anders\"\n",
+                   Head +
+                       "\n# Merge conflict, theirs: \"anders\"\n"
+                       "#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"neu\"\n",
+                   {"override it"}},
         // No common ancestor (both branches added the file): what differs conflicts.
         Merge3Case{"NoBase",
                    QByteArray(),
@@ -291,6 +548,29 @@ void ExpectEqualCopiesChangeNothing(const QByteArray& catalog) {
     EXPECT_TRUE(merged.Ours == catalog) << "the merge changed OURS";
     EXPECT_FALSE(merged.Result.Written);
     EXPECT_TRUE(merged.Result.Conflicts.empty());
+}
+
+// An entry taken whole from THEIRS keeps THEIRS' lines, however they are wrapped, and a
+// header field THEIRS added stands where THEIRS has it: the bytes a merge of the files' lines
+// gives where nothing conflicts.
+TEST(Merge3, EntriesTakenFromTheirsKeepTheirLines) {
+    const QByteArray head = "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: x\\n\"\n"
+                            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    const QByteArray theirHead = "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: x\\n\"\n"
+                                 "\"Language: de\\n\"\n"
+                                 "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    const QByteArray a = "\nmsgid \"A\"\nmsgstr \"a\"\n";
+    const QByteArray b = "\n#: b.c:1\nmsgid \"B\"\nmsgstr \"b\"\n";
+    const QByteArray c = "\nmsgid \"C\"\nmsgstr \"c\"\n";
+    const QByteArray oddB =
+        "\n#: b.c:1\nmsgid \"B\"\nmsgstr \"\"\n\"Eine \"\n\"kurze \"\n\"Zeile\"\n";
+    const QByteArray oddN = "\nmsgid \"N\"\nmsgstr \"\"\n\"Neu\"\n";
+    const QByteArray ourC = "\nmsgid \"C\"\nmsgstr \"c2\"\n";
+    const TMerged merged =
+        Merge3Bytes(head + a + b + c, head + a + b + ourC, theirHead + a + oddB + oddN + c);
+    ASSERT_TRUE(merged.Result.Failure.IsEmpty()) << merged.Result.Failure.Message().toStdString();
+    EXPECT_TRUE(merged.Result.Conflicts.empty());
+    EXPECT_EQ(merged.Ours, theirHead + a + oddB + oddN + ourC);
 }
 
 // A header joined from two catalogs' headers holds every field once a block. The fixture is
@@ -429,7 +709,7 @@ TEST(Merge3Command, AFileThatDoesNotReadChangesNothing) {
     // What a merge without a driver leaves: conflict markers inside the catalog.
     WriteBytes(theirs, Head + "\n<<<<<<< HEAD\n" + E("A", "b"));
     const ProgramRun run = Tessaly({"--merge3", base, ours, theirs});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 4);
     EXPECT_TRUE(run.err.startsWith("tessaly: " + theirs + ": line 5: ")) << run.err.toStdString();
     EXPECT_EQ(ReadBytes(ours), Head + E("A", "a"));
 
@@ -513,6 +793,93 @@ TEST_F(Merge3Git, BranchesChangingOneEntryDifferentlyStopWithTheNote) {
     EXPECT_TRUE(merged.contains("msgstr \"Deux\"\n"));
     EXPECT_FALSE(merged.contains("<<<<<<<"));
     EXPECT_TRUE(Git(repo, {"status", "--porcelain"}).out.contains("UU fr.po"));
+}
+
+// A repository whose catalog po/de.po merges through the driver as the README sets it up,
+// with the path git merges passed for messages.
+class Merge3Driver : public testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("git").isEmpty()) GTEST_SKIP() << "git is not installed";
+        ASSERT_TRUE(temp.isValid());
+        repo = temp.path();
+        ASSERT_EQ(Git(repo, {"init", "-q", "-b", "main"}).exitCode, 0);
+        Git(repo, {"config", "merge.po.driver", QString(TESSALY_EXE) + " --merge3 %O %A %B %P"});
+        ASSERT_TRUE(QDir(repo).mkpath("po"));
+        WriteBytes(repo + "/.gitattributes", "*.po merge=po\n");
+    }
+    void Commit(const QByteArray& bytes, const QString& message) {
+        WriteBytes(repo + "/po/de.po", bytes);
+        ASSERT_EQ(Git(repo, {"add", "."}).exitCode, 0);
+        const ProgramRun run = Git(repo, {"commit", "-q", "-m", message});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    // Branch "one" and branch "two" made from BASE; "one" merged into "two".
+    ProgramRun Merge(const QByteArray& base, const QByteArray& one, const QByteArray& two) {
+        Commit(base, "base");
+        EXPECT_EQ(Git(repo, {"checkout", "-q", "-b", "one"}).exitCode, 0);
+        Commit(one, "one");
+        EXPECT_EQ(Git(repo, {"checkout", "-q", "-b", "two", "main"}).exitCode, 0);
+        Commit(two, "two");
+        return Git(repo, {"merge", "--no-edit", "one"});
+    }
+    QByteArray Merged() const { return ReadBytes(repo + "/po/de.po"); }
+    QTemporaryDir temp;
+    QString repo;
+};
+
+TEST_F(Merge3Driver, AMessageChangedAndMadeObsoleteStopsWithACatalogThatCompiles) {
+    const ProgramRun merge = Merge(Head + E("A", "a") + E("B", "b"),
+                                   Head + E("A", "a") + "\n#~ msgid \"B\"\n#~ msgstr \"b\"\n",
+                                   Head + E("A", "a") + E("B", "b2"));
+    EXPECT_NE(merge.exitCode, 0);
+    EXPECT_TRUE(merge.out.contains("po/de.po:10: merge conflict: B\n") ||
+                merge.err.contains("po/de.po:10: merge conflict: B\n"))
+        << merge.out.toStdString() << merge.err.toStdString();
+    EXPECT_FALSE((merge.out + merge.err).contains(".merge_file"));
+    EXPECT_EQ(Merged(),
+              Head + E("A", "a") +
+                  "\n# Merge conflict, theirs: \"b\"\n#, fuzzy\nmsgid \"B\"\nmsgstr \"b2\"\n");
+    EXPECT_EQ(MsgfmtRefuses(repo + "/po/de.po"), QString());
+    EXPECT_TRUE(Git(repo, {"status", "--porcelain"}).out.contains("UU po/de.po"));
+}
+
+TEST_F(Merge3Driver, ARetranslationFollowsTheTemplateUpdatesRename) {
+    const ProgramRun merge =
+        Merge(Head + E("A", "a") + E("overide it", "alt"),
+              Head + E("A", "a") +
+                  "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr \"alt\"\n",
+              Head + E("A", "a") + E("overide it", "neu"));
+    EXPECT_EQ(merge.exitCode, 0) << merge.out.toStdString() << merge.err.toStdString();
+    EXPECT_EQ(Merged(), Head + E("A", "a") +
+                            "\n#, fuzzy\n#| msgid \"overide it\"\nmsgid \"override it\"\nmsgstr "
+                            "\"neu\"\n");
+    EXPECT_EQ(MsgfmtRefuses(repo + "/po/de.po"), QString());
+    EXPECT_TRUE(Git(repo, {"status", "--porcelain"}).out.isEmpty());
+}
+
+// An input that is no catalog is refused with a status of its own, named by the path merged,
+// and OURS stays as it was.
+TEST_F(Merge3Driver, AnInputThatIsNoCatalogIsRefusedByItsPath) {
+    const QByteArray two = Head + E("A", "x");
+    const ProgramRun merge = Merge(Head + E("A", "a"), Head + "\nmsgid \"A\"\nmsgstr a\n", two);
+    EXPECT_NE(merge.exitCode, 0);
+    const QString said = merge.out + merge.err;
+    EXPECT_TRUE(said.contains("tessaly: po/de.po (theirs): line 6: ")) << said.toStdString();
+    EXPECT_FALSE(said.contains(".merge_file")) << said.toStdString();
+    EXPECT_EQ(Merged(), two);
+
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString base = files.filePath("b"), ours = files.filePath("o"),
+                  theirs = files.filePath("t");
+    WriteBytes(base, Head + E("A", "a"));
+    WriteBytes(ours, two);
+    WriteBytes(theirs, Head + "\nmsgid \"A\"\nmsgstr a\n");
+    const ProgramRun run = Tessaly({"--merge3", base, ours, theirs, "po/de.po"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.err.startsWith("tessaly: po/de.po (theirs): line 6: "))
+        << run.err.toStdString();
 }
 
 } // namespace
