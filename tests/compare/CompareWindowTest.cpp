@@ -937,6 +937,7 @@ TEST_F(CompareWindowTest, SuggestionsOfAnUpdateAreReviewedAgainstTheirPreviousId
               "#, fuzzy, c-format\n#| msgid \"%d digit\"\n"
               "msgid \"%d place\"\nmsgid_plural \"%d places\"\n"
               "msgstr[0] \"%d Ziffer\"\nmsgstr[1] \"%d Ziffer\"\n");
+}
 
 // A header both sides of a merge changed differently is listed with the message conflicts:
 // a copy takes THEIRS' fields, and the note goes.
