@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = WriteFuzzFile(QStringLiteral("Text.dfm"), text.toUtf8());
     TFoundStringList list;
     TUnitScanner scanner(list);
+    // Every string value, not only the properties a user sees: the text form must hold them all.
+    scanner.ShownOnly = false;
     try {
         scanner.ScanDfmFile(path);
     } catch (const Exception& e) {
