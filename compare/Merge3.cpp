@@ -1001,7 +1001,7 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
             changed = true; // removed there, unchanged here
             continue;
         }
-        const auto lineMerged = [&, po = po]() -> std::optional<TPoEntry> {
+        const auto lineMerged = [&, po = po, key = key]() -> std::optional<TPoEntry> {
             if (!bp || !tp || !oneCharset || t.ByKey.value(key) != tp ||
                 (bp->SourceIndex == 0) != (po->SourceIndex == 0) ||
                 (tp->SourceIndex == 0) != (po->SourceIndex == 0))
