@@ -27,6 +27,7 @@ import argparse
 import concurrent.futures
 import difflib
 import hashlib
+import json
 import os
 import shlex
 import shutil
@@ -330,35 +331,33 @@ def judge_case(case, folder, tools):
 
     results = {}
     for name, argv in tools:
-        counts = dict(cases=len(judged), good=0, bad=0, bad_reachable=0, missed=0, failed=0)
-        examples = {"bad": [], "missed": []}
+        counts = dict(cases=len(judged), good=0, bad=0, bad_reachable=0, missed=0)
         out, error = run_tool(argv, folder, name)
         if out is None:
-            counts["failed"] = 1
-            results[name] = (counts, examples, error)
+            results[name] = (None, [], error)
             continue
         merged = {entry_key(e): e for e in load(out) if e.msgid and not e.obsolete}
+        verdicts = []
         for key in judged:
             entry = merged.get(key)
             suggested = translation(entry) if entry is not None else ""
-            final = finals[key]
+            close = reachable[key]
             if suggested:
-                if ratio(suggested, final) >= CLOSE:
-                    counts["good"] += 1
-                else:
-                    counts["bad"] += 1
-                    if reachable[key]:
-                        counts["bad_reachable"] += 1
-                    examples["bad"].append({
-                        "source": entry.previous_msgid or "", "new": key[1], "ctxt": key[0],
-                        "suggested": suggested, "final": final,
-                        "close": reachable[key][0] if reachable[key] else None})
-            elif reachable[key]:
-                counts["missed"] += 1
-                examples["missed"].append({
-                    "source": reachable[key][0], "new": key[1], "ctxt": key[0],
-                    "suggested": reachable[key][1], "final": final})
-        results[name] = (counts, examples, "")
+                verdict = "good" if ratio(suggested, finals[key]) >= CLOSE else "bad"
+                source = entry.previous_msgid or ""
+            else:
+                verdict = "missed" if close else "none"
+                source = close[0] if close else ""
+            if verdict != "none":
+                counts[verdict] += 1
+            if verdict == "bad" and close:
+                counts["bad_reachable"] += 1
+            verdicts.append({
+                "repo": case["repo"], "catalog": case["old"], "verdict": verdict,
+                "ctxt": key[0], "new": key[1], "source": source, "suggested": suggested,
+                "final": finals[key], "close_source": close[0] if close else None,
+                "close_translation": close[1] if close else None})
+        results[name] = (counts, verdicts, "")
     return case, results
 
 
@@ -386,30 +385,35 @@ def short(text, width=70):
     return text if len(text) <= width else text[:width - 3] + "..."
 
 
-def spread(items, count):
-    """Up to count items taken in turn from each repository, so that no one fills the list."""
+def sample(verdicts, kind, count):
+    """Up to count verdicts of a kind, taken in turn from each repository in an order fixed by
+    a hash of each id, so that the sample is the same every run and no one file fills it."""
     by_repo = {}
-    for repo, item in items:
-        by_repo.setdefault(repo, []).append(item)
+    for v in verdicts:
+        if v["verdict"] == kind:
+            by_repo.setdefault(v["repo"], []).append(v)
+    for found in by_repo.values():
+        found.sort(key=lambda v: hashlib.sha1((v["catalog"] + v["new"]).encode()).digest())
     picked = []
     while len(picked) < count and any(by_repo.values()):
         for repo in sorted(by_repo):
             if by_repo[repo] and len(picked) < count:
-                picked.append((repo, by_repo[repo].pop(0)))
+                picked.append(by_repo[repo].pop(0))
     return picked
 
 
-def examples_text(name, examples, count):
+def examples_text(name, verdicts, count):
     lines = [f"## {name}: bad suggestions (old id -> new id; suggested | translators')", ""]
-    for repo, ex in spread(examples["bad"], count):
-        lines.append(f"- {repo}: `{short(ex['source'])}` -> `{short(ex['new'])}`")
-        lines.append(f"  suggested `{short(ex['suggested'])}` | kept `{short(ex['final'])}`")
-        if ex["close"]:
-            lines.append(f"  a close one was there, from `{short(ex['close'])}`")
+    for v in sample(verdicts, "bad", count):
+        lines.append(f"- {v['repo']}: `{short(v['source'])}` -> `{short(v['new'])}`")
+        lines.append(f"  suggested `{short(v['suggested'])}` | kept `{short(v['final'])}`")
+        if v["close_source"] is not None:
+            lines.append(f"  a close one was there, from `{short(v['close_source'])}`")
     lines += ["", f"## {name}: missed (old id whose translation was close -> new id)", ""]
-    for repo, ex in spread(examples["missed"], count):
-        lines.append(f"- {repo}: `{short(ex['source'])}` -> `{short(ex['new'])}`")
-        lines.append(f"  old translation `{short(ex['suggested'])}` | kept `{short(ex['final'])}`")
+    for v in sample(verdicts, "missed", count):
+        lines.append(f"- {v['repo']}: `{short(v['source'])}` -> `{short(v['new'])}`")
+        lines.append(f"  old translation `{short(v['close_translation'])}` | kept "
+                     f"`{short(v['final'])}`")
     return "\n".join(lines) + "\n"
 
 
@@ -423,6 +427,7 @@ def main():
     parser.add_argument("--only", help="judge only the cases of this repository")
     parser.add_argument("--examples", help="write examples of bad and missed suggestions here")
     parser.add_argument("--count", type=int, default=10, help="examples of each kind a tool")
+    parser.add_argument("--detail", help="write every judged id of every tool here, as JSON lines")
     parser.add_argument("tools", nargs="*", metavar="NAME=COMMAND")
     args = parser.parse_args()
 
@@ -450,22 +455,21 @@ def main():
     folders = [build(case, args.mirrors, cache) for case in cases]
 
     totals = {name: {} for name, _ in tools}
-    examples = {name: {"bad": [], "missed": []} for name, _ in tools}
+    verdicts = {name: [] for name, _ in tools}
     failures = {name: [] for name, _ in tools}
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as pool:
         jobs = [pool.submit(judge_case, case, folder, tools) for case, folder in zip(cases, folders)]
         for job in jobs:
             case, results = job.result()
             for name, (counts, found, error) in results.items():
-                if counts["failed"]:
+                if counts is None:
                     failures[name].append(f"{case['old']}: {error.strip()}")
                     continue
                 for repo in (case["repo"], "all"):
                     row = totals[name].setdefault(repo, dict.fromkeys(FIELDS, 0))
                     for field in FIELDS:
                         row[field] += counts[field]
-                for kind in ("bad", "missed"):
-                    examples[name][kind] += [(case["repo"], ex) for ex in found[kind]]
+                verdicts[name] += found
 
     print(f"{len(cases)} cases (catalog updates); a judged id is a new id that translators "
           f"later translated")
@@ -479,8 +483,12 @@ def main():
     if args.examples:
         with open(args.examples, "w") as f:
             for name, _ in tools:
-                f.write(examples_text(name, examples[name], args.count) + "\n")
-
+                f.write(examples_text(name, verdicts[name], args.count) + "\n")
+    if args.detail:
+        with open(args.detail, "w") as f:
+            for name, _ in tools:
+                for verdict in verdicts[name]:
+                    f.write(json.dumps(dict(verdict, tool=name), ensure_ascii=False) + "\n")
 
 if __name__ == "__main__":
     main()
