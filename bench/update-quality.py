@@ -8,11 +8,13 @@ old catalog, obsolete entries included) that the later catalog has translated an
   good    something was suggested, close to the translators' text (difflib ratio >= 0.8)
   bad     something was suggested, not that close
   missed  nothing was suggested, though the old catalog held a translation that close
+          (in any entry, fuzzy and obsolete ones included)
 precision = good / (good + bad); recall = good / (good + missed + bad ones where the old
 catalog held a close translation). A plural entry's forms are compared joined by newlines.
 
 usage: update-quality.py [--cases FILE] [--cache DIR] [--mirrors DIR] [--jobs N]
-                         [--examples FILE] [NAME=COMMAND ...]
+                         [--only REPO] [--examples FILE [--count N]] [--detail FILE]
+                         [NAME=COMMAND ...]
        update-quality.py --choose [--mirrors DIR] > bench/update-quality.cases
   COMMAND is split like a shell line; {old}, {pot} and {out} stand for the old catalog, the
   template and the file to write. A tool whose program is not found is skipped. Without
@@ -20,7 +22,8 @@ usage: update-quality.py [--cases FILE] [--cache DIR] [--mirrors DIR] [--jobs N]
   --cases names the list of cases (commit ids, so that every run judges the same files);
   --choose writes that list anew from the mirrors by the rules in CHOICES below. The cases'
   files are taken from the mirrors (bare git directories, as DIR/owner+name/repo) into the
-  cache once. Needs polib (Debian: python3-polib).
+  cache once. --examples writes a sample of each tool's bad and missed ids, --detail every
+  judged id as JSON lines. Needs polib (Debian: python3-polib).
 """
 
 import argparse
