@@ -18,7 +18,8 @@ usage: update-quality.py [--cases FILE] [--cache DIR] [--mirrors DIR] [--jobs N]
        update-quality.py --choose [--mirrors DIR] > bench/update-quality.cases
   COMMAND is split like a shell line; {old}, {pot} and {out} stand for the old catalog, the
   template and the file to write. A tool whose program is not found is skipped. Without
-  commands, msgmerge --previous and tessaly --update (from PATH) are measured.
+  commands, msgmerge --previous and tessaly --update (from PATH) are measured; another
+  peer is measured as, e.g., "pot2po=pot2po --progress=none -t {old} {pot} {out}".
   --cases names the list of cases (commit ids, so that every run judges the same files);
   --choose writes that list anew from the mirrors by the rules in CHOICES below. The cases'
   files are taken from the mirrors (bare git directories, as DIR/owner+name/repo) into the
