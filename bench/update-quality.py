@@ -46,6 +46,7 @@ except ImportError:
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLOSE = 0.8
+TIMEOUT = 900  # seconds an updater may take on one catalog: a hang fails its case, not the run
 DEFAULT_TOOLS = [
     "msgmerge=msgmerge --previous --quiet --output-file={out} {old} {pot}",
     "tessaly=tessaly --update --template={pot} --output={out} {old}",
@@ -311,9 +312,13 @@ def run_tool(argv, folder, name):
                   "pot": os.path.join(folder, "template.pot")}
         shutil.copy(os.path.join(folder, "old.po"), values["old"])
         command = [part.format(**values) for part in argv]
-        proc = subprocess.run(command, capture_output=True)
+        try:
+            proc = subprocess.run(command, capture_output=True, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return None, f"no result after {TIMEOUT} s"
     if proc.returncode != 0 or not os.path.exists(out):
-        return None, proc.stderr.decode(errors="replace")[-400:]
+        error = proc.stderr.decode(errors="replace").strip()[-400:]
+        return None, f"status {proc.returncode}{', no output' if proc.returncode == 0 else ''}: {error}"
     return out, ""
 
 
@@ -336,11 +341,12 @@ def judge_case(case, folder, tools):
     results = {}
     for name, argv in tools:
         counts = dict(cases=len(judged), good=0, bad=0, bad_reachable=0, missed=0)
+        # A tool that fails on a catalog suggested nothing there: leaving the case out would
+        # flatter a tool that fails on the hard ones.
         out, error = run_tool(argv, folder, name)
-        if out is None:
-            results[name] = (None, [], error)
-            continue
-        merged = {entry_key(e): e for e in load(out) if e.msgid and not e.obsolete}
+        merged = {}
+        if out is not None:
+            merged = {entry_key(e): e for e in load(out) if e.msgid and not e.obsolete}
         verdicts = []
         for key in judged:
             entry = merged.get(key)
@@ -361,7 +367,7 @@ def judge_case(case, folder, tools):
                 "ctxt": key[0], "new": key[1], "source": source, "suggested": suggested,
                 "final": finals[key], "close_source": close[0] if close else None,
                 "close_translation": close[1] if close else None})
-        results[name] = (counts, verdicts, "")
+        results[name] = (counts, verdicts, error)
     return case, results
 
 
@@ -466,9 +472,8 @@ def main():
         for job in jobs:
             case, results = job.result()
             for name, (counts, found, error) in results.items():
-                if counts is None:
-                    failures[name].append(f"{case['old']}: {error.strip()}")
-                    continue
+                if error:
+                    failures[name].append(f"{case['old']}: {error}")
                 for repo in (case["repo"], "all"):
                     row = totals[name].setdefault(repo, dict.fromkeys(FIELDS, 0))
                     for field in FIELDS:
@@ -483,7 +488,8 @@ def main():
         print()
         print(table(name, rows))
         if failures[name]:
-            print(f"  {len(failures[name])} cases failed, the first: {failures[name][0]}")
+            print(f"  {len(failures[name])} cases failed (judged as suggesting nothing), the "
+                  f"first: {failures[name][0]}")
     if args.examples:
         with open(args.examples, "w") as f:
             for name, _ in tools:
