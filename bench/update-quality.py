@@ -135,14 +135,15 @@ def load(path_or_text):
 
 def later_commit(gitdir, branch, commit):
     when = int(git(gitdir, "log", "-1", "--format=%ct", commit).strip())
-    later = git(gitdir, "rev-list", "-1", "--first-parent", f"--before={when + LATER_DAYS * 86400}",
-                branch).decode().strip()
-    return later
+    return git(gitdir, "rev-list", "-1", "--first-parent",
+               f"--before={when + LATER_DAYS * 86400}", branch).decode().strip()
 
 
 def ids_of(text):
+    """The keys of a catalog's messages, then those of its messages that are not obsolete."""
     po = load(text)
-    return {entry_key(e) for e in po if e.msgid}, {entry_key(e) for e in po if e.msgid and not e.obsolete}
+    return ({entry_key(e) for e in po if e.msgid},
+            {entry_key(e) for e in po if e.msgid and not e.obsolete})
 
 
 # --- choosing the cases ---------------------------------------------------------------------
@@ -154,7 +155,7 @@ def choose(mirrors):
     for repo, rule in CHOICES.items():
         gitdir = find_mirror(mirrors, repo)
         count = 0
-        for line in globals()["choose_" + rule["kind"]](gitdir, rule):
+        for line in CHOOSERS[rule["kind"]](gitdir, rule):
             print(f"{repo}\t{line}")
             count += 1
         print(f"{repo}: {count} cases", file=sys.stderr)
@@ -178,14 +179,13 @@ def choose_pot(gitdir, rule):
 def choose_ids(gitdir, rule):
     for language in rule["languages"]:
         path = f"po/{language}.po"
-        commits = git(gitdir, "log", "--first-parent", "--reverse", "--format=%H %ct",
+        commits = git(gitdir, "log", "--first-parent", "--reverse", "--format=%H %cs",
                       rule["branch"], "--", path).decode().split("\n")
         commits = [c.split() for c in commits if c]
         chosen = 0
-        for (older, _), (newer, when) in zip(commits, commits[1:]):
+        for (older, _), (newer, day) in zip(commits, commits[1:]):
             if chosen == rule["per_language"]:
                 break
-            day = git(gitdir, "log", "-1", "--format=%cs", newer).decode().strip()
             if not rule["since"] <= day < rule["until"]:
                 continue
             old_all, _ = ids_of(git(gitdir, "show", f"{older}:{path}").decode())
@@ -213,6 +213,9 @@ def choose_merge(gitdir, rule):
             _, new_active = ids_of(git(gitdir, "show", f"{commit}:{path}").decode())
             if new_active - old_all:
                 yield f"ids\t{parent}:{path}\t{commit}:{path}\t{later}:{path}"
+
+
+CHOOSERS = {"pot": choose_pot, "ids": choose_ids, "merge": choose_merge}
 
 
 # --- building and judging the cases ---------------------------------------------------------
@@ -318,7 +321,8 @@ def run_tool(argv, folder, name):
             return None, f"no result after {TIMEOUT} s"
     if proc.returncode != 0 or not os.path.exists(out):
         error = proc.stderr.decode(errors="replace").strip()[-400:]
-        return None, f"status {proc.returncode}{', no output' if proc.returncode == 0 else ''}: {error}"
+        missing = ", no output" if proc.returncode == 0 else ""
+        return None, f"status {proc.returncode}{missing}: {error}"
     return out, ""
 
 
@@ -431,7 +435,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--choose", action="store_true")
     parser.add_argument("--cases", default=os.path.join(HERE, "update-quality.cases"))
-    parser.add_argument("--cache", default=os.path.normpath(os.path.join(HERE, "..", ".cache", "update-quality")))
+    parser.add_argument("--cache", default=os.path.normpath(
+        os.path.join(HERE, "..", ".cache", "update-quality")))
     parser.add_argument("--mirrors", default=os.environ.get("QLT_MIRRORS", "/work/.mirror"))
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", help="judge only the cases of this repository")
@@ -468,7 +473,8 @@ def main():
     verdicts = {name: [] for name, _ in tools}
     failures = {name: [] for name, _ in tools}
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as pool:
-        jobs = [pool.submit(judge_case, case, folder, tools) for case, folder in zip(cases, folders)]
+        jobs = [pool.submit(judge_case, case, folder, tools)
+                for case, folder in zip(cases, folders)]
         for job in jobs:
             case, results = job.result()
             for name, (counts, found, error) in results.items():
