@@ -12,14 +12,15 @@ old catalog, obsolete entries included) that the later catalog has translated an
 precision = good / (good + bad); recall = good / (good + missed + bad ones where the old
 catalog held a close translation). A plural entry's forms are compared joined by newlines.
 
-usage: update-quality.py [--cases FILE] [--cache DIR] [--mirrors DIR] [--jobs N]
+usage: update-quality.py [--build DIR] [--cases FILE] [--cache DIR] [--mirrors DIR] [--jobs N]
                          [--only REPO] [--examples FILE [--count N]] [--detail FILE]
                          [NAME=COMMAND ...]
        update-quality.py --choose [--mirrors DIR] > bench/update-quality.cases
   COMMAND is split like a shell line; {old}, {pot} and {out} stand for the old catalog, the
   template and the file to write. A tool whose program is not found is skipped. Without
-  commands, msgmerge --previous and tessaly --update (from PATH) are measured; another
-  peer is measured as, e.g., "pot2po=pot2po --progress=none -t {old} {pot} {out}".
+  commands, msgmerge --previous and tessaly --update (from PATH, or from the build folder
+  that --build names) are measured; another peer is measured as, e.g.,
+  "pot2po=pot2po --progress=none -t {old} {pot} {out}".
   --cases names the list of cases (commit ids, so that every run judges the same files);
   --choose writes that list anew from the mirrors by the rules in CHOICES below. The cases'
   files are taken from the mirrors (bare git directories, as DIR/owner+name/repo) into the
@@ -439,6 +440,7 @@ def main():
         os.path.join(HERE, "..", ".cache", "update-quality")))
     parser.add_argument("--mirrors", default=os.environ.get("QLT_MIRRORS", "/work/.mirror"))
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--build", help="take the default tessaly from this build folder")
     parser.add_argument("--only", help="judge only the cases of this repository")
     parser.add_argument("--examples", help="write examples of bad and missed suggestions here")
     parser.add_argument("--count", type=int, default=10, help="examples of each kind a tool")
@@ -451,7 +453,12 @@ def main():
         return
 
     tools = []
-    for item in args.tools or DEFAULT_TOOLS:
+    defaults = DEFAULT_TOOLS
+    if args.build:
+        program = os.path.join(os.path.abspath(args.build), "bin", "tessaly")
+        defaults = [d.replace("tessaly=tessaly ", f"tessaly={shlex.quote(program)} ")
+                    for d in defaults]
+    for item in args.tools or defaults:
         name, sep, line = item.partition("=")
         if not sep or not line:
             parser.error(f"expected NAME=COMMAND, got {item!r}")
