@@ -5,7 +5,8 @@ A case is a catalog before an update, the template after it and the same catalog
 later, all taken from a public repository's history. Each updater merges the old catalog
 with the template; then, for every new id (its context, id and plural id are nowhere in the
 old catalog, obsolete entries included) that the later catalog has translated and not fuzzy:
-  good    something was suggested, close to the translators' text (difflib ratio >= 0.8)
+  good    something was suggested, close to the translators' text (difflib ratio >= 0.8,
+          without difflib's autojunk)
   bad     something was suggested, not that close
   missed  nothing was suggested, though the old catalog held a translation that close
           (in any entry, fuzzy and obsolete ones included)
@@ -282,13 +283,15 @@ def build(case, mirrors, cache):
 
 
 def ratio(suggested, final):
-    return difflib.SequenceMatcher(None, suggested, final).ratio()
+    # Without autojunk: from 200 characters on, difflib would otherwise drop every frequent
+    # letter from the comparison, and two near-identical paragraphs would not be close.
+    return difflib.SequenceMatcher(None, suggested, final, autojunk=False).ratio()
 
 
 def closest(final, candidates):
     """The old (id, translation) closest to final, if one is close enough, else None."""
     best, best_ratio = None, CLOSE
-    matcher = difflib.SequenceMatcher(None, "", final)
+    matcher = difflib.SequenceMatcher(None, "", final, autojunk=False)
     n = len(final)
     for msgid, text in candidates:
         m = len(text)
