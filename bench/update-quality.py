@@ -496,8 +496,8 @@ def main():
                         row[field] += counts[field]
                 verdicts[name] += found
 
-    print(f"{len(cases)} cases (catalog updates); a judged id is a new id that translators "
-          f"later translated")
+    print(f"{len(cases)} catalog updates; the tables' cases are their new ids that "
+          f"translators later translated")
     for name, _ in tools:
         rows = sorted((r, c) for r, c in totals[name].items() if r != "all")
         rows.append(("all", totals[name].get("all", dict.fromkeys(FIELDS, 0))))
@@ -515,6 +515,7 @@ def main():
             for name, _ in tools:
                 for verdict in verdicts[name]:
                     f.write(json.dumps(dict(verdict, tool=name), ensure_ascii=False) + "\n")
+
 
 if __name__ == "__main__":
     main()
