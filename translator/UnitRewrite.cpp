@@ -188,7 +188,11 @@ qsizetype CommentEnd(const QString& text, qsizetype i) {
         close = text.indexOf(QStringLiteral("*)"), i + 2);
         closeSize = 2;
     } else if (text[i] == u'/' && next == u'/') {
-        close = text.indexOf(u'\n', i + 2); // the line end is not part of the comment
+        // The line end is not part of the comment; a carriage return alone ends a line too, as
+        // the scanner reads it.
+        close = i + 2;
+        while (close < text.size() && text[close] != u'\n' && text[close] != u'\r')
+            ++close;
     } else {
         return i;
     }

@@ -619,6 +619,21 @@ TEST_F(RewriteTest, ACopyThatIsANamedPipeIsWrittenIntoIt) {
               QStringList({"Main.dfm", "Main.pas"}));
 }
 
+// A lone CR ends a line comment as it ends its line: the literal after it is the one the
+// scanner found, not one the comment's line would hide (the fuzzer's case: the copy replaced
+// the string inside the brace comment and no longer scanned).
+TEST_F(RewriteTest, ALineCommentEndsAtALoneCarriageReturn) {
+    WriteBytes(unit, "_(//\r{\n'}'}'");
+    TFoundStringList scanned;
+    TUnitScanner scanner(scanned);
+    ASSERT_NO_THROW(scanner.ScanPasFile(unit));
+    ASSERT_EQ(scanned.Count(), 1);
+    EXPECT_EQ(scanned.Row(0).Template, "}");
+    Rows({{skSource, u"}", u"tab\there"}});
+    Run();
+    EXPECT_EQ(ReadBytes(dir.filePath("de/Main.pas")), "_(//\r{\n'}'tab'#9'here'");
+}
+
 // After a unit's byte-order mark, a U+FEFF is a character of the unit and stays in the copy.
 TEST_F(RewriteTest, OnlyTheFirstMarkOfAUnitIsAMark) {
     WriteBytes(unit, "\xEF\xBB\xBF\xEF\xBB\xBF_('Open');\n");
