@@ -203,4 +203,95 @@ INSTANTIATE_TEST_SUITE_P(
         TAdaptCase{"LinesEndingInALineFeedStay", "Done.\n", "done\n", "Fait.\n", "Fait.\n"}),
     [](const testing::TestParamInfo<TAdaptCase>& info) { return std::string(info.param.Name); });
 
+struct TSubstituteCase {
+    const char* Name;
+    const char* OldId;
+    const char* NewId;
+    const char* Translation;
+    const char* Expected; // nullptr: the translation does not take the change
+};
+
+class Substituted : public testing::TestWithParam<TSubstituteCase> {};
+
+// A part of the id that the translation holds as the id wrote it is put in its place; any
+// other change leaves the translation to the translator.
+TEST_P(Substituted, PutsTheNewPartWhereTheTranslationHoldsTheOld) {
+    const TSubstituteCase& c = GetParam();
+    const std::optional<QString> text = SubstitutedTranslation(
+        QString::fromUtf8(c.OldId), QString::fromUtf8(c.NewId), QString::fromUtf8(c.Translation));
+    if (!c.Expected) {
+        EXPECT_FALSE(text) << text->toStdString();
+        return;
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FuzzyMatch, Substituted,
+    testing::Values(
+        TSubstituteCase{"Option", "--abort expects no arguments", "--quit expects no arguments",
+                        "--abort tar inga argument", "--quit tar inga argument"},
+        TSubstituteCase{"TwoOptions", "--branch and --default are mutually exclusive",
+                        "--cached and --files are mutually exclusive",
+                        "--branch und --default schlie\u00dfen sich gegenseitig aus",
+                        "--cached und --files schlie\u00dfen sich gegenseitig aus"},
+        TSubstituteCase{"PlaceholderLetter", "%i minute", "%d minute", "%i \u5206\u949f",
+                        "%d \u5206\u949f"},
+        TSubstituteCase{"CommandInQuotes", "Otherwise, please use 'git rm --cached'\n",
+                        "Otherwise, please use 'git restore --staged'\n",
+                        "Sinon, utilisez \u00ab git rm --cached \u00bb\n",
+                        "Sinon, utilisez \u00ab git restore --staged \u00bb\n"},
+        TSubstituteCase{"WordOfTheLanguageNotCarried", "Add VPN", "Add Picture", "Ajouter un VPN",
+                        nullptr},
+        TSubstituteCase{"KeptWordBesideOwnScript", "Cannot store %s", "Cannot store $sha1",
+                        "%s \u3092\u4fdd\u5b58\u3067\u304d\u307e\u305b\u3093",
+                        "$sha1 \u3092\u4fdd\u5b58\u3067\u304d\u307e\u305b\u3093"},
+        TSubstituteCase{"EndMarkLeftToTheTranslation", "--abort expects no arguments.",
+                        "--quit expects no arguments", "--abort tar inga argument.",
+                        "--quit tar inga argument."},
+        TSubstituteCase{"TranslatedWord", "failed to stat '%s'", "failed to exec '%s'",
+                        "impossible de lire '%s'", nullptr},
+        TSubstituteCase{"InsideAnotherWord", "Delete the file", "Delete the files",
+                        "Supprimer le fichier file2", nullptr},
+        TSubstituteCase{"HeldTwice", "%s to %s", "%s to %d", "%s \u2192 %s", nullptr},
+        TSubstituteCase{"PlaceholderAppended", "packet write failed", "packet write failed: %s",
+                        "\u00e9chec de l'\u00e9criture du paquet\n",
+                        "\u00e9chec de l'\u00e9criture du paquet: %s\n"},
+        TSubstituteCase{"WordsAdded", "conflict style", "conflict style (merge)",
+                        "style de conflit", nullptr}),
+    [](const testing::TestParamInfo<TSubstituteCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+// An old id below the threshold is suggested where its translation takes the new id's change,
+// and ranks above one that is closer but whose translation would need the translator; without
+// translations the closer one stays the suggestion.
+TEST(FuzzyMatch, TranslationThatTakesTheChangeRanksFirst) {
+    const QString id = QStringLiteral("--quit expects no arguments");
+    const QString taken = QStringLiteral("--abort expects no arguments");
+    const QString closer = QStringLiteral("--quit expects no arguments at all");
+    ASSERT_LT(FuzzySimilarity(id, taken), FuzzyThreshold);
+    ASSERT_GE(FuzzySimilarity(id, closer), FuzzyThreshold);
+
+    TFuzzyIndex index;
+    index.Add(closer, std::nullopt, 1, 0, QStringLiteral("--quit tar inga argument alls"));
+    index.Add(taken, std::nullopt, 0, 0, QStringLiteral("--abort tar inga argument"));
+    const TFuzzyIndex::TMatch match = index.Best(id, std::nullopt);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match.Payload, 0) << match.Score;
+
+    TFuzzyIndex bare;
+    bare.Add(closer, std::nullopt, 1);
+    bare.Add(taken, std::nullopt, 0);
+    const TFuzzyIndex::TMatch plain = bare.Best(id, std::nullopt);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain.Payload, 1);
+
+    TFuzzyIndex translated;
+    translated.Add(QStringLiteral("failed to stat '%s'"), std::nullopt, 0, 0,
+                   QStringLiteral("impossible de lire '%s'"));
+    EXPECT_FALSE(translated.Best(QStringLiteral("failed to exec '%s'"), std::nullopt));
+}
+
 } // namespace
