@@ -103,6 +103,8 @@ QString Stem(QString word) {
     if (n > 3 && word.endsWith(u's') && !word.endsWith(u"ss")) return word.chopped(1);
     if (n > 5 && word.endsWith(u"ing")) return word.chopped(3);
     if (n > 4 && word.endsWith(u"ed")) return word.chopped(2);
+    // "configure" as "configur", as "configured" gives.
+    if (n > 4 && word.endsWith(u'e')) return word.chopped(1);
     return word;
 }
 
@@ -114,7 +116,8 @@ bool IsNegation(const QString& word) {
         QStringLiteral("nor"),     QStringLiteral("unable"),  QStringLiteral("non"),
         QStringLiteral("nowhere"), QStringLiteral("disable"), QStringLiteral("un"),
     };
-    return words.contains(word) || word.endsWith(u"n't");
+    // Stemmed, "disable" is "disabl".
+    return words.contains(word) || words.contains(word + u'e') || word.endsWith(u"n't");
 }
 
 // The longest common subsequence of two texts, by the bit-parallel method: a machine word
@@ -498,7 +501,7 @@ std::optional<QString> SubstitutedTranslation(QStringView oldId, QStringView new
                     return false;
             return true;
         };
-        // A placeholder with its punctuation added at the end goes at the end of the
+        // A placeholder with its punctuation added at an end goes at that end of the
         // translation too: "failed: %s" from "failed".
         if (i0 == i1 && j1 == m && j0 > 0 && wordless(b, j0, j1)) {
             qsizetype end = translation.size();
@@ -506,6 +509,14 @@ std::optional<QString> SubstitutedTranslation(QStringView oldId, QStringView new
                 --end;
             changes.push_back(
                 {end, end, newId.sliced(b[j0 - 1].To, b[j1 - 1].To - b[j0 - 1].To).toString()});
+            return true;
+        }
+        if (i0 == i1 && j0 == 0 && j1 < m && wordless(b, j0, j1)) {
+            qsizetype start = 0;
+            while (start < translation.size() && translation[start].isSpace())
+                ++start;
+            changes.push_back(
+                {start, start, newId.sliced(b[0].From, b[j1].From - b[0].From).toString()});
             return true;
         }
         if (i0 == i1 || j0 == j1) return false;
@@ -572,6 +583,8 @@ constexpr qsizetype CommonWord = 1000;
 constexpr qsizetype Scored = 200;
 // The score of the same text with other letter case inside a word.
 constexpr double OtherInnerCase = 0.7;
+// How much a share of letters of another case takes off the score.
+constexpr double OtherCasePenalty = 4;
 
 // The score of an old id whose translation takes the new id's changes: above any that does
 // not at the same closeness, and above the threshold from the floor on.
@@ -714,7 +727,13 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         double top = -1;
         for (qint32 i : *same) {
             const TItem& item = FItems[size_t(i)];
-            const double score = item.InnerCase == innerCase ? 1.0 : OtherInnerCase;
+            double score = 1;
+            if (item.InnerCase != innerCase) {
+                // One letter of another case weighs in a unit ("MB", "Mb"), hardly in a sentence.
+                const QString a = Unfolded(id), b = Unfolded(item.Id);
+                const double same = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
+                score = std::max(OtherInnerCase, 1 - OtherCasePenalty * (1 - same));
+            }
             if (const double s = score + item.Bias + contextBonus(item); s > top) {
                 top = s;
                 best = {item.Payload, score};
@@ -790,7 +809,7 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         if (item.Key == key) continue; // weighed above, with its letter case
         double score =
             KeySimilarity(key, item.Key, shape, item.Shape, std::max(floor, best.Score - 0.02));
-        if (score >= floor && !item.Translation.isEmpty() &&
+        if (candidate.Bound + 1e-9 >= floor && !item.Translation.isEmpty() &&
             SubstitutedTranslation(item.Id, id, item.Translation))
             score = Substituted(score);
         if (score < FuzzyThreshold) continue;
