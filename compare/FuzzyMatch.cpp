@@ -1,5 +1,6 @@
 #include "compare/FuzzyMatch.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -363,10 +364,40 @@ QList<std::pair<QString, QString>> ChangedQuotes(QStringView oldId, QStringView 
 }
 } // namespace
 
+namespace {
+// The letter of a text's one accelerator mark ("_Open"), or none.
+QChar AcceleratorKey(QStringView text) {
+    const qsizetype at = text.indexOf(u'_');
+    if (at < 0 || at + 1 >= text.size() || text.indexOf(u'_', at + 1) >= 0 ||
+        !text[at + 1].isLetterOrNumber())
+        return {};
+    return text[at + 1];
+}
+
+// The translation with an accelerator as the new id has one or none: a translation in a
+// script of its own marks it after the text, "(_A)".
+QString WithAccelerator(QStringView oldId, QStringView newId, QString text) {
+    const QChar before = AcceleratorKey(oldId), after = AcceleratorKey(newId);
+    if (!before.isNull() && after.isNull() && !newId.contains(u'_')) {
+        static const QRegularExpression suffix(QStringLiteral("\\s*\\(_[^()\\s]\\)"));
+        if (text.contains(suffix)) return text.remove(suffix);
+        if (!AcceleratorKey(text).isNull()) text.remove(text.indexOf(u'_'), 1);
+    } else if (before.isNull() && !oldId.contains(u'_') && !after.isNull() &&
+               !text.contains(u'_') && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c.isLetter() && c.script() == QChar::Script_Latin;
+               })) {
+        const qsizetype end = text.size() - EndMarks(text).size();
+        text.insert(end, QStringLiteral("(_") + after.toUpper() + u')');
+    }
+    return text;
+}
+} // namespace
+
 QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& translation,
                            bool keepCase) {
     QString text = translation;
     if (text.isEmpty() || oldId.endsWith(u'\n') || newId.endsWith(u'\n')) return text;
+    text = WithAccelerator(oldId, newId, text);
     for (const auto& [before, after] : ChangedQuotes(oldId, newId))
         text.replace(before, after);
     const bool oldDots = oldId.contains(u"..."), newDots = newId.contains(u"...");
@@ -521,22 +552,28 @@ std::optional<QString> SubstitutedTranslation(QStringView oldId, QStringView new
         }
         if (i0 == i1 || j0 == j1) return false;
         // A word the translator would translate is not put into a translation as it is, but
-        // where it replaces one the translation kept, beside an option or a placeholder ("rm
-        // --cached" as "restore --staged").
-        const auto count = [](QStringView id, const std::vector<TToken>& t, size_t from,
+        // where it replaces one the translation kept, in a command of the same shape ("rm
+        // --cached" as "restore --staged", not "reset --hard" as "configure '%s'").
+        const auto shape = [](QStringView id, const std::vector<TToken>& t, size_t from,
                               size_t to) {
-            std::pair<int, int> words; // of the language, and code with letters
+            QString kinds;
             for (size_t k = from; k < to; ++k) {
                 const QStringView token = id.sliced(t[k].From, t[k].To - t[k].From);
-                if (!std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetter(); }))
+                if (std::none_of(token.begin(), token.end(), [](QChar c) { return c.isLetter(); }))
                     continue;
-                ++(IsCode(token) ? words.second : words.first);
+                if (token.front() == u'%' || token.front() == u'{')
+                    kinds += u'p';
+                else if (token.front() == u'-')
+                    kinds += u'o';
+                else
+                    kinds += IsCode(token) ? u'c' : u'w';
             }
-            return words;
+            return kinds;
         };
-        const auto [oldWords, oldCode] = count(oldId, a, i0, i1);
-        const auto [newWords, newCode] = count(newId, b, j0, j1);
-        if (newWords > 0 && (newWords > oldWords || oldCode == 0 || newCode == 0)) return false;
+        const QString oldShape = shape(oldId, a, i0, i1), newShape = shape(newId, b, j0, j1);
+        if (newShape.contains(u'w') &&
+            (newShape != oldShape || newShape.count(u'w') == newShape.size()))
+            return false;
         const QString before = oldId.sliced(a[i0].From, a[i1 - 1].To - a[i0].From).toString();
         const qsizetype place = OnlyPlace(translation, before);
         if (place < 0) return false;
