@@ -208,15 +208,22 @@ double WordRatio(const std::vector<size_t>& a, const std::vector<size_t>& b) {
     return 2.0 * double(common) / double(a.size() + b.size());
 }
 
+// Up to so many words, a changed negation, placeholder or number weighs in full.
+constexpr double WeighedWords = 4;
+
 // Below floor, a score need not be exact: the words, cheaper than the characters, may give it.
 double KeySimilarity(const QString& a, const QString& b, const TShape& sa, const TShape& sb,
                      double floor = 0) {
     if (a == b) return 1;
     // What a translator must change even where the rest of the text stays.
+    // In a long text it is one edit among many words that stay: it weighs less there.
+    const double share =
+        std::min(1.0, WeighedWords / double(std::max(sa.Words.size(), sb.Words.size())));
+    const auto weighed = [&](double w) { return 1 - (1 - w) * share; };
     double weight = 1;
-    if (sa.Negations != sb.Negations) weight *= 0.75;
-    if (sa.Placeholders != sb.Placeholders) weight *= 0.9;
-    if (sa.Numbers != sb.Numbers) weight *= 0.9;
+    if (sa.Negations != sb.Negations) weight *= weighed(0.75);
+    if (sa.Placeholders != sb.Placeholders) weight *= weighed(0.9);
+    if (sa.Numbers != sb.Numbers) weight *= weighed(0.9);
     const double words = weight * WordRatio(sa.Words, sb.Words);
     if (words < floor || a.size() > MaxCharacters || b.size() > MaxCharacters) return words;
     const double chars = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
