@@ -622,6 +622,8 @@ namespace {
 // A word held by more old messages than this is too common to find candidates by; the pairs
 // of words it stands in find them instead.
 constexpr qsizetype CommonWord = 1000;
+// Below the threshold, a word held by more than this finds no candidates.
+constexpr qsizetype RareWord = 100;
 // At most so many candidates are scored in full for one new id, those that may come closest
 // first.
 constexpr qsizetype Scored = 200;
@@ -806,11 +808,17 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     // few: only those need be looked up (a word no old id holds is the rarest of all).
     const qsizetype unique = qsizetype(singles.size());
     const double floor = FTranslations ? SubstitutionFloor : FuzzyThreshold;
-    const qsizetype least = qsizetype(std::ceil(floor * double(unique) / (2 - floor) - 1e-9));
-    const qsizetype prefix = std::clamp<qsizetype>(unique - least + 1, 1, unique);
+    const auto rarest = [&](double from) {
+        const qsizetype least = qsizetype(std::ceil(from * double(unique) / (2 - from) - 1e-9));
+        return std::clamp<qsizetype>(unique - least + 1, 1, unique);
+    };
+    const qsizetype prefix = rarest(floor), usual = rarest(FuzzyThreshold);
     std::partial_sort(singles.begin(), singles.begin() + prefix, singles.end(),
                       [](const auto* a, const auto* b) { return a->size() < b->size(); });
     for (qsizetype k = 0; k < prefix; ++k) {
+        // Below the threshold only the old ids of rarer words are looked for: a translation
+        // that takes a change is of an id with a word of its own.
+        if (k >= usual && qsizetype(singles[size_t(k)]->size()) > RareWord) continue;
         if (qsizetype(singles[size_t(k)]->size()) > CommonWord) {
             common = true;
             continue;
@@ -851,11 +859,15 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         if (best && most + 0.02 < best.Score) break;
         const TItem& item = FItems[size_t(candidate.Item)];
         if (item.Key == key) continue; // weighed above, with its letter case
+        // Below the threshold an old id counts only where its translation takes the change:
+        // that is looked at first, the cheaper check.
+        const bool substituted = !item.Translation.isEmpty() &&
+                                 (!best || Substituted(candidate.Bound) + 0.02 >= best.Score) &&
+                                 SubstitutedTranslation(item.Id, id, item.Translation);
+        if (!substituted && candidate.Bound + 1e-9 < FuzzyThreshold) continue;
         double score =
             KeySimilarity(key, item.Key, shape, item.Shape, std::max(floor, best.Score - 0.02));
-        if (candidate.Bound + 1e-9 >= floor && !item.Translation.isEmpty() &&
-            SubstitutedTranslation(item.Id, id, item.Translation))
-            score = Substituted(score);
+        if (substituted) score = Substituted(score);
         if (score < FuzzyThreshold) continue;
         if (const double ranked = score + item.Bias + contextBonus(item); ranked > top) {
             top = ranked;
