@@ -1,5 +1,6 @@
 #include "compare/FuzzyMatch.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -103,6 +104,8 @@ QString Stem(QString word) {
     if (n > 3 && word.endsWith(u's') && !word.endsWith(u"ss")) return word.chopped(1);
     if (n > 5 && word.endsWith(u"ing")) return word.chopped(3);
     if (n > 4 && word.endsWith(u"ed")) return word.chopped(2);
+    // "configure" as "configur", as "configured" gives.
+    if (n > 4 && word.endsWith(u'e')) return word.chopped(1);
     return word;
 }
 
@@ -114,7 +117,8 @@ bool IsNegation(const QString& word) {
         QStringLiteral("nor"),     QStringLiteral("unable"),  QStringLiteral("non"),
         QStringLiteral("nowhere"), QStringLiteral("disable"), QStringLiteral("un"),
     };
-    return words.contains(word) || word.endsWith(u"n't");
+    // Stemmed, "disable" is "disabl".
+    return words.contains(word) || words.contains(word + u'e') || word.endsWith(u"n't");
 }
 
 // The longest common subsequence of two texts, by the bit-parallel method: a machine word
@@ -204,15 +208,22 @@ double WordRatio(const std::vector<size_t>& a, const std::vector<size_t>& b) {
     return 2.0 * double(common) / double(a.size() + b.size());
 }
 
+// Up to so many words, a changed negation, placeholder or number weighs in full.
+constexpr double WeighedWords = 4;
+
 // Below floor, a score need not be exact: the words, cheaper than the characters, may give it.
 double KeySimilarity(const QString& a, const QString& b, const TShape& sa, const TShape& sb,
                      double floor = 0) {
     if (a == b) return 1;
     // What a translator must change even where the rest of the text stays.
+    // In a long text it is one edit among many words that stay: it weighs less there.
+    const double share =
+        std::min(1.0, WeighedWords / double(std::max(sa.Words.size(), sb.Words.size())));
+    const auto weighed = [&](double w) { return 1 - (1 - w) * share; };
     double weight = 1;
-    if (sa.Negations != sb.Negations) weight *= 0.75;
-    if (sa.Placeholders != sb.Placeholders) weight *= 0.9;
-    if (sa.Numbers != sb.Numbers) weight *= 0.9;
+    if (sa.Negations != sb.Negations) weight *= weighed(0.75);
+    if (sa.Placeholders != sb.Placeholders) weight *= weighed(0.9);
+    if (sa.Numbers != sb.Numbers) weight *= weighed(0.9);
     const double words = weight * WordRatio(sa.Words, sb.Words);
     if (words < floor || a.size() > MaxCharacters || b.size() > MaxCharacters) return words;
     const double chars = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
@@ -360,10 +371,40 @@ QList<std::pair<QString, QString>> ChangedQuotes(QStringView oldId, QStringView 
 }
 } // namespace
 
+namespace {
+// The letter of a text's one accelerator mark ("_Open"), or none.
+QChar AcceleratorKey(QStringView text) {
+    const qsizetype at = text.indexOf(u'_');
+    if (at < 0 || at + 1 >= text.size() || text.indexOf(u'_', at + 1) >= 0 ||
+        !text[at + 1].isLetterOrNumber())
+        return {};
+    return text[at + 1];
+}
+
+// The translation with an accelerator as the new id has one or none: a translation in a
+// script of its own marks it after the text, "(_A)".
+QString WithAccelerator(QStringView oldId, QStringView newId, QString text) {
+    const QChar before = AcceleratorKey(oldId), after = AcceleratorKey(newId);
+    if (!before.isNull() && after.isNull() && !newId.contains(u'_')) {
+        static const QRegularExpression suffix(QStringLiteral("\\s*\\(_[^()\\s]\\)"));
+        if (text.contains(suffix)) return text.remove(suffix);
+        if (!AcceleratorKey(text).isNull()) text.remove(text.indexOf(u'_'), 1);
+    } else if (before.isNull() && !oldId.contains(u'_') && !after.isNull() &&
+               !text.contains(u'_') && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c.isLetter() && c.script() == QChar::Script_Latin;
+               })) {
+        const qsizetype end = text.size() - EndMarks(text).size();
+        text.insert(end, QStringLiteral("(_") + after.toUpper() + u')');
+    }
+    return text;
+}
+} // namespace
+
 QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& translation,
                            bool keepCase) {
     QString text = translation;
     if (text.isEmpty() || oldId.endsWith(u'\n') || newId.endsWith(u'\n')) return text;
+    text = WithAccelerator(oldId, newId, text);
     for (const auto& [before, after] : ChangedQuotes(oldId, newId))
         text.replace(before, after);
     const bool oldDots = oldId.contains(u"..."), newDots = newId.contains(u"...");
@@ -391,6 +432,187 @@ QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& 
     return text;
 }
 
+namespace {
+// What a code-like token is made of: an option ("--dry-run"), a path, a variable ("$sha1").
+bool IsTokenChar(QChar c) {
+    return IsWordChar(c) || c == u'_' || c == u'-' || c == u'$' || c == u'@' || c == u'/';
+}
+
+// What a translation keeps as the id writes it: an option, a placeholder, a path, a number,
+// a name in capitals; not a word of the language.
+bool IsCode(QStringView token) {
+    bool letters = false;
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        const QChar c = token[i];
+        if (c.isDigit() || QStringView(u"-_$/%{@.").contains(c)) return true;
+        if (c.isUpper() && i > 0) return true;
+        letters = letters || c.isLetter();
+    }
+    return !letters;
+}
+
+struct TToken {
+    qsizetype From, To;
+    QString Key; // as compared: what a translation does not depend on taken out
+};
+
+// The tokens of an id: placeholders, runs of token characters, and each other character but
+// white space on its own.
+std::vector<TToken> Tokens(QStringView text) {
+    std::vector<TToken> tokens;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        qsizetype length = 0;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'%')
+            length = PercentPlaceholder(text, i);
+        else if (c == u'{')
+            length = BracePlaceholder(text, i);
+        if (length == 0 && IsTokenChar(c)) {
+            qsizetype j = i;
+            while (j < n && (IsTokenChar(text[j]) ||
+                             (text[j] == u'.' && j + 1 < n && IsTokenChar(text[j + 1]))))
+                ++j;
+            length = j - i;
+        }
+        if (length == 0) length = 1;
+        tokens.push_back({i, i + length, Unfolded(text.sliced(i, length)).toCaseFolded()});
+        i += length;
+    }
+    return tokens;
+}
+
+// Where part stands in text with no token character of a spaced script joined to it, when it
+// stands there once; -1 otherwise.
+qsizetype OnlyPlace(const QString& text, const QString& part) {
+    // Scripts written without spaces join a kept word to their own letters.
+    const auto joins = [](QChar c) { return IsTokenChar(c) && c.unicode() < 0x2E80; };
+    qsizetype found = -1;
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
+        const qsizetype end = at + part.size();
+        if (IsTokenChar(part.front()) && at > 0 && joins(text[at - 1])) continue;
+        if (IsTokenChar(part.back()) && end < text.size() && joins(text[end])) continue;
+        if (found >= 0) return -1;
+        found = at;
+    }
+    return found;
+}
+} // namespace
+
+std::optional<QString> SubstitutedTranslation(QStringView oldId, QStringView newId,
+                                              const QString& translation) {
+    constexpr size_t MostTokens = 300;
+    const std::vector<TToken> a = Tokens(oldId), b = Tokens(newId);
+    if (a.size() > MostTokens || b.size() > MostTokens || translation.isEmpty())
+        return std::nullopt;
+    // The longest common sequence of tokens, from the end, so that the changes come out from
+    // the start.
+    const size_t n = a.size(), m = b.size();
+    std::vector<std::uint16_t> lcs((n + 1) * (m + 1), 0);
+    const auto at = [&](size_t i, size_t j) -> std::uint16_t& { return lcs[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = a[i].Key == b[j].Key ? std::uint16_t(at(i + 1, j + 1) + 1)
+                                            : std::max(at(i + 1, j), at(i, j + 1));
+    struct TChange {
+        qsizetype From, To;
+        QString By;
+    };
+    std::vector<TChange> changes;
+    const auto change = [&](size_t i0, size_t i1, size_t j0, size_t j1) {
+        const auto forgiven = [](const std::vector<TToken>& t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k)
+                if (!FuzzyKey(t[k].Key).isEmpty()) return false;
+            return true;
+        };
+        // What the key forgives (an end mark) the translation keeps as its own.
+        if (forgiven(a, i0, i1) && forgiven(b, j0, j1)) return true;
+        const auto wordless = [](const std::vector<TToken>& t, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k)
+                if (std::any_of(t[k].Key.cbegin(), t[k].Key.cend(),
+                                [](QChar c) { return c.isLetter(); }) &&
+                    !t[k].Key.startsWith(u'%') && !t[k].Key.startsWith(u'{'))
+                    return false;
+            return true;
+        };
+        // A placeholder with its punctuation added at an end goes at that end of the
+        // translation too: "failed: %s" from "failed".
+        if (i0 == i1 && j1 == m && j0 > 0 && wordless(b, j0, j1)) {
+            qsizetype end = translation.size();
+            while (end > 0 && translation[end - 1].isSpace())
+                --end;
+            changes.push_back(
+                {end, end, newId.sliced(b[j0 - 1].To, b[j1 - 1].To - b[j0 - 1].To).toString()});
+            return true;
+        }
+        if (i0 == i1 && j0 == 0 && j1 < m && wordless(b, j0, j1)) {
+            qsizetype start = 0;
+            while (start < translation.size() && translation[start].isSpace())
+                ++start;
+            changes.push_back(
+                {start, start, newId.sliced(b[0].From, b[j1].From - b[0].From).toString()});
+            return true;
+        }
+        if (i0 == i1 || j0 == j1) return false;
+        // A word the translator would translate is not put into a translation as it is, but
+        // where it replaces one the translation kept, in a command of the same shape ("rm
+        // --cached" as "restore --staged", not "reset --hard" as "configure '%s'").
+        const auto shape = [](QStringView id, const std::vector<TToken>& t, size_t from,
+                              size_t to) {
+            QString kinds;
+            for (size_t k = from; k < to; ++k) {
+                const QStringView token = id.sliced(t[k].From, t[k].To - t[k].From);
+                if (std::none_of(token.begin(), token.end(), [](QChar c) { return c.isLetter(); }))
+                    continue;
+                if (token.front() == u'%' || token.front() == u'{')
+                    kinds += u'p';
+                else if (token.front() == u'-')
+                    kinds += u'o';
+                else
+                    kinds += IsCode(token) ? u'c' : u'w';
+            }
+            return kinds;
+        };
+        const QString oldShape = shape(oldId, a, i0, i1), newShape = shape(newId, b, j0, j1);
+        if (newShape.contains(u'w') &&
+            (newShape != oldShape || newShape.count(u'w') == newShape.size()))
+            return false;
+        const QString before = oldId.sliced(a[i0].From, a[i1 - 1].To - a[i0].From).toString();
+        const qsizetype place = OnlyPlace(translation, before);
+        if (place < 0) return false;
+        changes.push_back({place, place + before.size(),
+                           newId.sliced(b[j0].From, b[j1 - 1].To - b[j0].From).toString()});
+        return true;
+    };
+    size_t i = 0, j = 0, i0 = 0, j0 = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[i].Key == b[j].Key) {
+            if ((i0 < i || j0 < j) && !change(i0, i, j0, j)) return std::nullopt;
+            i0 = ++i;
+            j0 = ++j;
+        } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+            ++j;
+        } else {
+            ++i;
+        }
+    }
+    if ((i0 < n || j0 < m) && !change(i0, n, j0, m)) return std::nullopt;
+    std::sort(changes.begin(), changes.end(),
+              [](const TChange& x, const TChange& y) { return x.From > y.From; });
+    QString text = translation;
+    qsizetype limit = text.size();
+    for (const TChange& c : changes) {
+        if (c.To > limit) return std::nullopt; // two changes at one place
+        text.replace(c.From, c.To - c.From, c.By);
+        limit = c.From;
+    }
+    return text;
+}
+
 double FuzzySimilarity(QStringView a, QStringView b) {
     const QString ka = FuzzyKey(a), kb = FuzzyKey(b);
     return KeySimilarity(ka, kb, ShapeOf(FuzzyWords(ka)), ShapeOf(FuzzyWords(kb)));
@@ -400,11 +622,21 @@ namespace {
 // A word held by more old messages than this is too common to find candidates by; the pairs
 // of words it stands in find them instead.
 constexpr qsizetype CommonWord = 1000;
+// Below the threshold, a word held by more than this finds no candidates.
+constexpr qsizetype RareWord = 100;
 // At most so many candidates are scored in full for one new id, those that may come closest
 // first.
 constexpr qsizetype Scored = 200;
 // The score of the same text with other letter case inside a word.
 constexpr double OtherInnerCase = 0.7;
+// How much a share of letters of another case takes off the score.
+constexpr double OtherCasePenalty = 4;
+
+// The score of an old id whose translation takes the new id's changes: above any that does
+// not at the same closeness, and above the threshold from the floor on.
+double Substituted(double score) {
+    return std::max(score, 0.8 + 0.2 * score);
+}
 
 // The single words once each, then the pairs of neighbours, marked apart from single words.
 QStringList Terms(const QStringList& words) {
@@ -489,6 +721,7 @@ template <typename Work> void InParallel(size_t n, int most, Work&& work) {
 
 void TFuzzyIndex::Insert(TItem&& item, const QStringList& terms) {
     const qint32 at = qint32(FItems.size());
+    FTranslations = FTranslations || !item.Translation.isEmpty();
     for (const QString& term : terms)
         FByWord[term].push_back(at);
     FByKey[item.Key].push_back(at);
@@ -496,11 +729,11 @@ void TFuzzyIndex::Insert(TItem&& item, const QStringList& terms) {
 }
 
 void TFuzzyIndex::Add(const QString& id, const std::optional<QString>& context, qint32 payload,
-                      double bias) {
+                      double bias, const QString& translation) {
     QString key = FuzzyKey(id);
     const QStringList words = FuzzyWords(key);
     Insert({std::move(key), context, payload, qint32(words.size()), bias, Bag(words), InnerCase(id),
-            ShapeOf(words)},
+            ShapeOf(words), id, translation},
            Terms(words));
 }
 
@@ -510,7 +743,8 @@ void TFuzzyIndex::AddAll(const std::vector<TOldId>& ids, int threads) {
         QString key = FuzzyKey(ids[i].Id);
         const QStringList words = FuzzyWords(key);
         prepared[i] = {{std::move(key), ids[i].Context, ids[i].Payload, qint32(words.size()),
-                        ids[i].Bias, Bag(words), InnerCase(ids[i].Id), ShapeOf(words)},
+                        ids[i].Bias, Bag(words), InnerCase(ids[i].Id), ShapeOf(words), ids[i].Id,
+                        ids[i].Translation},
                        Terms(words)};
     });
     FItems.reserve(FItems.size() + ids.size());
@@ -539,7 +773,13 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
         double top = -1;
         for (qint32 i : *same) {
             const TItem& item = FItems[size_t(i)];
-            const double score = item.InnerCase == innerCase ? 1.0 : OtherInnerCase;
+            double score = 1;
+            if (item.InnerCase != innerCase) {
+                // One letter of another case weighs in a unit ("MB", "Mb"), hardly in a sentence.
+                const QString a = Unfolded(id), b = Unfolded(item.Id);
+                const double same = 2.0 * double(CommonLength(a, b)) / double(a.size() + b.size());
+                score = std::max(OtherInnerCase, 1 - OtherCasePenalty * (1 - same));
+            }
             if (const double s = score + item.Bias + contextBonus(item); s > top) {
                 top = s;
                 best = {item.Payload, score};
@@ -567,12 +807,18 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     // An old id close enough shares so many of these words that it holds one of the rarest
     // few: only those need be looked up (a word no old id holds is the rarest of all).
     const qsizetype unique = qsizetype(singles.size());
-    const qsizetype least =
-        qsizetype(std::ceil(FuzzyThreshold * double(unique) / (2 - FuzzyThreshold) - 1e-9));
-    const qsizetype prefix = std::clamp<qsizetype>(unique - least + 1, 1, unique);
+    const double floor = FTranslations ? SubstitutionFloor : FuzzyThreshold;
+    const auto rarest = [&](double from) {
+        const qsizetype least = qsizetype(std::ceil(from * double(unique) / (2 - from) - 1e-9));
+        return std::clamp<qsizetype>(unique - least + 1, 1, unique);
+    };
+    const qsizetype prefix = rarest(floor), usual = rarest(FuzzyThreshold);
     std::partial_sort(singles.begin(), singles.begin() + prefix, singles.end(),
                       [](const auto* a, const auto* b) { return a->size() < b->size(); });
     for (qsizetype k = 0; k < prefix; ++k) {
+        // Below the threshold only the old ids of rarer words are looked for: a translation
+        // that takes a change is of an id with a word of its own.
+        if (k >= usual && qsizetype(singles[size_t(k)]->size()) > RareWord) continue;
         if (qsizetype(singles[size_t(k)]->size()) > CommonWord) {
             common = true;
             continue;
@@ -597,7 +843,7 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     for (const qint32 i : found) {
         const TItem& item = FItems[size_t(i)];
         const double bound = 2.0 * Shared(bag, item.Bag) / double(length + item.Words);
-        if (bound + 1e-9 >= FuzzyThreshold)
+        if (bound + 1e-9 >= (item.Translation.isEmpty() ? FuzzyThreshold : floor))
             candidates.push_back({i, bound, std::abs(length - item.Words)});
     }
     std::sort(candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
@@ -609,11 +855,19 @@ TFuzzyIndex::TMatch TFuzzyIndex::Best(const QString& id,
     double top = -1;
     for (const TCandidate& candidate : candidates) {
         // Those after this one cannot come closer than the best found.
-        if (best && candidate.Bound + 0.02 < best.Score) break;
+        const double most = FTranslations ? Substituted(candidate.Bound) : candidate.Bound;
+        if (best && most + 0.02 < best.Score) break;
         const TItem& item = FItems[size_t(candidate.Item)];
         if (item.Key == key) continue; // weighed above, with its letter case
-        const double score = KeySimilarity(key, item.Key, shape, item.Shape,
-                                           std::max(FuzzyThreshold, best.Score - 0.02));
+        // Below the threshold an old id counts only where its translation takes the change:
+        // that is looked at first, the cheaper check.
+        const bool substituted = !item.Translation.isEmpty() &&
+                                 (!best || Substituted(candidate.Bound) + 0.02 >= best.Score) &&
+                                 SubstitutedTranslation(item.Id, id, item.Translation);
+        if (!substituted && candidate.Bound + 1e-9 < FuzzyThreshold) continue;
+        double score =
+            KeySimilarity(key, item.Key, shape, item.Shape, std::max(floor, best.Score - 0.02));
+        if (substituted) score = Substituted(score);
         if (score < FuzzyThreshold) continue;
         if (const double ranked = score + item.Bias + contextBonus(item); ranked > top) {
             top = ranked;

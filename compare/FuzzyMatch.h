@@ -34,8 +34,20 @@ double FuzzySimilarity(QStringView a, QStringView b);
 QString AdaptedTranslation(QStringView oldId, QStringView newId, const QString& translation,
                            bool keepCase);
 
+// The translation of oldId with each part of the id that the template replaced put in its
+// place, where the translation holds that part as the id wrote it (an option, a command, a
+// placeholder, a name kept in the original), once: "--abort tar inga argument" for "--quit
+// expects no arguments" from "--abort expects no arguments" gives "--quit tar inga argument".
+// None when a change of the id is not found so in the translation: a word translated, a part
+// added or taken away.
+std::optional<QString> SubstitutedTranslation(QStringView oldId, QStringView newId,
+                                              const QString& translation);
+
 // Below this, no suggestion is made.
 inline constexpr double FuzzyThreshold = 0.78;
+// An old id this close whose translation takes the new id's changes as they are may still be
+// suggested: its suggestion says what the new id says.
+inline constexpr double SubstitutionFloor = 0.5;
 
 // The words of a text as hashes in their order, with what weighs on a translation beside them:
 // what a scored check needs of an old id, made once.
@@ -50,8 +62,10 @@ class TFuzzyIndex {
 public:
     // One old message that may be suggested; payload is the caller's, returned by Best.
     // Earlier ones win ties: add the better kinds (translated, not obsolete) first.
+    // translation, when given, lets an old id of a lower score be suggested where its
+    // translation takes the changes of the new id (SubstitutedTranslation).
     void Add(const QString& id, const std::optional<QString>& context, qint32 payload,
-             double bias = 0);
+             double bias = 0, const QString& translation = {});
     // Many at once, read on up to threads threads (0: one a core); the same as adding each in
     // turn.
     struct TOldId {
@@ -59,6 +73,7 @@ public:
         std::optional<QString> Context;
         qint32 Payload;
         double Bias = 0;
+        QString Translation;
     };
     void AddAll(const std::vector<TOldId>& ids, int threads = 0);
     qsizetype Size() const { return qsizetype(FItems.size()); }
@@ -88,9 +103,12 @@ private:
         TBag Bag;
         size_t InnerCase;
         TFuzzyShape Shape;
+        QString Id;
+        QString Translation;
     };
     void Insert(TItem&& item, const QStringList& terms);
     std::vector<TItem> FItems;
+    bool FTranslations = false;                  // some item has one: lower scores may be suggested
     QHash<QString, std::vector<qint32>> FByKey;  // normalised text -> items
     QHash<QString, std::vector<qint32>> FByWord; // word -> items holding it, once each
 };

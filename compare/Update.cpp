@@ -271,13 +271,14 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
             for (const bool fuzzy : {false, true})
                 for (TPoEntry* po : fileOrder)
                     if (po->Kind == ekMessage && po->HasTranslation() && po->Fuzzy == fuzzy) {
-                        old.push_back(
-                            {po->MsgId, po->MsgCtxt, qint32(sources.size()), fuzzy ? 0 : 0.002});
+                        old.push_back({po->MsgId, po->MsgCtxt, qint32(sources.size()),
+                                       fuzzy ? 0 : 0.002, po->Translations[0]});
                         sources.push_back({po, po});
                     }
             for (const auto& [po, message] : obsolete)
                 if (message.HasTranslation()) {
-                    old.push_back({message.MsgId, message.MsgCtxt, qint32(sources.size()), -0.005});
+                    old.push_back({message.MsgId, message.MsgCtxt, qint32(sources.size()), -0.005,
+                                   message.Translations[0]});
                     sources.push_back({&message, po});
                 }
             TFuzzyIndex index;
@@ -300,9 +301,12 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
         e.Translations = FormsFor(source, e, nplurals);
         for (qsizetype i = 0; i < e.Translations.size(); ++i) {
             const bool plural = i > 0 && e.MsgIdPlural;
+            const QString& from = plural ? source.MsgIdPlural.value_or(source.MsgId) : source.MsgId;
+            const QString& to = plural ? *e.MsgIdPlural : e.MsgId;
             e.Translations[i] = AdaptedTranslation(
-                plural ? source.MsgIdPlural.value_or(source.MsgId) : source.MsgId,
-                plural ? *e.MsgIdPlural : e.MsgId, e.Translations[i], keepCase);
+                from, to,
+                SubstitutedTranslation(from, to, e.Translations[i]).value_or(e.Translations[i]),
+                keepCase);
         }
         e.Fuzzy = true;
         e.UserCommentList = source.UserCommentList;

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Can't open '%s' - skipped"},
         TNearMiss{"WhiteSpace", "Open  the\nfile", {"Open the file"}, "Open the file"},
         TNearMiss{"Inflection", "Open files", {"Open file", "Close files"}, "Open file"},
+        TNearMiss{"InflectionOfAWordEndingInE", "Disabled", {"Disable", "Disclosed"}, "Disable"},
+        TNearMiss{"OtherCaseInsideAWordOfASentence",
+                  "gpg.ssh.defaultKeyCommand succeeded but returned no keys: %s %s",
+                  {"gpg.ssh.defaultKeycommand succeeded but returned no keys: %s %s"},
+                  "gpg.ssh.defaultKeycommand succeeded but returned no keys: %s %s"},
         TNearMiss{"OneWordOfALongSentence",
                   "The file could not be saved because the disk is full",
                   {"The file could not be saved because the disk was full",
@@ -70,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         TNearMiss{"OtherVerb", "failed to exec '%s'", {"failed to delete '%s'"}, nullptr},
         TNearMiss{"OtherNumber", "Retry in 5 seconds", {"Retry in 10 seconds"}, nullptr},
+        // In a long text one such change is one edit among many words that stay.
+        TNearMiss{"NegationInALongSentence",
+                  "Press Esc to cancel or Backspace to disable the keyboard shortcut.",
+                  {"Press Esc to cancel or Backspace to reset the keyboard shortcut."},
+                  "Press Esc to cancel or Backspace to reset the keyboard shortcut."},
+        TNearMiss{"OtherNumberInALongerText",
+                  "Keep the last 5 copies of files",
+                  {"Keep the last 10 copies of files", "Keep files"},
+                  "Keep the last 10 copies of files"},
         TNearMiss{"OtherCaseInsideAWord", "%.1f Mb", {"%.1f MB"}, nullptr},
         TNearMiss{"OtherPlaceholder", "Deleted %d files", {"Deleted %s files"}, nullptr},
         TNearMiss{"Unrelated", "Print the document", {"Quit", "Network settings"}, nullptr}),
@@ -200,7 +214,113 @@ INSTANTIATE_TEST_SUITE_P(
                    "Aucun fichier \u00ab %s \u00bb", "Aucun fichier \u00ab %s \u00bb"},
         TAdaptCase{"AnotherWordLeavesItAlone", "Delete the file", "Delete the files",
                    "Supprimer le fichier", "Supprimer le fichier"},
+        TAdaptCase{"AcceleratorTakenAway", "Air_plane Mode", "Airplane Mode",
+                   "\u98de\u884c\u6a21\u5f0f(_P)", "\u98de\u884c\u6a21\u5f0f"},
+        TAdaptCase{"AcceleratorTakenAwayInsideAWord", "_Password", "Password", "Mot de _passe",
+                   "Mot de passe"},
+        TAdaptCase{"AcceleratorAddedAfterAScriptOfItsOwn", "Authenticate:", "_Authenticate:",
+                   "\u8ba4\u8bc1\uff1a", "\u8ba4\u8bc1(_A)\uff1a"},
+        TAdaptCase{"AcceleratorAddedNotPlacedInWords", "Authenticate", "_Authenticate",
+                   "Authentifier", "Authentifier"},
+        TAdaptCase{"IdentifierIsNoAccelerator", "eject_with_operation failed", "eject failed",
+                   "\u00e9chec de eject_with_operation", "\u00e9chec de eject_with_operation"},
         TAdaptCase{"LinesEndingInALineFeedStay", "Done.\n", "done\n", "Fait.\n", "Fait.\n"}),
     [](const testing::TestParamInfo<TAdaptCase>& info) { return std::string(info.param.Name); });
+
+struct TSubstituteCase {
+    const char* Name;
+    const char* OldId;
+    const char* NewId;
+    const char* Translation;
+    const char* Expected; // nullptr: the translation does not take the change
+};
+
+class Substituted : public testing::TestWithParam<TSubstituteCase> {};
+
+// A part of the id that the translation holds as the id wrote it is put in its place; any
+// other change leaves the translation to the translator.
+TEST_P(Substituted, PutsTheNewPartWhereTheTranslationHoldsTheOld) {
+    const TSubstituteCase& c = GetParam();
+    const std::optional<QString> text = SubstitutedTranslation(
+        QString::fromUtf8(c.OldId), QString::fromUtf8(c.NewId), QString::fromUtf8(c.Translation));
+    if (!c.Expected) {
+        EXPECT_FALSE(text) << text->toStdString();
+        return;
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FuzzyMatch, Substituted,
+    testing::Values(
+        TSubstituteCase{"Option", "--abort expects no arguments", "--quit expects no arguments",
+                        "--abort tar inga argument", "--quit tar inga argument"},
+        TSubstituteCase{"TwoOptions", "--branch and --default are mutually exclusive",
+                        "--cached and --files are mutually exclusive",
+                        "--branch und --default schlie\u00dfen sich gegenseitig aus",
+                        "--cached und --files schlie\u00dfen sich gegenseitig aus"},
+        TSubstituteCase{"PlaceholderLetter", "%i minute", "%d minute", "%i \u5206\u949f",
+                        "%d \u5206\u949f"},
+        TSubstituteCase{"CommandInQuotes", "Otherwise, please use 'git rm --cached'\n",
+                        "Otherwise, please use 'git restore --staged'\n",
+                        "Sinon, utilisez \u00ab git rm --cached \u00bb\n",
+                        "Sinon, utilisez \u00ab git restore --staged \u00bb\n"},
+        TSubstituteCase{"CommandOfAnotherShape", "could not reset --hard",
+                        "could not configure '%s'", "impossible de faire reset --hard", nullptr},
+        TSubstituteCase{"WordOfTheLanguageNotCarried", "Add VPN", "Add Picture", "Ajouter un VPN",
+                        nullptr},
+        TSubstituteCase{"KeptWordBesideOwnScript", "Cannot store %s", "Cannot store $sha1",
+                        "%s \u3092\u4fdd\u5b58\u3067\u304d\u307e\u305b\u3093",
+                        "$sha1 \u3092\u4fdd\u5b58\u3067\u304d\u307e\u305b\u3093"},
+        TSubstituteCase{"EndMarkLeftToTheTranslation", "--abort expects no arguments.",
+                        "--quit expects no arguments", "--abort tar inga argument.",
+                        "--quit tar inga argument."},
+        TSubstituteCase{"TranslatedWord", "failed to stat '%s'", "failed to exec '%s'",
+                        "impossible de lire '%s'", nullptr},
+        TSubstituteCase{"InsideAnotherWord", "Delete the file", "Delete the files",
+                        "Supprimer le fichier file2", nullptr},
+        TSubstituteCase{"HeldTwice", "%s to %s", "%s to %d", "%s \u2192 %s", nullptr},
+        TSubstituteCase{"PlaceholderAppended", "packet write failed", "packet write failed: %s",
+                        "\u00e9chec de l'\u00e9criture du paquet\n",
+                        "\u00e9chec de l'\u00e9criture du paquet: %s\n"},
+        TSubstituteCase{"PlaceholderAround", "HEAD detached at", "(HEAD detached at %s)",
+                        "HEAD \u043e\u0442\u0434\u0435\u043b\u0451\u043d",
+                        "(HEAD \u043e\u0442\u0434\u0435\u043b\u0451\u043d %s)"},
+        TSubstituteCase{"WordsAdded", "conflict style", "conflict style (merge)",
+                        "style de conflit", nullptr}),
+    [](const testing::TestParamInfo<TSubstituteCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+// An old id below the threshold is suggested where its translation takes the new id's change,
+// and ranks above one that is closer but whose translation would need the translator; without
+// translations the closer one stays the suggestion.
+TEST(FuzzyMatch, TranslationThatTakesTheChangeRanksFirst) {
+    const QString id = QStringLiteral("--quit expects no arguments");
+    const QString taken = QStringLiteral("--abort expects no arguments");
+    const QString closer = QStringLiteral("--quit expects no arguments at all");
+    ASSERT_LT(FuzzySimilarity(id, taken), FuzzyThreshold);
+    ASSERT_GE(FuzzySimilarity(id, closer), FuzzyThreshold);
+
+    TFuzzyIndex index;
+    index.Add(closer, std::nullopt, 1, 0, QStringLiteral("--quit tar inga argument alls"));
+    index.Add(taken, std::nullopt, 0, 0, QStringLiteral("--abort tar inga argument"));
+    const TFuzzyIndex::TMatch match = index.Best(id, std::nullopt);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match.Payload, 0) << match.Score;
+
+    TFuzzyIndex bare;
+    bare.Add(closer, std::nullopt, 1);
+    bare.Add(taken, std::nullopt, 0);
+    const TFuzzyIndex::TMatch plain = bare.Best(id, std::nullopt);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain.Payload, 1);
+
+    TFuzzyIndex translated;
+    translated.Add(QStringLiteral("failed to stat '%s'"), std::nullopt, 0, 0,
+                   QStringLiteral("impossible de lire '%s'"));
+    EXPECT_FALSE(translated.Best(QStringLiteral("failed to exec '%s'"), std::nullopt));
+}
 
 } // namespace

@@ -166,18 +166,23 @@ TEST(UpdateCorpus, AgreesWithMsgmergeOnExactMatchesObsoleteEntriesAndHeader) {
     EXPECT_GT(exact, 1000);
     // msgmerge drops an obsolete entry whose translation a fuzzy entry took, as the update
     // does; the suggestions differ, so the obsolete entries compared are those whose
-    // translation neither output gave a fuzzy entry.
-    QSet<QString> suggested;
+    // translation neither output gave a fuzzy entry, as it was or as its previous id says.
+    QSet<QString> suggested, sources;
     for (const TPoEntryList* list : {&a, &b})
         list->ForEachEntry([&](const TPoEntry& po) {
-            if (po.Kind == ekMessage && po.Fuzzy) suggested.insert(po.Translations.join(u'\n'));
+            if (po.Kind != ekMessage || !po.Fuzzy) return;
+            suggested.insert(po.Translations.join(u'\n'));
+            if (const std::optional<TPreviousId> previous = ReadPreviousId(po))
+                sources.insert(previous->Id);
         });
     const auto obsoleteEntries = [&](const TPoEntryList& list) {
         QSet<QString> kept;
         list.ForEachEntry([&](const TPoEntry& po) {
             if (!po.IsObsolete()) return;
             const std::optional<TPoEntry> message = ObsoleteMessage(po);
-            if (message && suggested.contains(message->Translations.join(u'\n'))) return;
+            if (message && (suggested.contains(message->Translations.join(u'\n')) ||
+                            sources.contains(message->MsgId)))
+                return;
             kept.insert(po.FlagLines().join(u'\n') + po.HistCommentList.join(u'\n'));
         });
         return kept;
