@@ -15,21 +15,6 @@ bool HeldAsChanged(const TPoEntry& after, const TPoMessageLookup* before) {
     return !e || ChangedForReview(*e, after);
 }
 
-template <typename Catalog, typename Options>
-TFileFailure LoadCatalog(Catalog& catalog, const QString& file, const Options& options) {
-    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty())
-        return {file, 0, reason};
-    try {
-        if (const qint32 line = catalog.LoadFromFile(file, options); line > 0)
-            return {file, line, catalog.LoadError()};
-    } catch (const Exception& e) {
-        return {file, 0, e.Message()};
-    } catch (const std::exception& e) {
-        return {file, 0, QString::fromLocal8Bit(e.what())};
-    }
-    return {};
-}
-
 void AppendQuoted(QString& line, QStringView text) {
     line += u'"';
     for (const QChar c : text) {
@@ -100,7 +85,7 @@ void AppendLine(QString& line, const TPoEntry& e) {
 
 TFileFailure LoadReadOnly(TPoCatalogIndex& catalog, const QString& file,
                           const TPoIndexOptions& options) {
-    return LoadCatalog(catalog, file, options);
+    return LoadCatalogFile(catalog, file, options);
 }
 
 void LoadChanges(TCatalogChanges& changes, const QString& before, const QString& after) {
@@ -108,12 +93,12 @@ void LoadChanges(TCatalogChanges& changes, const QString& before, const QString&
     // are read. Before is read whole, After keeps only what changed or is new.
     TPoIndexOptions beforeOptions;
     beforeOptions.KeepOnlyTranslatorComments = true;
-    changes.Failure = LoadCatalog(changes.Before, before, beforeOptions);
+    changes.Failure = LoadCatalogFile(changes.Before, before, beforeOptions);
     if (!changes.Failure.IsEmpty()) return;
     TPoIndexOptions afterOptions = beforeOptions;
     afterOptions.RemembersIds = true;
     afterOptions.KeepOnly = TPoKeepOnly(HeldAsChanged, &changes.Before.Entries());
-    changes.Failure = LoadCatalog(changes.After, after, afterOptions);
+    changes.Failure = LoadCatalogFile(changes.After, after, afterOptions);
     if (!changes.Failure.IsEmpty()) return;
     changes.Compared =
         CompareCatalogs(changes.Before.Entries(), changes.After, {ChangedForReview, true, true});

@@ -16,6 +16,8 @@
 
 #include "catalog/PoEntryList.h"
 #include "compare/WordDiff.h"
+#include "platform/Exception.h"
+#include "platform/FileCheck.h"
 #include "platform/PluralRule.h"
 
 #include <QString>
@@ -68,6 +70,24 @@ struct TFileFailure {
     // "FILE, line N: REASON", or "FILE: REASON" without a line.
     QString Message() const;
 };
+
+// Loads file into a catalog of the suite (with the load options given, or its defaults): what
+// went wrong as a failure naming the file, and its line where the grammar broke; none when it
+// loaded.
+template <typename Catalog, typename... Options>
+TFileFailure LoadCatalogFile(Catalog& catalog, const QString& file, const Options&... options) {
+    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty())
+        return {file, 0, reason};
+    try {
+        if (const qint32 line = catalog.LoadFromFile(file, options...); line > 0)
+            return {file, line, catalog.LoadError()};
+    } catch (const Exception& e) {
+        return {file, 0, e.Message()};
+    } catch (const std::exception& e) {
+        return {file, 0, QString::fromLocal8Bit(e.what())};
+    }
+    return {};
+}
 
 // What a load did. Current is the index of the entry now shown, -1 when there is none.
 struct TLoadResult {

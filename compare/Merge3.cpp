@@ -137,14 +137,7 @@ struct TSide {
     QHash<QString, TPoEntry*> ByKey;
 
     TFileFailure Load(const QString& file) {
-        if (const QString reason = UnreadableFileReason(file); !reason.isEmpty())
-            return {file, 0, reason};
-        try {
-            if (const qint32 line = List.LoadFromFile(file); line > 0)
-                return {file, line, List.LoadError()};
-        } catch (const Exception& e) {
-            return {file, 0, e.Message()};
-        }
+        if (TFileFailure failure = LoadCatalogFile(List, file); !failure.IsEmpty()) return failure;
         // Two obsolete entries may keep the same id; they are told apart by their place.
         QHash<QString, int> seen;
         List.ForEachEntry([&](TPoEntry& po) {

@@ -188,14 +188,7 @@ struct TSource {
 TFileFailure TUpdateTemplate::Load(const QString& file) {
     FFile = file;
     FMessages.clear();
-    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty())
-        return {file, 0, reason};
-    try {
-        if (const qint32 line = FIndex.LoadFromFile(file); line > 0)
-            return {file, line, FIndex.LoadError()};
-    } catch (const Exception& e) {
-        return {file, 0, e.Message()};
-    }
+    if (TFileFailure failure = LoadCatalogFile(FIndex, file); !failure.IsEmpty()) return failure;
     FIndex.ForEachEntry([&](const TPoEntry& po) {
         if (po.Kind == ekMessage) FMessages.push_back(&po);
     });
@@ -206,20 +199,9 @@ TUpdateResult UpdateCatalog(const TUpdateTemplate& pot, const QString& file,
                             const TUpdateOptions& options, int threads) {
     TUpdateResult result;
     result.File = file;
-    if (const QString reason = UnreadableFileReason(file); !reason.isEmpty()) {
-        result.Failure = {file, 0, reason};
-        return result;
-    }
     auto list = std::make_unique<TPoEntryList>();
-    try {
-        if (const qint32 line = list->LoadFromFile(file); line > 0) {
-            result.Failure = {file, line, list->LoadError()};
-            return result;
-        }
-    } catch (const Exception& e) {
-        result.Failure = {file, 0, e.Message()};
-        return result;
-    }
+    result.Failure = LoadCatalogFile(*list, file);
+    if (!result.Failure.IsEmpty()) return result;
 
     std::vector<TPoEntry*> fileOrder;
     TPoEntry* header = nullptr;
