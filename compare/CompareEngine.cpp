@@ -95,6 +95,25 @@ void KeepOwnerGroupAndMode(const QString& from, const QString& to) {
 
 } // namespace
 
+bool FileHasLineStarting(const QString& path, const QList<QByteArray>& starts) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QList<QByteArray> needles;
+    qsizetype longest = 0;
+    for (const QByteArray& start : starts) {
+        needles.append('\n' + start);
+        longest = std::max(longest, needles.last().size());
+    }
+    QByteArray block = "\n"; // the file's start is a line start
+    while (!file.atEnd()) {
+        block += file.read(1 << 20);
+        for (const QByteArray& needle : needles)
+            if (block.contains(needle)) return true;
+        block = block.right(longest - 1);
+    }
+    return false;
+}
+
 QString TFileFailure::Message() const {
     return Line > 0 ? FileLineMessage(File, Line, Reason) : FileMessage(File, Reason);
 }

@@ -71,6 +71,10 @@ struct TFileFailure {
     QString Message() const;
 };
 
+// True when a line of the file begins with one of starts: a quick look at a file before it is
+// loaded, reading it once, a block at a time.
+bool FileHasLineStarting(const QString& path, const QList<QByteArray>& starts);
+
 // Loads file into a catalog of the suite (with the load options given, or its defaults): what
 // went wrong as a failure naming the file, and its line where the grammar broke; none when it
 // loaded.

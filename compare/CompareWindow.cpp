@@ -430,7 +430,7 @@ void TfrmMain::FormShow() {
     // translations its notes hold.
     // So is one whose fuzzy entries an update left with their previous ids, against those.
     if (editExists && FEditFileAlone &&
-        (FileHoldsConflictNotes(EditFile) || FileHoldsPreviousIds(EditFile))) {
+        FileHasLineStarting(EditFile, {ConflictNoteStart(), PreviousIdStart})) {
         CompFile.clear();
         cbComp->setEditText(CompFile);
         LoadFiles(true);

@@ -1148,17 +1148,8 @@ TMerge3Result MergeCatalogs3(const QString& base, const QString& ours, const QSt
     return result;
 }
 
-bool FileHoldsConflictNotes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray prefix = "\n" + NotePrefix.toLatin1();
-    QByteArray block = "\n"; // the file's start is a line start
-    while (!file.atEnd()) {
-        block += file.read(1 << 20);
-        if (block.contains(prefix)) return true;
-        block = block.right(prefix.size() - 1);
-    }
-    return false;
+QByteArray ConflictNoteStart() {
+    return NotePrefix.toLatin1();
 }
 
 std::optional<TConflictNote> ReadConflictNote(const TPoEntry& po) {

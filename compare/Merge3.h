@@ -41,8 +41,9 @@ struct TConflictNote {
     bool OursFuzzy = false;
 };
 
-// True when the file holds a conflict note: a quick look, before it is loaded.
-bool FileHoldsConflictNotes(const QString& path);
+// How a conflict note's line begins, for a quick look at a file before it is loaded
+// (FileHasLineStarting).
+QByteArray ConflictNoteStart();
 
 // The note a merge left on the entry; none when it holds none.
 std::optional<TConflictNote> ReadConflictNote(const TPoEntry& po);

@@ -10,7 +10,6 @@
 #include "platform/SafeSave.h"
 #include "platform/Translate.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -461,17 +460,4 @@ std::optional<TPreviousId> ReadPreviousId(const TPoEntry& po) {
 void AcceptSuggestion(TPoEntry& po) {
     po.Fuzzy = false;
     po.AutoCommentList = WithoutPreviousLines(po.AutoCommentList);
-}
-
-bool FileHoldsPreviousIds(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray prefix = "\n#| msgid ";
-    QByteArray block = "\n"; // the file's start is a line start
-    while (!file.atEnd()) {
-        block += file.read(1 << 20);
-        if (block.contains(prefix)) return true;
-        block = block.right(prefix.size() - 1);
-    }
-    return false;
 }

@@ -77,8 +77,9 @@ std::optional<TPreviousId> ReadPreviousId(const TPoEntry& po);
 // for lines that keep none (a domain directive, comments after the last entry).
 std::optional<TPoEntry> ObsoleteMessage(const TPoEntry& po);
 
-// True when the file holds a previous-id line: a quick look, before it is loaded.
-bool FileHoldsPreviousIds(const QString& path);
+// How a previous-id line begins, for a quick look at a file before it is loaded
+// (FileHasLineStarting).
+inline constexpr const char* PreviousIdStart = "#| msgid ";
 
 // Accepts the suggestion: the fuzzy flag and the previous-id lines go.
 void AcceptSuggestion(TPoEntry& po);

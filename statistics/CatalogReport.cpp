@@ -12,13 +12,6 @@ QString PercentField(qsizetype count, qsizetype total) {
     return percent ? QString::number(*percent) : QString();
 }
 
-QString CsvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 QString MarkdownCell(const QString& text) {
     QString cell = text;
     cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
@@ -32,6 +25,13 @@ QJsonValue PercentJson(qsizetype count, qsizetype total) {
 }
 
 } // namespace
+
+QString CsvField(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 QStringList CatalogCaptions(const QString& nameCaption) {
     return {nameCaption,

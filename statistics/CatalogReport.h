@@ -45,6 +45,8 @@ struct TReportRow {
 QString TextTable(const QString& nameCaption, const QList<TReportRow>& rows);
 QString CsvTable(const QString& nameField, const QList<TReportRow>& rows);
 QString MarkdownTable(const QString& nameCaption, const QList<TReportRow>& rows);
+// A CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line break.
+QString CsvField(const QString& text);
 
 // The JSON object of a catalog's counts (without its name), and of totals.
 QJsonObject CountsJson(const TPoStatistics& stats);

@@ -1,5 +1,7 @@
 #include "statistics/CheckReport.h"
 
+#include "statistics/CatalogReport.h"
+
 #include "frame/CommandLine.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
@@ -8,13 +10,6 @@
 #include <QJsonValue>
 
 namespace {
-
-QString CsvValue(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 QString MarkdownValue(const QString& text) {
     QString cell = OneLine(text);
@@ -77,7 +72,7 @@ QString FindingsCsv(const std::vector<TFileFindings>& files) {
         for (const TCheckFinding& f : *file.Findings) {
             QStringList fields;
             for (const QString& cell : FindingCells(file.File, f))
-                fields << CsvValue(cell);
+                fields << CsvField(cell);
             text += fields.join(u',') + u'\n';
         }
     }

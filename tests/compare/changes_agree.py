@@ -22,25 +22,7 @@ import subprocess
 import sys
 import tempfile
 
-ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "a": "\a", "b": "\b",
-           "f": "\f", "v": "\v"}
-
-
-def run(args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, **kw).stdout
-
-
-def unquote(literal):
-    out, i = [], 0
-    while i < len(literal):
-        c = literal[i]
-        if c == "\\" and i + 1 < len(literal):
-            out.append(ESCAPES.get(literal[i + 1], literal[i + 1]))
-            i += 2
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+from gettext_check import report, run, unquote
 
 
 def messages(path):
@@ -146,18 +128,7 @@ def main():
 
     theirs = worked_out(old, new, env)
 
-    agree = True
-    for group in ("changed", "added", "removed"):
-        same = ours[group] == theirs[group]
-        agree = agree and same
-        print(f"{group}: tessaly {len(ours[group])}, gettext {len(theirs[group])}"
-              f"{'' if same else ' DIFFER'}")
-        if not same:
-            for e in sorted(ours[group] - theirs[group], key=str)[:10]:
-                print("  only tessaly:", e)
-            for e in sorted(theirs[group] - ours[group], key=str)[:10]:
-                print("  only gettext:", e)
-    sys.exit(0 if agree else 1)
+    sys.exit(0 if report(ours, theirs, ("changed", "added", "removed")) else 1)
 
 
 if __name__ == "__main__":

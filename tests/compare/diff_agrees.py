@@ -15,29 +15,10 @@ usage: diff_agrees.py TESSALY EDIT COMP
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-
-def run(args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, **kw).stdout
-
-
-def unquote(literal):
-    # The C escapes gettext writes.
-    out, i = [], 0
-    escapes = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "a": "\a", "b": "\b",
-               "f": "\f", "v": "\v"}
-    while i < len(literal):
-        c = literal[i]
-        if c == "\\" and i + 1 < len(literal):
-            out.append(escapes.get(literal[i + 1], literal[i + 1]))
-            i += 2
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+from gettext_check import report, run, unquote
 
 
 def entries(path):
@@ -134,18 +115,7 @@ def main():
                           if edit_forms[(c, i)] != comp_forms[(c, i)]},
         }
 
-    agree = True
-    for group in ("different", "onlyInEdit", "onlyInComparison"):
-        same = ours[group] == theirs[group]
-        agree = agree and same
-        print(f"{group}: tessaly {len(ours[group])}, gettext {len(theirs[group])}"
-              f"{'' if same else ' DIFFER'}")
-        if not same:
-            for e in sorted(ours[group] - theirs[group], key=str)[:10]:
-                print("  only tessaly:", e)
-            for e in sorted(theirs[group] - ours[group], key=str)[:10]:
-                print("  only gettext:", e)
-    sys.exit(0 if agree else 1)
+    sys.exit(0 if report(ours, theirs, ("different", "onlyInEdit", "onlyInComparison")) else 1)
 
 
 if __name__ == "__main__":

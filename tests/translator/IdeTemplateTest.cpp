@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "tests/common/FixedPoClock.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/translator/TemplateTestUtil.h"
 #include "tests/translator/TranslatorTestUtil.h"
 #include "translator/Template.h"
 #include "translator/UnitRewrite.h"
@@ -25,25 +26,11 @@ QString TemplateEntries(const std::vector<std::pair<const char*, QByteArray>>& f
     QTemporaryDir dir;
     for (const auto& [name, bytes] : files)
         WriteBytes(dir.filePath(name), bytes);
-    const TFixedPoClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 30), Qt::UTC));
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    TTemplateResult result;
-    try {
-        result = MakeTemplate({"."}, {});
-    } catch (...) {
-        QDir::setCurrent(before);
-        throw;
-    }
-    QDir::setCurrent(before);
+    const TTemplateResult result = TemplateOfFolder(dir);
     if (lazarus) *lazarus = result.LazarusShape;
     const QString text = QString::fromUtf8(result.Text);
     // Our reader takes it as a catalog whatever its shape.
-    const QString pot = dir.filePath("t.pot");
-    WriteBytes(pot, result.Text);
-    TPoCatalogIndex catalog;
-    EXPECT_EQ(catalog.LoadFromFile(pot), 0) << catalog.LoadError().toStdString();
-    EXPECT_EQ(catalog.TotalEntries(), result.Entries);
+    ExpectReadsAsCatalog(dir, result);
     return text.mid(text.indexOf("Transfer-Encoding: 8bit\\n\"\n") + 27);
 }
 

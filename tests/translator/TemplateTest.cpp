@@ -3,14 +3,13 @@
 #include "catalog/PoEntryList.h"
 #include "platform/Exception.h"
 #include "tests/common/FixedPoClock.h"
+#include "tests/translator/TemplateTestUtil.h"
 #include "tests/translator/TranslatorTestUtil.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 namespace {
-
-const QDateTime Now(QDate(2026, 12, 16), QTime(18, 30), Qt::UTC);
 
 const char* const Header = "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
                            "\"Project-Id-Version: \\n\"\n"
@@ -35,28 +34,13 @@ TEST_P(TemplateTest, OneEntryPerTextWithItsPlaces) {
     QTemporaryDir dir;
     for (const auto& [name, bytes] : GetParam().files)
         WriteBytes(dir.filePath(name), bytes);
-    const TFixedPoClock clock(Now);
-    // Paths stay as given: the references name them relative to the current folder.
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    TTemplateResult result;
-    try {
-        result = MakeTemplate({"."}, {});
-    } catch (...) {
-        QDir::setCurrent(before);
-        throw;
-    }
-    QDir::setCurrent(before);
+    const TTemplateResult result = TemplateOfFolder(dir);
     EXPECT_EQ(QString::fromUtf8(result.Text),
               QString::fromUtf8(Header) + QString::fromUtf8(GetParam().entries));
     EXPECT_TRUE(result.Errors.isEmpty());
 
     // Our own reader takes it as a catalog, every translation empty.
-    const QString pot = dir.filePath("t.pot");
-    WriteBytes(pot, result.Text);
-    TPoCatalogIndex catalog;
-    EXPECT_EQ(catalog.LoadFromFile(pot), 0) << catalog.LoadError().toStdString();
-    EXPECT_EQ(catalog.TotalEntries(), result.Entries);
+    ExpectReadsAsCatalog(dir, result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
